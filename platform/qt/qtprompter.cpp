@@ -1,0 +1,135 @@
+#include "platform/qt/qtprompter.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "platform/qt/qtstring.h"
+
+QtPrompter::QtPrompter(QWidget* owner) : owner_(owner) {}
+QtPrompter::~QtPrompter() = default;
+
+MsgResult QtPrompter::Message(const std::string& text, const std::string& caption, MsgIcon icon,
+                              MsgButtons buttons, MsgResult defaultButton) {
+  QMessageBox box(owner_);
+  box.setWindowTitle(Q(caption));
+  box.setText(Q(text));
+  switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  struct B {
+    MsgResult r;
+    QMessageBox::StandardButton sb;
+    const char* label;
+  };
+  std::vector<B> list;
+  switch (buttons) {
+    case MsgButtons::Ok: list = {{MsgResult::Ok, QMessageBox::Ok, "确定"}}; break;
+    case MsgButtons::OkCancel:
+      list = {{MsgResult::Ok, QMessageBox::Ok, "确定"}, {MsgResult::Cancel, QMessageBox::Cancel, "取消"}};
+      break;
+    case MsgButtons::YesNo:
+      list = {{MsgResult::Yes, QMessageBox::Yes, "是(&Y)"}, {MsgResult::No, QMessageBox::No, "否(&N)"}};
+      break;
+    case MsgButtons::YesNoCancel:
+      list = {{MsgResult::Yes, QMessageBox::Yes, "是(&Y)"},
+              {MsgResult::No, QMessageBox::No, "否(&N)"},
+              {MsgResult::Cancel, QMessageBox::Cancel, "取消"}};
+      break;
+  }
+  for (const B& b : list) {
+    QPushButton* p = box.addButton(b.sb);
+    p->setText(QString::fromUtf8(b.label));
+    if (b.r == defaultButton) box.setDefaultButton(p);
+  }
+  int r = box.exec();
+  for (const B& b : list)
+    if (r == b.sb) return b.r;
+  // Closed with Escape or the title bar: the cancelling answer.
+  if (buttons == MsgButtons::YesNo) return MsgResult::No;
+  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  return MsgResult::Cancel;
+}
+
+std::optional<std::string> QtPrompter::InputQuery(const std::string& caption,
+                                                  const std::string& prompt,
+                                                  const std::string& initial) {
+  bool ok = false;
+  QString s = QInputDialog::getText(owner_, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
+  if (!ok) return std::nullopt;
+  return S(s);
+}
+
+std::optional<std::string> QtPrompter::OpenFileName(const std::string& caption,
+                                                    const std::string& filter,
+                                                    const std::string& initialDir) {
+  QString s = QFileDialog::getOpenFileName(owner_, Q(caption), Q(initialDir), Q(filter));
+  if (s.isEmpty()) return std::nullopt;
+  return S(s);
+}
+
+std::optional<std::string> QtPrompter::SaveFileName(const std::string& caption,
+                                                    const std::string& filter,
+                                                    const std::string& initialPath,
+                                                    int* selectedFilter) {
+  QString chosen;
+  QString s = QFileDialog::getSaveFileName(owner_, Q(caption), Q(initialPath), Q(filter), &chosen);
+  if (s.isEmpty()) return std::nullopt;
+  if (selectedFilter) {
+    QStringList filters = Q(filter).split(";;");
+    *selectedFilter = std::max<int>(0, static_cast<int>(filters.indexOf(chosen)));
+  }
+  return S(s);
+}
+
+std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
+                                                    const std::string& initialDir) {
+  QString s = QFileDialog::getExistingDirectory(owner_, Q(caption), Q(initialDir));
+  if (s.isEmpty()) return std::nullopt;
+  return S(s);
+}
+
+std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+  QFont f(Q(initial.family), initial.size);
+  f.setBold(initial.bold);
+  f.setItalic(initial.italic);
+  f.setUnderline(initial.underline);
+  f.setStrikeOut(initial.strikeOut);
+  bool ok = false;
+  QFont r = QFontDialog::getFont(&ok, f, owner_);
+  if (!ok) return std::nullopt;
+  FontChoice c;
+  c.family = S(r.family());
+  c.size = r.pointSize() > 0 ? r.pointSize() : initial.size;
+  c.bold = r.bold();
+  c.italic = r.italic();
+  c.underline = r.underline();
+  c.strikeOut = r.strikeOut();
+  c.colour = initial.colour;
+  return c;
+}
+
+std::optional<uint32_t> QtPrompter::ChooseColour(uint32_t initial) {
+  QColor c = QColorDialog::getColor(QColorFromWin(initial), owner_);
+  if (!c.isValid()) return std::nullopt;
+  return WinFromQColor(c);
+}
+
+QPrinter* QtPrompter::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return printer_.get();
+}
+
+bool QtPrompter::ChoosePrinter() {
+  QPrintDialog dlg(Printer(), owner_);
+  return dlg.exec() == QDialog::Accepted;
+}
