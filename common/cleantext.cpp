@@ -1,0 +1,44 @@
+#include "common/cleantext.h"
+
+#include "platform/gbk.h"
+
+namespace {
+
+// The characters a Windows file name cannot hold, the apostrophe (which once
+// ended SQL literals) and the store's separator.
+bool IsRemoved(char c) {
+  switch (c) {
+    case '"': case '*': case '<': case '>': case '?':
+    case '\\': case '/': case '|': case ':': case '\'':
+      return true;
+    default:
+      return c == DataSeparator[0];
+  }
+}
+
+}  // namespace
+
+bool CleanText(std::string& text, int limit) {
+  if (text.empty()) {
+    text = "甲";
+    return true;
+  }
+  bool changed = false;
+  // In UTF-8 an ASCII byte is never part of a longer character, so removing
+  // ASCII bytes can never split a Chinese character.
+  std::string kept;
+  kept.reserve(text.size());
+  for (char c : text) {
+    if (IsRemoved(c)) changed = true;
+    else kept += c;
+  }
+  if (limit > 0) {
+    std::string_view cut = Utf8Prefix(kept, static_cast<size_t>(limit));
+    if (cut.size() < kept.size()) {
+      kept.resize(cut.size());
+      changed = true;
+    }
+  }
+  if (changed) text = std::move(kept);
+  return changed;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The one text cleaner of the case records: makes a name, a matter, a class
+// name or a place text safe inside a file name and inside the case store's
+// blank-separated columns, and cuts it to a length.
+#include <string>
+#include <string_view>
+
+// Joins the numbers inside one column of the case store and the names of its
+// class list; CleanText removes it from the texts it cleans.
+inline constexpr std::string_view DataSeparator = " ";
+
+// Cleans text (UTF-8) in place:
+// - an empty text becomes "甲" (a change) and nothing else is done;
+// - every " * < > ? \ / | : ' and every DataSeparator is removed (a text
+//   emptied by the removal stays empty);
+// - with limit > 0, characters are dropped from the end until at most limit
+//   characters remain (an ASCII and a Chinese character count one each).
+// Returns true when the text was changed.
+bool CleanText(std::string& text, int limit);
+
+// Length limits, in characters, of the texts the program cleans.
+inline constexpr int kCleanNameLimit = 10;
+inline constexpr int kCleanMatterLimit = 125;
+inline constexpr int kCleanClassLimit = 10;
+inline constexpr int kCleanPlaceLimit = 150;

@@ -1,0 +1,797 @@
+#include "platform/rtf.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gbk.h"
+
+namespace {
+
+constexpr const char kReplacement[] = "\xEF\xBF\xBD";
+
+// ---------------------------------------------------------------------------
+// 8-bit text in a Windows code page
+
+std::string IconvName(int codePage) {
+  switch (codePage) {
+    case 936: return "GBK";
+    case 950: return "BIG5";
+    case 65001: return "UTF-8";
+    case 10000: return "MACINTOSH";
+    default: return "CP" + std::to_string(codePage);
+  }
+}
+
+// The code page of a font's \fcharset (Windows charset numbers).
+int CharsetCodePage(int charset, int ansiCodePage) {
+  switch (charset) {
+    case 0: return 1252;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 130: return 1361;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    case 254: return 437;
+    case 255: return 850;
+    default: return ansiCodePage;  // 1 (default), 2 (symbol) and unknown sets
+  }
+}
+
+// Decoders for the code pages one document uses, opened on first use.
+class Decoders {
+ public:
+  ~Decoders() {
+    for (auto& [cp, cd] : open_)
+      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  }
+
+  std::string Decode(std::string_view bytes, int codePage) {
+    if (codePage == 936) return GbkToUtf8(bytes);
+    if (codePage == 65001) {
+      std::string out;
+      size_t i = 0;
+      while (i < bytes.size()) Utf8Append(out, Utf8Next(bytes, i));
+      return out;
+    }
+    iconv_t cd = Get(codePage);
+    std::string out;
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+      for (unsigned char c : bytes) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else out += kReplacement;
+      }
+      return out;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buf[512];
+    while (inLeft > 0) {
+      char* o = buf;
+      size_t oLeft = sizeof buf;
+      size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+      out.append(buf, o - buf);
+      if (r == static_cast<size_t>(-1)) {
+        if (errno == E2BIG) continue;
+        out += kReplacement;
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+    return out;
+  }
+
+ private:
+  iconv_t Get(int codePage) {
+    auto it = open_.find(codePage);
+    if (it != open_.end()) return it->second;
+    iconv_t cd = iconv_open("UTF-8", IconvName(codePage).c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "CP1252");
+    open_[codePage] = cd;
+    return cd;
+  }
+
+  std::map<int, iconv_t> open_;
+};
+
+// ---------------------------------------------------------------------------
+// Reader
+
+// Destinations whose content is not text of the document.
+const std::unordered_set<std::string_view>& SkippedDestinations() {
+  static const std::unordered_set<std::string_view> s = {
+      "annotation", "atnauthor", "atnid", "author", "bkmkend", "bkmkstart", "buptim",
+      "colorschememapping", "comment", "creatim", "datastore", "docvar", "doccomm",
+      "falt", "fldinst", "filetbl", "footer", "footerf", "footerl", "footerr", "footnote",
+      "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
+      "latentstyles", "listoverridetable", "listtable", "listtext", "mmathPr", "nonshppict",
+      "object", "objdata", "operator", "panose", "pgdsctbl", "pict", "pn", "pntext",
+      "printim", "private1", "protusertbl", "revtbl", "revtim", "rsidtbl", "shp", "shpinst",
+      "shppict", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title",
+      "txe", "upr", "userprops", "xe", "xmlnstbl"};
+  return s;
+}
+
+enum class Dest { Body, Skip, FontTable, ColourTable };
+
+struct State {
+  Dest dest = Dest::Body;
+  bool starPending = false;  // "\*" opened this group: an unknown destination follows
+  int font = -1;             // -1: the \deff font
+  int halfPoints = 24;       // RTF's default size is 12 points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strike = false;
+  int colour = 0;  // colour table index
+  RichParaFormat para;
+  int uc = 1;  // fallback characters after \uN
+};
+
+struct FontEntry {
+  std::string nameBytes;
+  int charset = 1;
+  int codePage = 0;
+  bool closed = false;
+};
+
+constexpr size_t kMaxDepth = 4096;
+constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
+
+class RtfReader {
+ public:
+  RtfReader(std::string_view data, RichDocument& doc) : d_(data), doc_(doc) {}
+
+  bool Run(std::string* error) {
+    doc_.Clear();
+    size_t start = 0;
+    while (start < d_.size() && (d_[start] == ' ' || d_[start] == '\t' || d_[start] == '\r' ||
+                                 d_[start] == '\n'))
+      ++start;
+    if (!LooksLikeRtf(d_)) {
+      if (error) *error = "不是RTF文件";
+      return false;
+    }
+    pos_ = start + 1;
+    stack_.push_back(State{});
+    while (pos_ < d_.size() && !ended_) {
+      char c = d_[pos_];
+      if (c == '{') {
+        FlushBytes();
+        skipChars_ = 0;
+        if (stack_.size() >= kMaxDepth) {
+          doc_.Clear();
+          if (error) *error = "RTF文件的分组嵌套过深";
+          return false;
+        }
+        State s = stack_.back();
+        s.starPending = false;
+        stack_.push_back(s);
+        ++pos_;
+      } else if (c == '}') {
+        FlushBytes();
+        skipChars_ = 0;
+        ++pos_;
+        if (stack_.size() == 1) {
+          ended_ = true;  // the document's own group closed; anything after it is not read
+        } else {
+          State inner = stack_.back();
+          stack_.pop_back();
+          if (inner.dest == Dest::FontTable && stack_.back().dest != Dest::FontTable) curFont_ = -1;
+        }
+      } else if (c == '\\') {
+        ++pos_;
+        Control();
+      } else {
+        ++pos_;
+        if (c == '\r' || c == '\n') continue;
+        if (skipChars_ > 0) {
+          --skipChars_;
+          continue;
+        }
+        Char(c);
+      }
+    }
+    Finish();
+    return true;
+  }
+
+ private:
+  State& St() { return stack_.back(); }
+
+  // --- control words and symbols
+  void Control() {
+    if (pos_ >= d_.size()) return;
+    char c = d_[pos_];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      size_t b = pos_;
+      while (pos_ < d_.size() && pos_ - b < 32 &&
+             ((d_[pos_] >= 'a' && d_[pos_] <= 'z') || (d_[pos_] >= 'A' && d_[pos_] <= 'Z')))
+        ++pos_;
+      std::string_view word = d_.substr(b, pos_ - b);
+      bool hasParam = false;
+      long long param = 0;
+      bool neg = false;
+      if (pos_ < d_.size() && d_[pos_] == '-' && pos_ + 1 < d_.size() && d_[pos_ + 1] >= '0' &&
+          d_[pos_ + 1] <= '9') {
+        neg = true;
+        ++pos_;
+      }
+      size_t digits = 0;
+      while (pos_ < d_.size() && d_[pos_] >= '0' && d_[pos_] <= '9') {
+        if (digits < 10) param = param * 10 + (d_[pos_] - '0');
+        ++digits;
+        ++pos_;
+        hasParam = true;
+      }
+      if (param > 2147483647LL) param = 2147483647LL;
+      if (neg) param = -param;
+      if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+      FlushBytes();
+      skipChars_ = 0;
+      Word(word, hasParam, static_cast<int>(param));
+      return;
+    }
+    ++pos_;
+    switch (c) {
+      case '\'': {
+        int hi = pos_ < d_.size() ? Hex(d_[pos_]) : -1;
+        int lo = pos_ + 1 < d_.size() ? Hex(d_[pos_ + 1]) : -1;
+        if (hi < 0 || lo < 0) return;
+        pos_ += 2;
+        if (skipChars_ > 0) {
+          --skipChars_;
+          return;
+        }
+        Byte(static_cast<char>(hi * 16 + lo));
+        return;
+      }
+      case '\\':
+      case '{':
+      case '}':
+        if (skipChars_ > 0) {
+          --skipChars_;
+          return;
+        }
+        Char(c);
+        return;
+      case '*':
+        St().starPending = true;
+        return;
+      case '\r':
+      case '\n':
+        FlushBytes();
+        skipChars_ = 0;
+        if (St().dest == Dest::Body) Break();
+        return;
+      case '~':
+        Unicode(0xA0);
+        return;
+      case '_':
+        Unicode(0x2011);
+        return;
+      default:
+        return;  // \- \| \: and unknown symbols carry no text
+    }
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  void Word(std::string_view w, bool hasParam, int p) {
+    State& s = St();
+    if (w == "bin") {
+      // Binary data of p bytes follows (inside a picture or object).
+      size_t n = p > 0 ? static_cast<size_t>(p) : 0;
+      pos_ += std::min(n, d_.size() - pos_);
+      return;
+    }
+    if (s.starPending) {
+      s.starPending = false;
+      s.dest = Dest::Skip;
+      return;
+    }
+    if (s.dest == Dest::Skip) return;
+    if (w == "fonttbl") {
+      s.dest = Dest::FontTable;
+      return;
+    }
+    if (w == "colortbl") {
+      s.dest = Dest::ColourTable;
+      return;
+    }
+    if (SkippedDestinations().count(w)) {
+      s.dest = Dest::Skip;
+      return;
+    }
+    if (s.dest == Dest::FontTable) {
+      lastFont_ = -2;  // names are still being read
+      if (w == "f") {
+        curFont_ = p;
+        fonts_[p] = FontEntry{};
+      } else if (curFont_ >= 0 && w == "fcharset") {
+        fonts_[curFont_].charset = p;
+      } else if (curFont_ >= 0 && w == "cpg") {
+        fonts_[curFont_].codePage = p;
+      }
+      return;
+    }
+    if (s.dest == Dest::ColourTable) {
+      int v = std::clamp(p, 0, 255);
+      if (w == "red") red_ = v, anyComponent_ = true;
+      else if (w == "green") green_ = v, anyComponent_ = true;
+      else if (w == "blue") blue_ = v, anyComponent_ = true;
+      return;
+    }
+    // Header words.
+    if (w == "ansi") ansiCodePage_ = 1252;
+    else if (w == "ansicpg") ansiCodePage_ = p > 0 ? p : 1252;
+    else if (w == "mac") ansiCodePage_ = 10000;
+    else if (w == "pc") ansiCodePage_ = 437;
+    else if (w == "pca") ansiCodePage_ = 850;
+    else if (w == "deff") defaultFont_ = p;
+    // Paragraphs and breaks.
+    else if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") Break();
+    else if (w == "pard") s.para = RichParaFormat{};
+    else if (w == "fi") s.para.firstIndent = p / kTwipsPerPixel;
+    else if (w == "li") s.para.leftIndent = p / kTwipsPerPixel;
+    else if (w == "ql" || w == "qj" || w == "qd") s.para.align = RichAlign::Left;
+    else if (w == "qc") s.para.align = RichAlign::Centre;
+    else if (w == "qr") s.para.align = RichAlign::Right;
+    // Characters.
+    else if (w == "plain") {
+      s.font = -1;
+      s.halfPoints = 24;
+      s.bold = s.italic = s.underline = s.strike = false;
+      s.colour = 0;
+    } else if (w == "b") s.bold = !hasParam || p != 0;
+    else if (w == "i") s.italic = !hasParam || p != 0;
+    else if (w == "strike" || w == "striked") s.strike = !hasParam || p != 0;
+    else if (w == "ulnone") s.underline = false;
+    else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
+             w == "uldb" || w == "ulhwave" || w == "ulldash" || w == "ulth" || w == "ulthd" ||
+             w == "ulthdash" || w == "ulthdashd" || w == "ulthdashdd" || w == "ulthldash" ||
+             w == "ululdbwave" || w == "ulw" || w == "ulwave")
+      s.underline = !hasParam || p != 0;
+    else if (w == "fs") s.halfPoints = p > 0 ? p : 24;
+    else if (w == "cf") s.colour = p;
+    else if (w == "f") s.font = p;
+    else if (w == "uc") s.uc = std::max(0, p);
+    else if (w == "u") {
+      Unicode(static_cast<char32_t>(p < 0 ? p + 65536 : p));
+      skipChars_ = s.uc;
+    } else if (w == "tab" || w == "cell") Unicode('\t');
+    else if (w == "emdash") Unicode(0x2014);
+    else if (w == "endash") Unicode(0x2013);
+    else if (w == "emspace") Unicode(0x2003);
+    else if (w == "enspace") Unicode(0x2002);
+    else if (w == "qmspace") Unicode(0x2005);
+    else if (w == "bullet") Unicode(0x2022);
+    else if (w == "lquote") Unicode(0x2018);
+    else if (w == "rquote") Unicode(0x2019);
+    else if (w == "ldblquote") Unicode(0x201C);
+    else if (w == "rdblquote") Unicode(0x201D);
+  }
+
+  // --- text
+  void Char(char c) {
+    State& s = St();
+    switch (s.dest) {
+      case Dest::Skip:
+        return;
+      case Dest::FontTable:
+        if (curFont_ < 0) return;
+        lastFont_ = -2;
+        if (c == ';') fonts_[curFont_].closed = true;
+        else if (!fonts_[curFont_].closed) fonts_[curFont_].nameBytes += c;
+        return;
+      case Dest::ColourTable:
+        if (c == ';') {
+          colours_.push_back(anyComponent_ ? static_cast<uint32_t>(red_ | (green_ << 8) | (blue_ << 16))
+                                           : 0u);
+          red_ = green_ = blue_ = 0;
+          anyComponent_ = false;
+        }
+        return;
+      case Dest::Body:
+        break;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      Byte(c);
+      return;
+    }
+    FlushBytes();
+    if (c == '\t' || static_cast<unsigned char>(c) >= 0x20) Unicode(static_cast<unsigned char>(c));
+  }
+
+  void Byte(char b) {
+    State& s = St();
+    if (s.dest == Dest::FontTable) {
+      if (curFont_ >= 0 && !fonts_[curFont_].closed) fonts_[curFont_].nameBytes += b;
+      return;
+    }
+    if (s.dest != Dest::Body) return;
+    int cp = CodePageOf(s.font);
+    if (!bytes_.empty() && cp != bytesCodePage_) FlushBytes();
+    bytesCodePage_ = cp;
+    bytes_ += b;
+  }
+
+  void FlushBytes() {
+    if (bytes_.empty()) return;
+    std::string text = decoders_.Decode(bytes_, bytesCodePage_);
+    bytes_.clear();
+    size_t i = 0;
+    while (i < text.size()) AddChar(Utf8Next(text, i));
+  }
+
+  void Unicode(char32_t cp) {
+    if (St().dest != Dest::Body) return;
+    FlushBytes();
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      highSurrogate_ = cp;
+      return;
+    }
+    if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      if (highSurrogate_) cp = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00);
+      else cp = 0xFFFD;
+      highSurrogate_ = 0;
+    } else if (highSurrogate_) {
+      AddChar(0xFFFD);
+      highSurrogate_ = 0;
+    }
+    AddChar(cp);
+  }
+
+  void AddChar(char32_t cp) {
+    if (pendingBreak_) EmitBreak();
+    RichAttr a = CurrentAttr();
+    if (!text_.empty() && !(a == textAttr_)) FlushText();
+    textAttr_ = a;
+    Utf8Append(text_, cp);
+  }
+
+  void FlushText() {
+    if (text_.empty()) return;
+    doc_.InsertAttr() = textAttr_;
+    doc_.Append(text_);
+    text_.clear();
+  }
+
+  // A paragraph mark. It is held back until more text follows, because the
+  // last mark of a document ends its last paragraph and is no break.
+  void Break() {
+    FlushBytes();
+    FlushText();
+    if (pendingBreak_) EmitBreak();
+    pendingBreak_ = true;
+    breakAttr_ = CurrentAttr();
+    breakPara_ = St().para;
+  }
+
+  void EmitBreak() {
+    FlushText();
+    doc_.SetParaFormat(breakPara_);
+    doc_.InsertAttr() = breakAttr_;
+    doc_.Append("\n");
+    pendingBreak_ = false;
+  }
+
+  void Finish() {
+    FlushBytes();
+    FlushText();
+    if (highSurrogate_) AddChar(0xFFFD), FlushText();
+    doc_.SetParaFormat(pendingBreak_ ? breakPara_ : St().para);
+    doc_.InsertAttr() = RichAttr{};
+  }
+
+  const FontEntry* FontOf(int font) const {
+    auto it = fonts_.find(font < 0 ? defaultFont_ : font);
+    return it == fonts_.end() ? nullptr : &it->second;
+  }
+
+  int CodePageOf(int font) const {
+    const FontEntry* f = FontOf(font);
+    if (!f) return ansiCodePage_;
+    if (f->codePage > 0) return f->codePage;
+    return CharsetCodePage(f->charset, ansiCodePage_);
+  }
+
+  std::string FontName(int font) {
+    const FontEntry* f = FontOf(font);
+    if (!f) return std::string();
+    int cp = f->codePage > 0 ? f->codePage : CharsetCodePage(f->charset, ansiCodePage_);
+    std::string name = decoders_.Decode(f->nameBytes, cp);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    return name;
+  }
+
+  RichAttr CurrentAttr() {
+    const State& s = St();
+    RichAttr a;
+    a.bold = s.bold;
+    a.italic = s.italic;
+    a.underline = s.underline;
+    a.strikeOut = s.strike;
+    a.colour = (s.colour > 0 && static_cast<size_t>(s.colour) < colours_.size())
+                   ? colours_[static_cast<size_t>(s.colour)]
+                   : (s.colour == 0 && !colours_.empty() ? colours_[0] : 0u);
+    int size = (s.halfPoints + 1) / 2;
+    a.size = size == doc_.DefaultSize() ? 0 : size;
+    if (s.font != lastFont_) {
+      lastFont_ = s.font;
+      lastFontName_ = FontName(s.font);
+    }
+    a.font = (lastFontName_.empty() || lastFontName_ == doc_.DefaultFont()) ? std::string()
+                                                                           : lastFontName_;
+    return a;
+  }
+
+  std::string_view d_;
+  RichDocument& doc_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+  std::vector<State> stack_;
+  std::map<int, FontEntry> fonts_;
+  int curFont_ = -1;
+  std::vector<uint32_t> colours_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool anyComponent_ = false;
+  int ansiCodePage_ = 1252;
+  int defaultFont_ = 0;
+  int skipChars_ = 0;
+  char32_t highSurrogate_ = 0;
+  std::string bytes_;
+  int bytesCodePage_ = 1252;
+  std::string text_;
+  RichAttr textAttr_;
+  bool pendingBreak_ = false;
+  RichAttr breakAttr_;
+  RichParaFormat breakPara_;
+  Decoders decoders_;
+  int lastFont_ = -2;
+  std::string lastFontName_;
+};
+
+// ---------------------------------------------------------------------------
+// Writer
+
+void AppendHexByte(std::string& out, unsigned char b) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\'";
+  out += kHex[b >> 4];
+  out += kHex[b & 15];
+}
+
+void AppendUnicodeWord(std::string& out, char32_t cp) {
+  auto one = [&out](unsigned v) {
+    int s = v >= 0x8000 ? static_cast<int>(v) - 65536 : static_cast<int>(v);
+    out += "\\u" + std::to_string(s) + "?";
+  };
+  if (cp > 0xFFFF) {
+    cp -= 0x10000;
+    one(0xD800 + (cp >> 10));
+    one(0xDC00 + (cp & 0x3FF));
+  } else {
+    one(cp);
+  }
+}
+
+// Writes one character of text. needDelim: a control word was just written
+// and the next text must not run into it.
+void AppendChar(std::string& out, char32_t c, bool& needDelim) {
+  if (c == '\t') {
+    out += "\\tab";
+    needDelim = true;
+    return;
+  }
+  if (c >= 0x20 && c < 0x7F) {
+    if (needDelim) out += ' ';
+    needDelim = false;
+    if (c == '\\' || c == '{' || c == '}') out += '\\';
+    out += static_cast<char>(c);
+    return;
+  }
+  needDelim = false;
+  if (c >= 0x80) {
+    std::string utf8, gbk;
+    Utf8Append(utf8, c);
+    if (Utf8ToGbk(utf8, gbk) && !gbk.empty()) {
+      for (unsigned char b : gbk) AppendHexByte(out, b);
+      return;
+    }
+  }
+  AppendUnicodeWord(out, c);
+}
+
+void AppendText(std::string& out, std::string_view utf8, bool& needDelim) {
+  size_t i = 0;
+  while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim);
+}
+
+std::string ParaWords(const RichParaFormat& p) {
+  std::string w = "\\pard";
+  if (p.firstIndent != 0) w += "\\fi" + std::to_string(p.firstIndent * kTwipsPerPixel);
+  if (p.leftIndent != 0) w += "\\li" + std::to_string(p.leftIndent * kTwipsPerPixel);
+  if (p.align == RichAlign::Centre) w += "\\qc";
+  else if (p.align == RichAlign::Right) w += "\\qr";
+  return w;
+}
+
+struct Written {
+  size_t font = 0;
+  int halfPoints = 0;
+  bool bold = false, italic = false, underline = false, strike = false;
+  size_t colour = 0;
+};
+
+}  // namespace
+
+bool LooksLikeRtf(std::string_view data) {
+  size_t i = 0;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
+    ++i;
+  return data.substr(i, 5) == "{\\rtf";
+}
+
+bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error) {
+  RtfReader r(data, doc);
+  return r.Run(error);
+}
+
+std::string WriteRtf(const RichDocument& doc) {
+  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? doc.DefaultSize() : 9);
+  std::vector<std::string> fonts{doc.DefaultFont()};
+  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is "auto" (black)
+  auto fontIndex = [&fonts](const std::string& f) -> size_t {
+    if (f.empty()) return 0;
+    for (size_t i = 0; i < fonts.size(); ++i)
+      if (fonts[i] == f) return i;
+    fonts.push_back(f);
+    return fonts.size() - 1;
+  };
+  auto colourIndex = [&colours](uint32_t c) -> size_t {
+    if (c == 0) return 0;
+    for (size_t i = 0; i < colours.size(); ++i)
+      if (colours[i] == c) return i + 1;
+    colours.push_back(c);
+    return colours.size();
+  };
+  for (const RichSpan& s : doc.Spans()) {
+    fontIndex(s.attr.font);
+    colourIndex(s.attr.colour);
+  }
+
+  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
+  for (size_t i = 0; i < fonts.size(); ++i) {
+    out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134";
+    bool delim = true;
+    AppendText(out, fonts[i], delim);
+    out += ";}";
+  }
+  out += "}\r\n";
+  if (!colours.empty()) {
+    out += "{\\colortbl ;";
+    for (uint32_t c : colours)
+      out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
+             "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
+    out += "}\r\n";
+  }
+  const auto& paras = doc.Paragraphs();
+  out += "\\viewkind4\\uc1" + ParaWords(paras.empty() ? RichParaFormat{} : paras[0]) +
+         "\\lang2052\\f0\\fs" + std::to_string(defaultHalfPoints);
+  bool needDelim = true;
+  Written w;
+  w.halfPoints = defaultHalfPoints;
+
+  std::u32string_view text(doc.Chars());
+  size_t para = 0;
+  for (const RichSpan& s : doc.Spans()) {
+    const RichAttr& a = s.attr;
+    size_t f = fontIndex(a.font);
+    int hp = a.size > 0 ? 2 * a.size : defaultHalfPoints;
+    size_t cf = colourIndex(a.colour);
+    auto word = [&](const std::string& wd) {
+      out += wd;
+      needDelim = true;
+    };
+    if (f != w.font) word("\\f" + std::to_string(f)), w.font = f;
+    if (hp != w.halfPoints) word("\\fs" + std::to_string(hp)), w.halfPoints = hp;
+    if (a.bold != w.bold) word(a.bold ? "\\b" : "\\b0"), w.bold = a.bold;
+    if (a.italic != w.italic) word(a.italic ? "\\i" : "\\i0"), w.italic = a.italic;
+    if (a.underline != w.underline) word(a.underline ? "\\ul" : "\\ulnone"), w.underline = a.underline;
+    if (a.strikeOut != w.strike) word(a.strikeOut ? "\\strike" : "\\strike0"), w.strike = a.strikeOut;
+    if (cf != w.colour) word("\\cf" + std::to_string(cf)), w.colour = cf;
+    for (size_t i = s.start; i < s.start + s.length; ++i) {
+      char32_t c = text[i];
+      if (c == '\n') {
+        // The line end after \par delimits it; a blank here would be text.
+        out += "\\par\r\n";
+        needDelim = false;
+        ++para;
+        if (para < paras.size() && !(paras[para] == paras[para - 1])) {
+          out += ParaWords(paras[para]);
+          needDelim = true;
+        }
+      } else {
+        AppendChar(out, c, needDelim);
+      }
+    }
+  }
+  out += "\\par\r\n}\r\n";
+  return out;
+}
+
+bool LoadRtfFile(const std::string& path, RichDocument& doc, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "无法打开文件：" + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ReadRtf(ss.str(), doc, error);
+}
+
+bool SaveRtfFile(const std::string& path, const RichDocument& doc, std::string* error) {
+  std::string data = WriteRtf(doc);
+  std::string tmpl = path + ".tmp-XXXXXX";
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) {
+    if (error) *error = "无法写入文件：" + path + "（" + std::strerror(errno) + "）";
+    return false;
+  }
+  fchmod(fd, 0644);
+  size_t done = 0;
+  bool ok = true;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (ok && fsync(fd) != 0) ok = false;
+  int err = errno;
+  if (close(fd) != 0) ok = false;
+  if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(tmpl.c_str());
+    if (error) *error = "无法写入文件：" + path + "（" + std::strerror(err) + "）";
+  }
+  return ok;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Reading and writing RTF, for remark files and saved chart text. The reader
+// takes what a Windows rich edit control writes (code pages such as
+// \ansicpg936, \fcharset134 fonts, \'hh bytes in the font's code page, \uN,
+// font and colour tables, \b \i \ul \strike \fs \cf \f \par \pard and
+// paragraph indents) and skips destinations it has no use for (\pict,
+// \object, \info, \stylesheet, every \* group). The writer writes the same
+// dialect, so what it writes reads back as the same document.
+//
+// The document's default font and size are the caller's (the control's
+// font): set them on the document before reading. Runs in that font and size
+// read back with font "" and size 0; the writer writes font "" and size 0 as
+// the default font and size.
+#include <string>
+#include <string_view>
+
+#include "platform/richdocument.h"
+
+// True when data starts like an RTF document ("{\rtf", after blanks).
+bool LooksLikeRtf(std::string_view data);
+
+// Replaces doc's content with the RTF document. Returns false, with a reason
+// in error (when given) and doc emptied, when data is not RTF or its groups
+// nest implausibly deep. Anything else reads as far as it makes sense: an
+// unbalanced or truncated document keeps the text read so far.
+bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error = nullptr);
+
+// The document as RTF: code page 936, GBK bytes as \'hh, characters GBK
+// cannot hold as \uN, one \par per paragraph (the last paragraph included).
+// Text is always escaped, never taken as markup.
+std::string WriteRtf(const RichDocument& doc);
+
+// File forms of the two. SaveRtfFile replaces the file atomically (a
+// temporary file beside it, renamed over it).
+bool LoadRtfFile(const std::string& path, RichDocument& doc, std::string* error = nullptr);
+bool SaveRtfFile(const std::string& path, const RichDocument& doc, std::string* error = nullptr);

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "cases/recorddata.h"
+#include "common/cleantext.h"
+
+TEST(CleanText, Cases) {
+  struct Case {
+    std::string in;
+    int limit;
+    std::string out;
+    bool changed;
+  } cases[] = {
+      {"", 0, "甲", true},
+      {"", 10, "甲", true},
+      {"张 三", 10, "张三", true},
+      {"张三", 10, "张三", false},
+      {"a\\b\\c", 0, "abc", true},
+      {"'", 10, "", true},  // emptied by the removal: stays empty
+      {"\"*<>?\\/|:' x", 0, "x", true},
+      {"一二三四五六七八九十百", 10, "一二三四五六七八九十", true},
+      {"一二三四五六七八九十x", 10, "一二三四五六七八九十", true},
+      {"一二三四五六七八九十", 10, "一二三四五六七八九十", false},
+      // 乗 is 0x81 0x5C in GBK; its second byte is the backslash's, and it stays whole.
+      {"乗\\乗", 0, "乗乗", true},
+      {"乗", 1, "乗", false},
+      {"abc", 2, "ab", true},
+      {"full－width：ok", 0, "full－width：ok", false},  // only ASCII characters are removed
+  };
+  for (const Case& c : cases) {
+    std::string t = c.in;
+    EXPECT_EQ(CleanText(t, c.limit), c.changed) << c.in;
+    EXPECT_EQ(t, c.out) << c.in;
+  }
+}
+
+TEST(RecordData, ResetAndCopy) {
+  TRecordData r;
+  r.family = 5;
+  r.name = "张三";
+  r.id = 9;
+  r.extra = {1, 2, 3, 4, 5};
+  r.Reset();
+  TRecordData c = r;
+  EXPECT_EQ(c.family, 0);
+  EXPECT_TRUE(c.name.Empty());
+  EXPECT_EQ(c.id, 0);
+  EXPECT_EQ(c.className, "临时保存");
+  EXPECT_EQ(c.remarkText, "自己的评语");
+  EXPECT_EQ(c.remarkFile, "n");
+  for (int e : c.extra) EXPECT_EQ(e, -1);
+  // A copy owns its strings.
+  c.className = "出行";
+  EXPECT_EQ(r.className, "临时保存");
+}

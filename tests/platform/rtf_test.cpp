@@ -1,0 +1,231 @@
+#include "platform/rtf.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "testutil.h"
+
+namespace {
+
+// Written by hand after the RTF 1.9.1 specification, in the shape a Windows
+// rich edit control (Riched20) saves a Chinese document: code page 936, a
+// \fcharset134 font whose name is GBK bytes, a colour table with the "auto"
+// entry first, \'hh pairs for GBK text, \uN with a one-character fallback, a
+// surrogate pair, ignorable destinations (\*\generator, \*\panose), a picture
+// with binary-looking hex data, paragraph indents in twips and alignment.
+const char kWindowsSample[] =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0\\nouicompat\\deflang1033\\deflangfe2052"
+    "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+    "{\\f1\\fswiss\\fprq2\\fcharset0 Arial;}"
+    "{\\f2\\fnil\\fcharset134{\\*\\panose 02010600030101010101}\\'ba\\'da\\'cc\\'e5;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue0;}\r\n"
+    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\sa200\\sl276\\slmult1\\cf1\\b\\f0\\fs24\\lang2052 \\'d5\\'c5\\'c8\\'fd\\cf0\\b0 "
+    "\\'b5\\'c4\\'c6\\'c0\\'d3\\'ef\\par\r\n"
+    "\\pard\\fi420\\li210\\qc\\cf2\\i\\f1\\fs20\\lang1033 Price \\u8364?10 \\{ok\\}\\i0\\par\r\n"
+    "{\\pict{\\*\\picprop}\\wmetafile8\\picw529\\pich529\\picwgoal300\\pichgoal300 \r\n"
+    "0100090000035000000000002700000000000400000003010800050000000b02000000000500\r\n"
+    "00000c02100010000400000002010100}\\par\r\n"
+    "\\pard\\f2\\fs18 \\'ba\\'da\\'cc\\'e5text \\u-10179?\\u-8704? \\ul end\\ulnone\\par\r\n"
+    "}\r\n";
+
+RichDocument Blank() {
+  RichDocument d;
+  d.SetDefaultFont("宋体", 9);
+  return d;
+}
+
+struct TextRun {
+  std::string text;
+  RichAttr attr;
+};
+
+std::vector<TextRun> Runs(const RichDocument& d) {
+  std::vector<TextRun> out;
+  for (const RichSpan& s : d.Spans()) out.push_back({d.TextRange(s.start, s.length, "\n"), s.attr});
+  return out;
+}
+
+}  // namespace
+
+TEST(Rtf, ReadsWhatAWindowsRichEditWrites) {
+  RichDocument d = Blank();
+  std::string err;
+  ASSERT_TRUE(ReadRtf(kWindowsSample, d, &err)) << err;
+  EXPECT_EQ(d.PlainText("\n"), "张三的评语\nPrice €10 {ok}\n\n黑体text 😀 end");
+
+  std::vector<TextRun> runs = Runs(d);
+  ASSERT_GE(runs.size(), 5u);
+  EXPECT_EQ(runs[0].text, "张三");
+  EXPECT_TRUE(runs[0].attr.bold);
+  EXPECT_EQ(runs[0].attr.colour, 0x0000FFu);  // red as 0x00BBGGRR
+  EXPECT_EQ(runs[0].attr.size, 12);
+  EXPECT_EQ(runs[0].attr.font, "");  // 宋体 is the document's default font
+  EXPECT_EQ(runs[1].text, "的评语\n");
+  EXPECT_FALSE(runs[1].attr.bold);
+  EXPECT_EQ(runs[1].attr.colour, 0u);
+  EXPECT_EQ(runs[2].text, "Price €10 {ok}");
+  EXPECT_TRUE(runs[2].attr.italic);
+  EXPECT_EQ(runs[2].attr.colour, 0x008000u);
+  EXPECT_EQ(runs[2].attr.font, "Arial");
+  EXPECT_EQ(runs[2].attr.size, 10);
+  // The picture left its paragraph mark only; 黑体 at the default size.
+  const TextRun& last = runs[runs.size() - 2];
+  EXPECT_EQ(last.text, "黑体text 😀 ");
+  EXPECT_EQ(last.attr.font, "黑体");
+  EXPECT_EQ(last.attr.size, 0);
+  EXPECT_TRUE(runs.back().attr.underline);
+  EXPECT_EQ(runs.back().text, "end");
+
+  ASSERT_EQ(d.Paragraphs().size(), 4u);
+  EXPECT_EQ(d.Paragraphs()[0], RichParaFormat{});
+  RichParaFormat centred{28, 14, RichAlign::Centre};  // 420 and 210 twips at 15 twips a pixel
+  EXPECT_EQ(d.Paragraphs()[1], centred);
+  EXPECT_EQ(d.Paragraphs()[2], centred);  // no \pard before the picture's paragraph
+  EXPECT_EQ(d.Paragraphs()[3], RichParaFormat{});
+}
+
+TEST(Rtf, CodePagesAndFallbacks) {
+  struct Case {
+    const char* rtf;
+    const char* text;
+  } cases[] = {
+      // Raw 8-bit GBK bytes instead of \'hh.
+      {"{\\rtf1\\ansi\\ansicpg936 \xd6\xd0\xce\xc4}", "中文"},
+      // A Western document.
+      {"{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", "café"},
+      // A charset-0 font inside a Chinese document decodes its bytes as 1252.
+      {"{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset134 x;}{\\f1\\fcharset0 Arial;}}"
+       "\\f1 caf\\'e9\\f0 \\'d6\\'d0}",
+       "café中"},
+      // \uc2: a two-byte GBK fallback after \uN is skipped whole.
+      {"{\\rtf1\\ansi\\ansicpg936\\uc2\\u20013\\'d6\\'d0\\u25991\\'ce\\'c4!}", "中文!"},
+      // \uc0: nothing to skip.
+      {"{\\rtf1\\uc0\\u65 B}", "AB"},
+      // Symbols, \tab, \line, literal braces and backslash, \~.
+      {"{\\rtf1 a\\tab b\\line c\\{\\}\\\\\\~d\\emdash}", "a\tb\nc{}\\\u00a0d—"},
+      // Unknown \* destinations, \bin data holding braces, a field's result.
+      {"{\\rtf1 x{\\*\\unknown {nested} junk}y{\\pict\\bin4 }{{}}z"
+       "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt link}}}",
+       "xyzlink"},
+      // Text after the document's closing brace is not part of it.
+      {"{\\rtf1 in}out", "in"},
+      // A truncated document keeps what was read.
+      {"{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\b bold", "中bold"},
+  };
+  for (const Case& c : cases) {
+    RichDocument d = Blank();
+    ASSERT_TRUE(ReadRtf(c.rtf, d)) << c.rtf;
+    EXPECT_EQ(d.PlainText("\n"), c.text) << c.rtf;
+  }
+}
+
+TEST(Rtf, RefusesWhatIsNotRtf) {
+  RichDocument d = Blank();
+  d.Append("old");
+  std::string err;
+  EXPECT_FALSE(ReadRtf("plain text", d, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_TRUE(d.Empty());
+  EXPECT_FALSE(ReadRtf("", d));
+  EXPECT_TRUE(ReadRtf("  \r\n{\\rtf1 ok}", d));
+  EXPECT_EQ(d.PlainText(), "ok");
+  // Groups nested past any sane depth are refused, not recursed into.
+  std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x";
+  EXPECT_FALSE(ReadRtf(deep, d, &err));
+}
+
+TEST(Rtf, OwnWriterRoundTrips) {
+  RichDocument d = Blank();
+  d.Append("张三 {说}: \\n 'quote'\r\n");
+  d.InsertAttr().bold = true;
+  d.InsertAttr().colour = 0x0000FF;
+  d.Append("粗体红字");
+  d.InsertAttr() = RichAttr{};
+  d.InsertAttr().font = "Arial";
+  d.InsertAttr().size = 14;
+  d.InsertAttr().italic = true;
+  d.InsertAttr().underline = true;
+  d.InsertAttr().strikeOut = true;
+  d.Append(" Arial\t14\r\n");
+  d.SetParaFormat({20, 10, RichAlign::Right});
+  d.InsertAttr() = RichAttr{};
+  // Characters GBK cannot hold travel as \uN, beyond the BMP as a pair.
+  d.Append("한국어 😀 \x01 end\r\n");
+  d.SetParaFormat({0, 0, RichAlign::Centre});
+
+  std::string rtf = WriteRtf(d);
+  EXPECT_NE(rtf.find("\\ansicpg936"), std::string::npos);
+  EXPECT_NE(rtf.find("\\'d5\\'c5\\'c8\\'fd"), std::string::npos);  // 张三 in GBK
+  EXPECT_EQ(rtf.find("한"), std::string::npos);                      // the file is 7-bit
+  for (unsigned char c : rtf) EXPECT_LT(c, 0x80);
+
+  RichDocument back = Blank();
+  ASSERT_TRUE(ReadRtf(rtf, back));
+  EXPECT_EQ(back.PlainText(), d.PlainText());
+  EXPECT_TRUE(back == d) << rtf;
+}
+
+TEST(Rtf, UserTextIsNeverMarkup) {
+  // Text that looks like RTF control words stays text.
+  RichDocument d = Blank();
+  d.Append("{\\rtf1 \\b bold} \\par \\'41 \\u65?");
+  RichDocument back = Blank();
+  ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
+  EXPECT_EQ(back.PlainText(), d.PlainText());
+  EXPECT_FALSE(back.Spans().empty() || back.Spans()[0].attr.bold);
+  EXPECT_EQ(back.Spans().size(), 1u);
+}
+
+TEST(Rtf, RandomDocumentsRoundTrip) {
+  std::mt19937 rng(20240305);
+  const char* pieces[] = {"甲", "a", " ", "\\", "{", "}", "\t", "\r\n", "😀", "é", "中文", "'"};
+  const char* fonts[] = {"", "Arial", "黑体"};
+  for (int n = 0; n < 200; ++n) {
+    RichDocument d = Blank();
+    int runs = static_cast<int>(rng() % 8);
+    for (int r = 0; r < runs; ++r) {
+      RichAttr a;
+      a.bold = rng() % 2;
+      a.italic = rng() % 2;
+      a.underline = rng() % 3 == 0;
+      a.strikeOut = rng() % 4 == 0;
+      a.colour = rng() % 3 == 0 ? (rng() & 0xFFFFFF) : 0;
+      a.size = rng() % 2 ? 0 : 10 + static_cast<int>(rng() % 20);
+      a.font = fonts[rng() % 3];
+      d.InsertAttr() = a;
+      int len = 1 + static_cast<int>(rng() % 5);
+      for (int k = 0; k < len; ++k) d.Append(pieces[rng() % std::size(pieces)]);
+      if (rng() % 3 == 0)
+        d.SetParaFormat({static_cast<int>(rng() % 40), static_cast<int>(rng() % 40),
+                         static_cast<RichAlign>(rng() % 3)});
+    }
+    RichDocument back = Blank();
+    std::string rtf = WriteRtf(d);
+    ASSERT_TRUE(ReadRtf(rtf, back));
+    ASSERT_TRUE(back == d) << "document " << n << "\n" << rtf;
+  }
+}
+
+TEST(Rtf, FilesAreReplacedWhole) {
+  TempDir dir;
+  std::string path = dir.File("remark.rtf");
+  RichDocument d = Blank();
+  d.Append("第一版");
+  ASSERT_TRUE(SaveRtfFile(path, d));
+  d.Clear();
+  d.Append("第二版");
+  ASSERT_TRUE(SaveRtfFile(path, d));
+  RichDocument back = Blank();
+  ASSERT_TRUE(LoadRtfFile(path, back));
+  EXPECT_EQ(back.PlainText(), "第二版");
+  // Nothing is left beside the file.
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++files;
+  EXPECT_EQ(files, 1);
+  std::string err;
+  EXPECT_FALSE(SaveRtfFile(dir.File("missing/remark.rtf"), d, &err));
+  EXPECT_FALSE(err.empty());
+  EXPECT_FALSE(LoadRtfFile(dir.File("none.rtf"), back, &err));
+}
