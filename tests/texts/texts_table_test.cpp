@@ -243,6 +243,7 @@ std::string Check(std::string_view t, const Expect& e) {
       auto lines = Lines(t);
       if (lines[0] != e.prefix) return "first line should be " + e.prefix;
       if (lines.size() < 2 || lines[1].empty()) return "nothing after the first line";
+      if (e.form == Form::Verse && lines.size() != 5) return "a verse has four lines";
       break;
     }
   }
@@ -287,6 +288,16 @@ TEST(TextsTable, NoStrayIdAmongTheLongTexts) {
     bool known = false;
     for (const Range& r : AllRanges()) known = known || r.ids.count(e.id) > 0;
     EXPECT_TRUE(known) << "id " << e.id << " is not one the program reads";
+  }
+}
+
+TEST(TextsTable, GuidesRunToSeveralParagraphs) {
+  StringTable table(BuiltinTexts());
+  for (int id = 3100; id <= 3112; id += 2) {
+    std::string guide = std::string(table.Text(id)) + std::string(table.Text(id + 1));
+    int paragraphs = 0;
+    for (std::string_view line : Lines(guide)) paragraphs += line.empty() ? 0 : 1;
+    EXPECT_GE(paragraphs, 5) << "guide " << id;
   }
 }
 
