@@ -293,7 +293,8 @@ std::string MYiDateEx::NumToChinese(int v) {
     s = "前";
     v = -v;
   }
-  int place = v < 10 ? 1 : v < 100 ? 10 : v < 1000 ? 100 : 1000;
+  // 0 falls to the thousands too, so it is written ○○○○.
+  int place = (v >= 1 && v <= 9) ? 1 : (v >= 10 && v <= 99) ? 10 : (v >= 100 && v <= 999) ? 100 : 1000;
   for (; place >= 1; place /= 10) s += kDigits[(v / place) % 10];
   return s;
 }
