@@ -21,9 +21,9 @@ uint32_t PackEntry(int term, int yuan, bool run) {
 
 }  // namespace
 
-std::vector<uint32_t> GenerateZhiRunTable1600(MYiDateEx& date, int* mangZhong, int* daXue) {
+std::vector<uint32_t> GenerateZhiRunTable1600(MYiDateEx& date, TZhiRunStats* stats) {
   std::vector<uint32_t> words(kZhiRunWords, 0);
-  int nMang = 0, nDa = 0;
+  TZhiRunStats st;
   const double firstJD = date.DateToJD(TDateRec{kZhiRunFirstYear, kZhiRunFirstMonth, kZhiRunFirstDay, 0, 0});
   int term = 0, yuan = 2;  // entry 0 is 冬至 下元
   bool run = false;
@@ -44,19 +44,21 @@ std::vector<uint32_t> GenerateZhiRunTable1600(MYiDateEx& date, int* mangZhong, i
       if (term == kDaXue && next.Month == 1) --year;
       TDateRec zhongQi{};
       date.GetJieQi(year, term == kMangZhong ? 6 : 12, 0, zhongQi);
-      if (date.DateToJD(zhongQi) - nextJD >= kInsertLead) {
+      const double lead = date.DateToJD(zhongQi) - nextJD;
+      if (lead >= kInsertLead) {
         yuan = 0;
         run = true;
-        (term == kMangZhong ? nMang : nDa) += 1;
+        (term == kMangZhong ? st.mangZhong : st.daXue) += 1;
+        if (lead < st.smallestLeadWith) st.smallestLeadWith = lead;
         continue;
       }
+      if (lead > st.largestLeadWithout) st.largestLeadWithout = lead;
     }
     run = false;
     term = (term + 1) % 24;
     yuan = 0;
   }
-  if (mangZhong) *mangZhong = nMang;
-  if (daXue) *daXue = nDa;
+  if (stats) *stats = st;
   return words;
 }
 

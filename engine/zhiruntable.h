@@ -47,9 +47,15 @@ constexpr int ZhiRunRun(uint32_t e) { return static_cast<int>((e >> 12) & 1); }
 int ChaiBuJuOf(int term, int yuan);
 inline constexpr bool ChaiBuYangOf(int term) { return term / 3 < 4; }
 
+// What the generator found on its way.
+struct TZhiRunStats {
+  int mangZhong = 0;  // 闰 insertions at 芒种
+  int daXue = 0;      // and at 大雪
+  // Leads (days) of the 中气 nearest the 8-day threshold on either side.
+  double largestLeadWithout = 0;
+  double smallestLeadWith = 1e9;
+};
 // Builds the whole table by its rule with the solar terms of date.
-// insertions counts the 闰 insertions at 芒种 and at 大雪.
-std::vector<uint32_t> GenerateZhiRunTable1600(MYiDateEx& date, int* mangZhongInsertions = nullptr,
-                                              int* daXueInsertions = nullptr);
+std::vector<uint32_t> GenerateZhiRunTable1600(MYiDateEx& date, TZhiRunStats* stats = nullptr);
 // The C++ source of engine/zhiruntable.cpp for a table.
 std::string ZhiRunTableSource(const std::vector<uint32_t>& words);

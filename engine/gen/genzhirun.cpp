@@ -8,10 +8,11 @@
 
 int main() {
   MYiDateEx date;
-  int mang = 0, da = 0;
-  const std::vector<uint32_t> words = GenerateZhiRunTable1600(date, &mang, &da);
+  TZhiRunStats st;
+  const std::vector<uint32_t> words = GenerateZhiRunTable1600(date, &st);
   const std::string src = ZhiRunTableSource(words);
   std::fwrite(src.data(), 1, src.size(), stdout);
-  std::fprintf(stderr, "%d insertions: %d at 芒种, %d at 大雪\n", mang + da, mang, da);
+  std::fprintf(stderr, "%d insertions: %d at 芒种, %d at 大雪; leads nearest 8 days: %.3f without, %.3f with\n",
+               st.mangZhong + st.daXue, st.mangZhong, st.daXue, st.largestLeadWithout, st.smallestLeadWith);
   return 0;
 }
