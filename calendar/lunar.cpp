@@ -180,6 +180,8 @@ void SSQ_class::ClearMemo() {
   termMemo_.clear();
   moonMemo_.clear();
   yearMemo_.clear();
+  haveProbe_ = false;
+  haveFields_ = false;
 }
 
 namespace {
@@ -265,12 +267,23 @@ int32_t SSQ_class::Calc(double day, const std::string& kind) {
 
 void SSQ_class::CalcYear(int32_t day) {
   // Estimate of the winter solstice at or before the day (day 355 is that
-  // of 2000).
-  double w = std::floor((day - 355 + 183) / 365.2422) * 365.2422 + 355;
-  if (CalcTerm(w + 2451545) > day) w -= 365.2422;
+  // of 2000), one year earlier when the solstice nearest it is still to
+  // come. Days of one year share the estimate and its solstice day.
+  double year = std::floor((day - 355 + 183) / 365.2422);
+  if (!haveProbe_ || year != probeYear_) {
+    probeYear_ = year;
+    probeW_ = year * 365.2422 + 355;
+    probeSolstice_ = CalcTerm(probeW_ + 2451545);
+    haveProbe_ = true;
+  }
+  double w = probeW_;
+  if (probeSolstice_ > day) w -= 365.2422;
 
   uint64_t key;
   std::memcpy(&key, &w, sizeof key);
+  if (haveFields_ && key == fieldsKey_) return;
+  fieldsKey_ = key;
+  haveFields_ = true;
   auto it = yearMemo_.find(key);
   if (it == yearMemo_.end()) {
     LayOut(w);

@@ -34,6 +34,8 @@ class SSQ_class {
   // callers pass "朔") nearest the day count `day` (days from J2000).
   int32_t Calc(double day, const std::string& kind);
   // Lays out the lunar year around day number `day` into the fields above.
+  // The fields are results: when the day belongs to the year they already
+  // describe they are left as they are, so callers never write them.
   void CalcYear(int32_t day);
 
   // Moments, in days from J2000 Beijing time, of the cumulative solar
@@ -67,4 +69,12 @@ class SSQ_class {
   std::unordered_map<int64_t, int32_t> termMemo_;
   std::unordered_map<int64_t, int32_t> moonMemo_;
   std::unordered_map<uint64_t, YearLayout> yearMemo_;
+  // The winter-solstice probe of the last year index asked for, and which
+  // layout the fields hold now.
+  bool haveProbe_ = false;
+  double probeYear_ = 0;
+  double probeW_ = 0;
+  int32_t probeSolstice_ = 0;
+  bool haveFields_ = false;
+  uint64_t fieldsKey_ = 0;
 };
