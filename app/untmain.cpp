@@ -1,0 +1,681 @@
+// TFrmMain: construction of the form, first showing and closing.
+#include "app/untmain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "analysis/kavroanalysis.h"
+#include "app/untmain_widgets.h"
+#include "cases/recordbase.h"
+#include "common/names.h"
+#include "engine/kavroduan.h"
+#include "engine/kavroex.h"
+#include "platform/richdocument.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+
+namespace {
+
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
+  return Named(new QLabel(U(text), parent), name);
+}
+
+QComboBox* NewList(QWidget* parent, const char* name) {
+  QComboBox* c = Named(new QComboBox(parent), name);
+  c->setMaxVisibleItems(24);
+  return c;
+}
+
+QToolButton* NewSpeed(QWidget* parent, const char* name, const char* text, const char* hint) {
+  QToolButton* b = Named(new QToolButton(parent), name);
+  b->setText(U(text));
+  if (hint && *hint) b->setToolTip(U(hint));
+  return b;
+}
+
+QWidget* NewPanel(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
+
+// The text the chart area shows before the first cast.
+const char* const kIntroText =
+    "墨衡奇门遁甲 2.9\n"
+    "\n"
+    "使用方法：\n"
+    "1. 在右边输入起局的时间（公历或农历）、地点、求测人的姓名和生年、占问的事情。\n"
+    "2. 选择盘式：时家奇门、日家奇门、月家奇门、年家奇门、飞宫小奇门、刻家奇门或手工定局；"
+    "时家奇门还可以选择拆补、置闰或茅山起局，以及转盘或飞宫。\n"
+    "3. 点击“排盘”，这里显示文字盘；时家、刻家转盘另有图形盘。\n"
+    "4. 左下方的按钮给出十类事情的分析；“存新”把当前的盘保存为案例。\n";
+
+}  // namespace
+
+TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), prompter_(*ctx.prompter) {
+  setObjectName("FrmMain");
+  setWindowTitle(U(kTitle));
+  QFont f(U(kSongFamily));
+  f.setPointSize(9);
+  setFont(f);
+  CurRecord.Reset();
+  SavedRecord.Reset();
+  BuildForm();
+  ChartDoc = std::make_unique<RichDocument>();
+  Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
+  Analysis = std::make_unique<MKavroAnalysis>();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+QAction* TFrmMain::newAction(QMenu* menu, const char* name, const char* text) {
+  QAction* a = menu->addAction(U(text));
+  a->setObjectName(QString::fromLatin1(name));
+  // Enabled when its command is wired.
+  a->setEnabled(false);
+  return a;
+}
+
+QAction* TFrmMain::Action(const char* name) const {
+  return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TFrmMain::BuildMenus() {
+  QMenuBar* bar = Named(menuBar(), "MainMenu");
+  QMenu* file = Named(bar->addMenu(U("文件(&F)")), "mnuFile");
+  newAction(file, "mnuF_save", "保存记录")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  file->addSeparator();
+  newAction(file, "N1", "还原案例数据");
+  newAction(file, "N2", "备份案例数据");
+  newAction(file, "N7", "删除案例数据");
+  newAction(file, "N32", "整理数据");
+  QMenu* io = Named(file->addMenu(U("导入导出")), "N33");
+  newAction(io, "db1", "添加db文件");
+  newAction(io, "db2", "导出db文件");
+  file->addSeparator();
+  QAction* quit = newAction(file, "N6", "退出程序");
+  quit->setEnabled(true);
+  connect(quit, &QAction::triggered, this, [this] { close(); });
+
+  QMenu* tools = Named(bar->addMenu(U("辅助工具(&T)")), "mnuTool");
+  newAction(tools, "mnuT_dili", "经纬度设置");
+  newAction(tools, "mnuT_wnl", "万年历");
+  QMenu* duan = Named(tools->addMenu(U("分类预测")), "N13");
+  const char* duanNames[7][2] = {{"N14", "求财"}, {"N15", "婚姻"}, {"N16", "疾病"}, {"N17", "工作"},
+                                 {"N18", "考试"}, {"N19", "诉讼"}, {"N20", "天气"}};
+  for (auto& d : duanNames) newAction(duan, d[0], d[1]);
+  newAction(tools, "N8", "相关知识");
+
+  QMenu* opt = Named(bar->addMenu(U("选项(&O)")), "mnuOption");
+  newAction(opt, "Omnusetcan", "排盘设置");
+  newAction(opt, "OmenuEndInfo", "命稿结尾信息");
+  newAction(opt, "OmenuSetCus", "编辑自定义盘");
+  QMenu* mg = Named(opt->addMenu(U("命稿设置")), "Omnuminggao");
+  newAction(mg, "Osetmo", "默认");
+  newAction(mg, "Omnusetfont", "字体设置");
+  newAction(mg, "Omnusetcolor", "背景色设置");
+  Opt_Skin = Named(opt->addMenu(U("界面风格")), "Opt_Skin");
+  Opt_Skin->setEnabled(false);
+  opt->addSeparator();
+  newAction(opt, "N22", "放大星盘")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  newAction(opt, "N23", "缩小星盘")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+
+  QMenu* help = Named(bar->addMenu(U("帮助(&H)")), "mnuHelp");
+  newAction(help, "mnuH_help", "软件帮助");
+}
+
+void TFrmMain::BuildPopups() {
+  PopMenuEdit = Named(new QMenu(this), "PopMenuEdit");
+  const char* edit[][2] = {{"ppyundo", "撤销"},   {"Rpycopy", "复制"},     {"Rpypaste", "粘贴"},
+                           {"Rpycut", "剪切"},    {"Rpydel", "删除"},      {"Rpyselall", "全选"},
+                           {"RdtsetF", "设置选中文字"}, {"Rdyimport", "导入文本文件"},
+                           {"Rdysave", "另存为"}, {"Rpyprt", "打印"}};
+  for (auto& e : edit) newAction(PopMenuEdit, e[0], e[1]);
+
+  PopPingYu = Named(new QMenu(this), "PopPingYu");
+  const char* ping[][2] = {{"MenuItem21", "撤销"}, {"MenuItem3", "复制"},  {"MenuItem4", "粘帖"},
+                           {"MenuItem25", "剪切"}, {"MenuItem26", "删除"}, {"MenuItem27", "全选"},
+                           {"MenuItem29", "设置选中文本"}, {"MenuItem32", "另存为"},
+                           {"MenuItem33", "打印"}};
+  for (auto& e : ping) newAction(PopPingYu, e[0], e[1]);
+
+  PopImgKavro = Named(new QMenu(this), "PopImgKavro");
+  newAction(PopImgKavro, "MenuItem5", "复制");
+  newAction(PopImgKavro, "MenuItem6", "另存为...");
+  newAction(PopImgKavro, "MenuItem7", "打印");
+
+  PopShiLi = Named(new QMenu(this), "PopShiLi");
+  newAction(PopShiLi, "pop_ming_pai", "查看案例");
+  newAction(PopShiLi, "pop_ming_delete", "删除案例");
+  pop_ming_move = Named(PopShiLi->addMenu(U("移动到")), "pop_ming_move");
+  PopShiLi->addSeparator();
+  newAction(PopShiLi, "pMenuRecord", "案例总数");
+  pMenuShowStyle = Named(PopShiLi->addMenu(U("显示样式")), "pMenuShowStyle");
+  auto* view = new QActionGroup(pMenuShowStyle);
+  view->setObjectName("ShowStyleGroup0");
+  for (auto& e : std::initializer_list<std::pair<const char*, const char*>>{
+           {"N25", "分类显示"}, {"N26", "列表显示"}}) {
+    QAction* a = newAction(pMenuShowStyle, e.first, e.second);
+    a->setCheckable(true);
+    view->addAction(a);
+  }
+  pMenuShowStyle->addSeparator();
+  auto* order = new QActionGroup(pMenuShowStyle);
+  order->setObjectName("ShowStyleGroup2");
+  for (auto& e : std::initializer_list<std::pair<const char*, const char*>>{
+           {"N28", "时间降序（近-远）"}, {"N29", "时间升序（远-近）"}, {"az1", "姓氏升序（a-z）"},
+           {"za1", "姓氏降序（z-a）"}, {"N30", "无"}}) {
+    QAction* a = newAction(pMenuShowStyle, e.first, e.second);
+    a->setCheckable(true);
+    order->addAction(a);
+  }
+  newAction(PopShiLi, "N24", "编辑类别");
+  newAction(PopShiLi, "N31", "模糊查找");
+  newAction(PopShiLi, "pop_search", "条件查找");
+  newAction(PopShiLi, "pop_s_full", "显示全部案例");
+  newAction(PopShiLi, "pop_node_kai", "刷新显示");
+}
+
+QWidget* TFrmMain::BuildPicTab() {
+  QWidget* tab = NewPanel(nullptr, "TabPic");
+  auto* l = new QVBoxLayout(tab);
+  l->setContentsMargins(0, 0, 0, 0);
+  ScrollBox1 = Named(new QScrollArea(tab), "ScrollBox1");
+  ScrollBox1->setAlignment(Qt::AlignCenter);
+  ScrollBox1->setWidgetResizable(false);
+  ScrollBox1->setBackgroundRole(QPalette::Mid);
+  PanPicPan = NewPanel(nullptr, "PanPicPan");
+  PanPicPan->setAutoFillBackground(true);
+  PanFast = NewPanel(PanPicPan, "PanFast");
+  ToolBar1 = Named(new QToolBar(PanFast), "ToolBar1");
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto tool = [](QToolBar* bar, const char* name, const char* text) {
+    QToolButton* b = NewSpeed(bar, name, text, text);
+    b->setEnabled(false);
+    bar->addWidget(b);
+    return b;
+  };
+  TbtoOne1 = tool(ToolBar1, "TbtoOne1", "上一日");
+  TbtoOne2 = tool(ToolBar1, "TbtoOne2", "下一日");
+  TbtoTwo1 = tool(ToolBar1, "TbtoTwo1", "上一时");
+  TbtoTwo2 = tool(ToolBar1, "TbtoTwo2", "下一时");
+  Button1 = Named(new QPushButton(U("择日"), PanFast), "Button1");
+  Button1->setEnabled(false);
+  ImgKavro = Named(new TImageView(PanPicPan), "ImgKavro");
+  ScrollBox1->setWidget(PanPicPan);
+  l->addWidget(ScrollBox1);
+  return tab;
+}
+
+QWidget* TFrmMain::BuildTextTab() {
+  QWidget* tab = NewPanel(nullptr, "TabText");
+  auto* l = new QVBoxLayout(tab);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(0);
+  QWidget* bar = NewPanel(tab, "PanFast_T");
+  auto* bl = new QHBoxLayout(bar);
+  bl->setContentsMargins(1, 1, 1, 1);
+  ToolBar2 = Named(new QToolBar(bar), "ToolBar2");
+  ToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto tool = [](QToolBar* tb, const char* name, const char* text) {
+    QToolButton* b = NewSpeed(tb, name, text, text);
+    b->setEnabled(false);
+    tb->addWidget(b);
+    return b;
+  };
+  TbtoOne1_T = tool(ToolBar2, "TbtoOne1_T", "上一日");
+  TbtoOne2_T = tool(ToolBar2, "TbtoOne2_T", "下一日");
+  TbtoTwo1_T = tool(ToolBar2, "TbtoTwo1_T", "上一时");
+  TbtoTwo2_T = tool(ToolBar2, "TbtoTwo2_T", "下一时");
+  Button2 = Named(new QPushButton(U("择日"), bar), "Button2");
+  Button2->setEnabled(false);
+  bl->addWidget(ToolBar2, 1);
+  bl->addWidget(Button2);
+  RedtKavro = Named(new QTextEdit(tab), "RedtKavro");
+  RedtKavro->setAcceptRichText(false);
+  RedtKavro->setLineWrapMode(QTextEdit::NoWrap);
+  RedtKavro->setPlainText(U(kIntroText));
+  l->addWidget(bar);
+  l->addWidget(RedtKavro, 1);
+  return tab;
+}
+
+QWidget* TFrmMain::BuildSearchTab() {
+  QWidget* tab = NewPanel(nullptr, "TabSearch");
+  auto* l = new QVBoxLayout(tab);
+  l->setContentsMargins(2, 2, 2, 2);
+  PanProcess = NewPanel(tab, "PanProcess");
+  auto* pl = new QHBoxLayout(PanProcess);
+  pl->setContentsMargins(0, 0, 0, 0);
+  ProBar1 = Named(new QProgressBar(PanProcess), "ProBar1");
+  ProBar1->setRange(0, 100);
+  BtoSearchCan = Named(new QPushButton(U("取消"), PanProcess), "BtoSearchCan");
+  BtoSearchCan->setEnabled(false);
+  pl->addWidget(ProBar1, 1);
+  pl->addWidget(BtoSearchCan);
+  PanProcess->hide();
+
+  auto* split = Named(new QSplitter(Qt::Horizontal, tab), "SplitSearch");
+  LstSelTime = Named(new QListWidget(split), "LstSelTime");
+  MeoSelText = Named(new QPlainTextEdit(split), "MeoSelText");
+  MeoSelText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  split->addWidget(LstSelTime);
+  split->addWidget(MeoSelText);
+  split->setStretchFactor(1, 1);
+  split->setSizes({160, 400});
+
+  PanSearchIn = NewPanel(tab, "PanSearchIn");
+  auto* g = new QGridLayout(PanSearchIn);
+  g->setContentsMargins(0, 0, 0, 0);
+  SbtoNow1 = NewSpeed(PanSearchIn, "SbtoNow1", "现在", "现在时间");
+  connect(SbtoNow1, &QToolButton::clicked, this, [this] { SbtoNow1Click(); });
+  CboY1 = NewList(PanSearchIn, "CboY1");
+  CboM1 = NewList(PanSearchIn, "CboM1");
+  CboD1 = NewList(PanSearchIn, "CboD1");
+  CboH1 = NewList(PanSearchIn, "CboH1");
+  CboMin1 = NewList(PanSearchIn, "CboMin1");
+  CboY2 = NewList(PanSearchIn, "CboY2");
+  CboM2 = NewList(PanSearchIn, "CboM2");
+  CboD2 = NewList(PanSearchIn, "CboD2");
+  CboH2 = NewList(PanSearchIn, "CboH2");
+  CboMin2 = NewList(PanSearchIn, "CboMin2");
+  BtoSearch = Named(new QPushButton(U("查找"), PanSearchIn), "BtoSearch");
+  BtoChuXing = Named(new QPushButton(U("出行密诀"), PanSearchIn), "BtoChuXing");
+  BtoSearch->setEnabled(false);
+  BtoChuXing->setEnabled(false);
+  g->addWidget(SbtoNow1, 0, 0, 2, 1);
+  g->addWidget(NewLabel(PanSearchIn, "LblStart", "开始"), 0, 1);
+  g->addWidget(NewLabel(PanSearchIn, "LblEnd", "结束时间"), 1, 1);
+  QComboBox* rows[2][5] = {{CboY1, CboM1, CboD1, CboH1, CboMin1}, {CboY2, CboM2, CboD2, CboH2, CboMin2}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 5; ++c) g->addWidget(rows[r][c], r, 2 + c);
+  g->addWidget(BtoSearch, 0, 7);
+  g->addWidget(BtoChuXing, 1, 7);
+  g->setColumnStretch(8, 1);
+
+  l->addWidget(PanProcess);
+  l->addWidget(split, 1);
+  l->addWidget(PanSearchIn);
+  return tab;
+}
+
+QWidget* TFrmMain::BuildInputPanel() {
+  PanInput = NewPanel(nullptr, "PanInput");
+  auto* g = new QGridLayout(PanInput);
+  g->setContentsMargins(4, 4, 4, 4);
+  g->setHorizontalSpacing(3);
+  g->setVerticalSpacing(4);
+  int row = 0;
+
+  BtoNew = Named(new QPushButton(U("新建"), PanInput), "BtoNew");
+  BtoNew->setEnabled(false);
+  SbtoNow = NewSpeed(PanInput, "SbtoNow", "现在", "现在时间");
+  connect(SbtoNow, &QToolButton::clicked, this, [this] { SbtoNowClick(); });
+  SbtoSave = NewSpeed(PanInput, "SbtoSave", "存新", "保存记录");
+  SbtoSave->setEnabled(false);
+  {
+    auto* h = new QHBoxLayout;
+    h->addWidget(BtoNew);
+    h->addWidget(SbtoNow);
+    h->addWidget(SbtoSave);
+    g->addLayout(h, row++, 0, 1, 4);
+  }
+
+  EdtYear = Named(new QLineEdit(PanInput), "EdtYear");
+  EdtYear->setMaxLength(5);
+  UpDyear = Named(new TUpDown(PanInput), "UpDyear");
+  UpDyear->SetRange(-4712, 9999);
+  connect(UpDyear, &TUpDown::clicked, this, [this] { UpDyearClick(); });
+  g->addWidget(NewLabel(PanInput, "LblYear", "年"), row, 0);
+  {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(1);
+    h->addWidget(EdtYear, 1);
+    h->addWidget(UpDyear);
+    g->addLayout(h, row++, 1, 1, 3);
+  }
+  cbom = NewList(PanInput, "cbom");
+  cbod = NewList(PanInput, "cbod");
+  cbos = NewList(PanInput, "cbos");
+  cbomin = NewList(PanInput, "cbomin");
+  g->addWidget(cbom, row, 0, 1, 2);
+  g->addWidget(cbod, row++, 2, 1, 2);
+  g->addWidget(cbos, row, 0, 1, 2);
+  g->addWidget(cbomin, row++, 2, 1, 2);
+
+  Rdogl = Named(new QRadioButton(U("公历"), PanInput), "Rdogl");
+  Rdonl = Named(new QRadioButton(U("农历"), PanInput), "Rdonl");
+  Rdogl->setChecked(true);
+  Chkrun = Named(new QCheckBox(U("农历闰月"), PanInput), "Chkrun");
+  {
+    auto* h = new QHBoxLayout;
+    h->addWidget(Rdogl);
+    h->addWidget(Rdonl);
+    h->addWidget(Chkrun);
+    g->addLayout(h, row++, 0, 1, 4);
+  }
+
+  EdtName = Named(new QLineEdit(U("某人"), PanInput), "EdtName");
+  EdtName->setValidator(new TGbkValidator(20, EdtName));
+  g->addWidget(NewLabel(PanInput, "LblName", "姓名"), row, 0);
+  g->addWidget(EdtName, row++, 1, 1, 3);
+  LedtShengNian = Named(new QLineEdit(U("1978"), PanInput), "LedtShengNian");
+  LedtShengNian->setMaxLength(5);
+  g->addWidget(NewLabel(PanInput, "LblShengNian", "生年"), row, 0);
+  g->addWidget(LedtShengNian, row++, 1, 1, 3);
+  LedtEvent = Named(new QLineEdit(U("关心的事情。"), PanInput), "LedtEvent");
+  LedtEvent->setToolTip(U("占问事宜"));
+  LedtEvent->setValidator(new TGbkValidator(250, LedtEvent));
+  g->addWidget(NewLabel(PanInput, "LblEvent", "事宜"), row, 0);
+  g->addWidget(LedtEvent, row++, 1, 1, 3);
+
+  cbodiZ = NewList(PanInput, "cbodiZ");
+  connect(cbodiZ, &QComboBox::activated, this, [this] { cbodiZClick(); });
+  SpeedButton2 = NewSpeed(PanInput, "SpeedButton2", ">", "输入县市名");
+  SpeedButton2->setEnabled(false);
+  cbodiC = NewList(PanInput, "cbodiC");
+  cbodiC->setToolTip(U("选择邻近城市"));
+  g->addWidget(NewLabel(PanInput, "LblPlace", "地点"), row, 0);
+  {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(1);
+    h->addWidget(cbodiZ, 1);
+    h->addWidget(SpeedButton2);
+    g->addLayout(h, row++, 1, 1, 3);
+  }
+  g->addWidget(cbodiC, row++, 1, 1, 3);
+
+  CboPanShi = NewList(PanInput, "CboPanShi");
+  for (const char* s : {"时家奇门", "日家奇门", "月家奇门", "年家奇门", "飞宫小奇门", "刻家奇门", "手工定局"})
+    CboPanShi->addItem(U(s));
+  connect(CboPanShi, &QComboBox::activated, this, [this] { CboPanShiClick(); });
+  g->addWidget(NewLabel(PanInput, "LblPanShi", "盘式"), row, 0);
+  g->addWidget(CboPanShi, row++, 1, 1, 3);
+  CboZhuanFei = NewList(PanInput, "CboZhuanFei");
+  CboZhuanFei->addItems({U("转盘"), U("飞宫")});
+  CboPanJu = NewList(PanInput, "CboPanJu");
+  CboPanJu->addItems({U("拆补"), U("置闰"), U("茅山")});
+  SbtoCustomPan = NewSpeed(PanInput, "SbtoCustomPan", "自定", "自定义盘");
+  SbtoCustomPan->setEnabled(false);
+  {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(2);
+    h->addWidget(CboZhuanFei, 1);
+    h->addWidget(CboPanJu, 1);
+    h->addWidget(SbtoCustomPan);
+    g->addLayout(h, row++, 0, 1, 4);
+  }
+
+  LblCustom = NewLabel(PanInput, "LblCustom", "自选局数 ");
+  CboCustom = NewList(PanInput, "CboCustom");
+  {
+    const char* nums[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+    CboCustom->addItem(QString());
+    for (const char* n : nums) CboCustom->addItem(U("阴遁") + U(n) + U("局"));
+    CboCustom->addItem(QString());
+    for (const char* n : nums) CboCustom->addItem(U("阳遁") + U(n) + U("局"));
+    CboCustom->addItem(QString());
+  }
+  connect(CboCustom, &QComboBox::activated, this, [this] { CboCustomClick(); });
+  BtoCustom = NewSpeed(PanInput, "BtoCustom", "随机", "随机起局");
+  BtoCustom->setEnabled(false);
+  {
+    auto* h = new QHBoxLayout;
+    h->setSpacing(2);
+    h->addWidget(LblCustom);
+    h->addWidget(CboCustom, 1);
+    h->addWidget(BtoCustom);
+    g->addLayout(h, row++, 0, 1, 4);
+  }
+
+  BtnPai = Named(new QPushButton(U("排盘"), PanInput), "BtnPai");
+  BtnPai->setMinimumHeight(36);
+  BtnPai->setEnabled(false);
+  g->addWidget(BtnPai, row++, 0, 1, 4);
+  g->setRowStretch(row, 1);
+  g->setColumnStretch(1, 1);
+  g->setColumnStretch(3, 1);
+  return PanInput;
+}
+
+void TFrmMain::BuildForm() {
+  BuildMenus();
+  BuildPopups();
+
+  PanMain = NewPanel(this, "PanMain");
+  auto* ml = new QHBoxLayout(PanMain);
+  ml->setContentsMargins(2, 2, 2, 2);
+  SplitMain = Named(new QSplitter(Qt::Horizontal, PanMain), "SplitMain");
+  SplitMain->setChildrenCollapsible(false);
+  ml->addWidget(SplitMain);
+
+  PanLeft = NewPanel(SplitMain, "PanLeft");
+  auto* ll = new QHBoxLayout(PanLeft);
+  ll->setContentsMargins(0, 0, 0, 0);
+  SplitLeft = Named(new QSplitter(Qt::Horizontal, PanLeft), "SplitLeft");
+  SplitLeft->setChildrenCollapsible(false);
+  ll->addWidget(SplitLeft);
+
+  PanTreeCol = NewPanel(SplitLeft, "PanTreeCol");
+  auto* tl = new QVBoxLayout(PanTreeCol);
+  tl->setContentsMargins(0, 0, 0, 0);
+  SplitTree = Named(new QSplitter(Qt::Vertical, PanTreeCol), "SplitTree");
+  SplitTree->setChildrenCollapsible(false);
+  tl->addWidget(SplitTree);
+  Tree = Named(new QTreeWidget(SplitTree), "Tree");
+  Tree->setHeaderHidden(true);
+  Tree->setMinimumWidth(TKvInit::kMinTreeWidth);
+  PanSel = NewPanel(SplitTree, "PanSel");
+  PanSel->setMinimumHeight(TKvInit::kMinSelHeight);
+  auto* sl = new QVBoxLayout(PanSel);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->setSpacing(0);
+  MeoInfo = Named(new QPlainTextEdit(PanSel), "MeoInfo");
+  PanMatter = NewPanel(PanSel, "PanMatter");
+  PanMatter->setMinimumHeight(48);
+  PanMatter->installEventFilter(this);
+  const char* matters[10] = {"考试", "求财", "疾病", "失物", "阴宅", "婚姻", "出行", "孕产", "天气", "行人"};
+  for (int i = 0; i < 10; ++i) {
+    std::string name = "BtoMatter" + std::to_string(i);
+    BtoMatter[i] = Named(new QPushButton(U(matters[i]), PanMatter), name.c_str());
+    BtoMatter[i]->setProperty("Tag", i);
+    connect(BtoMatter[i], &QPushButton::clicked, this, [this, i] { BtoMatterClick(i); });
+  }
+  sl->addWidget(MeoInfo, 1);
+  sl->addWidget(PanMatter);
+  SplitTree->addWidget(Tree);
+  SplitTree->addWidget(PanSel);
+  SplitTree->setStretchFactor(0, 1);
+  SplitTree->setStretchFactor(1, 0);
+
+  PanCentre = NewPanel(SplitLeft, "PanCentre");
+  auto* cl = new QVBoxLayout(PanCentre);
+  cl->setContentsMargins(0, 0, 0, 0);
+  SplitCentre = Named(new QSplitter(Qt::Vertical, PanCentre), "SplitCentre");
+  SplitCentre->setChildrenCollapsible(false);
+  cl->addWidget(SplitCentre);
+  Page1 = Named(new QTabWidget(SplitCentre), "Page1");
+  TabPic = BuildPicTab();
+  TabText = BuildTextTab();
+  TabSearch = BuildSearchTab();
+  Page1->addTab(TabPic, U("奇门图形盘"));
+  Page1->addTab(TabText, U("奇门文字盘"));
+  Page1->addTab(TabSearch, U("奇门选择"));
+  Page1->setCurrentIndex(1);
+  RedtPingYu = Named(new QTextEdit(SplitCentre), "RedtPingYu");
+  RedtPingYu->setAcceptRichText(false);
+  RedtPingYu->setPlainText(U("输入自己的评语："));
+  RedtPingYu->setMinimumHeight(TKvInit::kMinPingHeight);
+  SplitCentre->addWidget(Page1);
+  SplitCentre->addWidget(RedtPingYu);
+  SplitCentre->setStretchFactor(0, 1);
+  SplitCentre->setStretchFactor(1, 0);
+
+  SplitLeft->addWidget(PanTreeCol);
+  SplitLeft->addWidget(PanCentre);
+  SplitLeft->setStretchFactor(0, 0);
+  SplitLeft->setStretchFactor(1, 1);
+
+  SplitMain->addWidget(PanLeft);
+  SplitMain->addWidget(BuildInputPanel());
+  SplitMain->setStretchFactor(0, 1);
+  SplitMain->setStretchFactor(1, 0);
+  setCentralWidget(PanMain);
+  LayoutPicPanel();
+}
+
+bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
+  if (obj == PanMatter && e->type() == QEvent::Resize) LayoutMatterButtons();
+  return QMainWindow::eventFilter(obj, e);
+}
+
+void TFrmMain::LayoutMatterButtons() {
+  const int m = QFontMetrics(font()).horizontalAdvance(U("国")) / 6;
+  const QRect r = PanMatter->contentsRect();
+  const int w = (r.width() - 6 * m) / 5;
+  const int h = (r.height() - 3 * m) / 2;
+  for (int i = 0; i < 10; ++i) {
+    const int col = i % 5, line = i / 5;
+    BtoMatter[i]->setGeometry(r.left() + m + col * (w + m), r.top() + m + line * (h + m),
+                              w > 0 ? w : 0, h > 0 ? h : 0);
+  }
+}
+
+void TFrmMain::LayoutPicPanel() {
+  // The tool strip keeps the toolbar's share of its width; the 择日 button
+  // takes the rest, flush right.
+  const int oldW = PanFast->width();
+  const double x = oldW > 0 && ToolBar1->width() > 0
+                       ? static_cast<double>(ToolBar1->width()) / oldW
+                       : 0.7;
+  const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
+  const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
+  PanPicPan->setFixedSize(imgW + 12, imgH + fastH + 12);
+  PanFast->setGeometry(0, 0, imgW + 12, fastH);
+  const int newW = PanFast->width();
+  const int barW = static_cast<int>(newW * x);
+  const int btnW = static_cast<int>(newW * (1 - x));
+  ToolBar1->setGeometry(1, 1, barW - 1, fastH - 2);
+  Button1->setGeometry(newW - btnW, 1, btnW, fastH - 2);
+  ImgKavro->move(6, fastH + 6);
+}
+
+void TFrmMain::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!shown_) FormShow();
+}
+
+void TFrmMain::closeEvent(QCloseEvent* e) {
+  if (FormClose()) {
+    e->accept();
+  } else {
+    e->ignore();
+  }
+}
+
+void TFrmMain::FillDateCombos() {
+  srand(static_cast<unsigned>(QDateTime::currentMSecsSinceEpoch()));
+  for (QComboBox* c : {CboY1, CboY2}) {
+    c->clear();
+    for (int y = 1900; y <= 2050; ++y) c->addItem(QString::number(y));
+  }
+  for (QComboBox* c : {cbom, CboM1, CboM2}) {
+    c->clear();
+    for (int m = 1; m <= 12; ++m) c->addItem(QString::number(m) + U("月"));
+  }
+  for (QComboBox* c : {cbod, CboD1, CboD2}) {
+    c->clear();
+    for (int d = 1; d <= 31; ++d) c->addItem(QString::number(d) + U("日"));
+  }
+  for (QComboBox* c : {cbos, CboH1, CboH2}) {
+    c->clear();
+    for (int h = 0; h < 24; ++h) {
+      const int branch = ((h % 2 ? (h + 1) % 24 : h) / 2 + 1) % 12;
+      c->addItem(QString::number(h) + U("时") + U(art::ZhiNames[branch]));
+    }
+  }
+  for (QComboBox* c : {cbomin, CboMin1, CboMin2}) {
+    c->clear();
+    for (int m = 0; m < 60; ++m) c->addItem(QString::number(m) + U("分"));
+  }
+  cbodiZ->clear();
+  for (const char* p : art::ProvinceNames) cbodiZ->addItem(U(p));
+  cbodiC->clear();
+  cbodiC->addItem(U("未知地"));
+}
+
+void TFrmMain::FormShow() {
+  if (shown_) return;
+  shown_ = true;
+  FillDateCombos();
+  LoadSettings();
+  KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
+  if (KavroEx->PicWidth > 0 && KavroEx->PicHeight > 0)
+    ImgKavro->SetImageSize(KavroEx->PicWidth, KavroEx->PicHeight);
+  BtnPai->setEnabled(true);
+  setStyleSheet(skinSheet_);
+  LayoutPicPanel();
+  OpenCaseStore();
+  ApplyWindowSettings();
+}
+
+void TFrmMain::OpenCaseStore() {
+  MRecordBase* store = ctx_.recordBase;
+  if (!store) return;
+  const std::string path = ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db";
+  if (store->OpenBase(path, true, ctx_.appDir) != 0) prompter_.Plain(store->ErrorText);
+  const int maxId = store->GetMaxId();
+  if (maxId > 1000) {
+    QTextCursor c(RedtPingYu->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(U("\n\n") + U("案例总数大致：") + QString::number(maxId) +
+                 U("个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+    RedtPingYu->document()->setModified(false);
+  }
+}
+
+bool TFrmMain::FormClose() {
+  if (closing_) return true;
+  if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
+  CityLon.clear();
+  CityLat.clear();
+  SaveSettings();
+  KvIni.reset();
+  closing_ = true;
+  return true;
+}

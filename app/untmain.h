@@ -1,0 +1,255 @@
+#pragma once
+// TFrmMain: the main window of 墨衡奇门遁甲. It owns the input panel, the
+// chart picture and text, the case tree and the search tab; it turns what
+// the user does into calls on the chart engine, the matter guides, the
+// interpretation and the case store, and shows what they give back.
+//
+// Controls carry the names the rest of the program (and the tests) find them
+// by, as Qt object names too. Commands that are not wired yet are disabled.
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/kvinit.h"
+#include "cases/recorddata.h"
+#include "common/records.h"
+
+class IniFile;
+class MKavroAnalysis;
+class MKavroDuan;
+class MKavroEx;
+class MRecordBase;
+class MUiFont;
+class RichDocument;
+class Prompter;
+class TImageView;
+class TUpDown;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+
+// What the window is made over; everything outlives the window.
+struct TMainContext {
+  Prompter* prompter = nullptr;
+  MUiFont* uiFont = nullptr;
+  MRecordBase* recordBase = nullptr;  // opened by the window's first showing
+  // The program's folder with a trailing '/': dat/ and the remark folder lie
+  // in it.
+  std::string appDir;
+};
+
+// Sets the line height of the chart text so that the box characters of one
+// line meet those of the next (no gap between the vertical strokes).
+void StraightenBoxLines(QTextEdit* edit);
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* kTitle = "墨衡奇门遁甲 2.9";
+
+  explicit TFrmMain(const TMainContext& ctx, QWidget* parent = nullptr);
+  ~TFrmMain() override;
+
+  // ---- start-up and shut-down ----
+  // First showing: date lists, settings, engine, case store, tree, window
+  // state. Runs once, from the first show event (or when called).
+  void FormShow();
+  // The close questions and the write-back; false keeps the window open.
+  bool FormClose();
+  void FillDateCombos();
+  void LoadSettings();
+  // Writes the window settings; false after reporting a failed write.
+  bool SaveSettings();
+  void LayoutPicPanel();
+  bool Shown() const { return shown_; }
+
+  // ---- input panel and cast road ----
+  void BtnPaiClick();
+  void ShowPan();
+  void CboPanShiClick();
+  void CboCustomClick();
+  void SbtoCustomPanClick();
+  void ShowDuan(int item);
+  void BtoMatterClick(int tag);
+  void LayoutMatterButtons();
+  void UpDyearClick();
+  void SbtoNowClick();
+  void cbodiZClick();
+  void SbtoNow1Click();
+  // Shows ChartDoc in RedtKavro.
+  void ShowChartText();
+
+  // ---- members the other windows and tests read ----
+  bool PanValid = false;
+  int StepMode = 2;
+  TRecordData CurRecord;
+  TRecordData SavedRecord;
+  int GongMove = 1;
+  int TreeShowStyle = 1;
+  int TreeSort = 0;
+  std::string SurnameOrder;
+  bool StopLoading = false;
+  int PendingWindowState = 0;
+  int CaseCount = 0;
+  std::vector<float> CityLon;  // degrees east, by row of cbodiC
+  std::vector<float> CityLat;  // degrees north
+  bool CurCaseStored = false;
+  int CurCaseId = 0;
+  std::string CurRemarkPath;
+  // The settings as read at start (and as written at close).
+  TKvInit KvInit;
+
+  // ---- logic objects ----
+  std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes
+  std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
+  std::unique_ptr<MKavroDuan> Duan;
+  std::unique_ptr<MKavroAnalysis> Analysis;
+
+  // ---- controls ----
+  QWidget* PanMain = nullptr;
+  QSplitter* SplitMain = nullptr;    // left panel | input panel
+  QSplitter* SplitLeft = nullptr;    // tree column | chart area
+  QSplitter* SplitTree = nullptr;    // tree over the lower left panel
+  QSplitter* SplitCentre = nullptr;  // chart tabs over the remark editor
+  QWidget* PanLeft = nullptr;        // everything left of the input panel
+  QWidget* PanTreeCol = nullptr;
+  QWidget* PanCentre = nullptr;
+  QTreeWidget* Tree = nullptr;
+  QWidget* PanSel = nullptr;  // lower left panel: MeoInfo and the matter buttons
+  QPlainTextEdit* MeoInfo = nullptr;
+  QWidget* PanMatter = nullptr;
+  QPushButton* BtoMatter[10] = {};
+  QTabWidget* Page1 = nullptr;
+  QWidget* TabPic = nullptr;
+  QWidget* TabText = nullptr;
+  QWidget* TabSearch = nullptr;
+  QScrollArea* ScrollBox1 = nullptr;
+  QWidget* PanPicPan = nullptr;
+  QWidget* PanFast = nullptr;
+  QToolBar* ToolBar1 = nullptr;
+  QToolBar* ToolBar2 = nullptr;
+  QToolButton* TbtoOne1 = nullptr;
+  QToolButton* TbtoOne2 = nullptr;
+  QToolButton* TbtoTwo1 = nullptr;
+  QToolButton* TbtoTwo2 = nullptr;
+  QToolButton* TbtoOne1_T = nullptr;
+  QToolButton* TbtoOne2_T = nullptr;
+  QToolButton* TbtoTwo1_T = nullptr;
+  QToolButton* TbtoTwo2_T = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  TImageView* ImgKavro = nullptr;
+  QTextEdit* RedtKavro = nullptr;
+  QTextEdit* RedtPingYu = nullptr;
+  // Search tab.
+  QWidget* PanProcess = nullptr;
+  QProgressBar* ProBar1 = nullptr;
+  QPushButton* BtoSearchCan = nullptr;
+  QListWidget* LstSelTime = nullptr;
+  QPlainTextEdit* MeoSelText = nullptr;
+  QWidget* PanSearchIn = nullptr;
+  QToolButton* SbtoNow1 = nullptr;
+  QComboBox* CboY1 = nullptr;
+  QComboBox* CboM1 = nullptr;
+  QComboBox* CboD1 = nullptr;
+  QComboBox* CboH1 = nullptr;
+  QComboBox* CboMin1 = nullptr;
+  QComboBox* CboY2 = nullptr;
+  QComboBox* CboM2 = nullptr;
+  QComboBox* CboD2 = nullptr;
+  QComboBox* CboH2 = nullptr;
+  QComboBox* CboMin2 = nullptr;
+  QPushButton* BtoSearch = nullptr;
+  QPushButton* BtoChuXing = nullptr;
+  // Input panel.
+  QWidget* PanInput = nullptr;
+  QPushButton* BtoNew = nullptr;
+  QToolButton* SbtoNow = nullptr;
+  QLineEdit* EdtYear = nullptr;
+  TUpDown* UpDyear = nullptr;
+  QComboBox* cbom = nullptr;
+  QComboBox* cbod = nullptr;
+  QComboBox* cbos = nullptr;
+  QComboBox* cbomin = nullptr;
+  QRadioButton* Rdogl = nullptr;
+  QRadioButton* Rdonl = nullptr;
+  QCheckBox* Chkrun = nullptr;
+  QLineEdit* EdtName = nullptr;
+  QLineEdit* LedtShengNian = nullptr;
+  QLineEdit* LedtEvent = nullptr;
+  QComboBox* cbodiZ = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QComboBox* cbodiC = nullptr;
+  QComboBox* CboPanShi = nullptr;
+  QComboBox* CboZhuanFei = nullptr;
+  QComboBox* CboPanJu = nullptr;
+  QToolButton* SbtoCustomPan = nullptr;
+  QToolButton* SbtoSave = nullptr;
+  QPushButton* BtnPai = nullptr;
+  QLabel* LblCustom = nullptr;
+  QComboBox* CboCustom = nullptr;
+  QToolButton* BtoCustom = nullptr;
+  // Popup menus (PopMenuEdit: chart text; PopPingYu: remark editor;
+  // PopImgKavro: picture; PopShiLi: case tree).
+  QMenu* PopMenuEdit = nullptr;
+  QMenu* PopPingYu = nullptr;
+  QMenu* PopImgKavro = nullptr;
+  QMenu* PopShiLi = nullptr;
+  QMenu* pMenuShowStyle = nullptr;
+  QMenu* pop_ming_move = nullptr;
+  QMenu* Opt_Skin = nullptr;
+
+  // A menu item or popup item by its name (nullptr when there is none).
+  QAction* Action(const char* name) const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  void BuildForm();
+  void BuildMenus();
+  QWidget* BuildInputPanel();
+  QWidget* BuildPicTab();
+  QWidget* BuildTextTab();
+  QWidget* BuildSearchTab();
+  void BuildPopups();
+  void ApplyWindowSettings();
+  // Opens the case store and fills the tree with the newest cases.
+  void OpenCaseStore();
+  void ApplyPanelSizes();
+  void ReadWindowSettings();
+  // Steps 2 to 7 of a cast: checks the input panel and fills CurRecord; false
+  // after the refusal's message.
+  bool ReadInputPanel(bool manualRequired);
+  bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
+  // Writes a moment into the input panel (Gregorian, astronomical year).
+  void PutMoment(int year, int month, int day, int hour, int minute);
+
+  TMainContext ctx_;
+  Prompter& prompter_;
+  std::unique_ptr<IniFile> KvIni;
+  bool shown_ = false;
+  QString skinSheet_;  // the chosen skin's style sheet, "" for none
+  bool closing_ = false;
+  QAction* newAction(QMenu* menu, const char* name, const char* text);
+};

@@ -1,0 +1,277 @@
+// TFrmMain: the input panel and the road of a cast.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include "analysis/kavroanalysis.h"
+#include "app/untmain.h"
+#include "app/untmain_widgets.h"
+#include "calendar/placelist.h"
+#include "common/cleantext.h"
+#include "engine/kavroduan.h"
+#include "engine/kavroex.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
+
+namespace {
+
+// A whole decimal number with blanks around it; false for anything else.
+bool ParseYear(const QString& text, int& v) {
+  bool ok = false;
+  const int r = text.trimmed().toInt(&ok, 10);
+  if (!ok) return false;
+  v = r;
+  return true;
+}
+
+constexpr const char* kYearHint = "注意：公元前用负数，比如公元前120年，就输入-120";
+
+}  // namespace
+
+void TFrmMain::CboPanShiClick() {
+  const int i = CboPanShi->currentIndex();
+  const bool manual = i == CboPanShi->count() - 1;
+  CboCustom->setEnabled(manual);
+  LblCustom->setEnabled(manual);
+  // The random chart button waits for its command.
+  BtoCustom->setEnabled(false);
+  CboPanJu->setEnabled(i == 0);
+  CboZhuanFei->setEnabled(i == 0 || i == 5);
+
+  static const char* const kHints[3][4] = {
+      {"　上一年　", "　下一年　", "　上一月　", "　下一月　"},
+      {"　上一日　", "　下一日　", "　上一时　", "　下一时　"},
+      {"　上一时　", "　下一时　", "　上一刻　", "　下一刻　"}};
+  if (i == 2 || i == 3) {
+    StepMode = 1;
+  } else if (i == 0 || i == 1 || i == 4) {
+    StepMode = 2;
+  } else {
+    StepMode = 3;
+  }
+  QToolButton* buttons[2][4] = {{TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2},
+                                {TbtoOne1_T, TbtoOne2_T, TbtoTwo1_T, TbtoTwo2_T}};
+  for (auto& bar : buttons)
+    for (int b = 0; b < 4; ++b) {
+      bar[b]->setToolTip(QString::fromUtf8(kHints[StepMode - 1][b]));
+      bar[b]->setText(QString::fromUtf8(kHints[StepMode - 1][b]));
+    }
+}
+
+void TFrmMain::UpDyearClick() {
+  const int p = UpDyear->Position();
+  EdtYear->setText(QString::number(p <= 0 ? p - 1 : p));
+}
+
+void TFrmMain::SbtoNowClick() {
+  Rdogl->setChecked(true);
+  Rdonl->setChecked(false);
+  Chkrun->setChecked(false);
+  const QDateTime now = QDateTime::currentDateTime();
+  int y = now.date().year();
+  if (y > 9999) y = 2500;
+  PutMoment(y, now.date().month(), now.date().day(), now.time().hour(), now.time().minute());
+}
+
+void TFrmMain::cbodiZClick() {
+  const int p = cbodiZ->currentIndex();
+  if (p < 0) return;
+  CityLon.clear();
+  CityLat.clear();
+  cbodiC->clear();
+  if (p < kPlaceProvinceCount) {
+    MPlaceList places(ctx_.appDir + "dat/dili.ini");
+    for (const auto& [name, c] : places.PlaceCoords(p)) {
+      cbodiC->addItem(Q(name));
+      CityLon.push_back(static_cast<float>(c.Longitude()));
+      CityLat.push_back(static_cast<float>(c.Latitude()));
+    }
+  }
+  // 未知地, and a province whose section lists no place, stand at 120 E 30 N.
+  if (cbodiC->count() == 0) {
+    cbodiC->addItem(QString::fromUtf8("未知地"));
+    CityLon.push_back(120.0f);
+    CityLat.push_back(30.0f);
+  }
+  cbodiC->setCurrentIndex(0);
+}
+
+bool TFrmMain::CheckYearField(QLineEdit* edit, const char* firstLine, int& value) {
+  int y = 0;
+  if (!ParseYear(edit->text(), y)) y = 0;
+  if (y < -4713 || y > 9999 || y == 0) {
+    prompter_.Warning(std::string(firstLine) + "\n" + kYearHint, "年份错误");
+    edit->setFocus();
+    return false;
+  }
+  value = y;
+  return true;
+}
+
+bool TFrmMain::ReadInputPanel(bool custom) {
+  TPaiPanInfo& info = CurRecord.Pan();
+  if (custom) {
+    info.family = kFamilyShi;
+    const std::string name = S(EdtName->text());
+    const std::string matter = S(LedtEvent->text());
+    if (name.empty()) {
+      prompter_.Info("姓名不能为空", "提示");
+      EdtName->setFocus();
+      return false;
+    }
+    if (matter.empty()) {
+      prompter_.Info("占问事宜不能为空", "提示");
+      LedtEvent->setFocus();
+      return false;
+    }
+    info.name = name;
+    info.matter = matter;
+  } else {
+    if (CboPanShi->currentIndex() == CboPanShi->count() - 1) {
+      const int r = CboCustom->currentIndex();
+      if (r < 0 || r % 10 == 0) {
+        prompter_.Plain("手工定局，要选择局数");
+        CboCustom->setFocus();
+        return false;
+      }
+      info.manualJu = static_cast<uint8_t>(r);
+      info.family = kFamilyManual;
+    } else {
+      info.family = static_cast<uint8_t>(std::max(0, CboPanShi->currentIndex()));
+    }
+    std::string name = S(EdtName->text().trimmed());
+    if (CleanText(name, kCleanNameLimit)) {
+      prompter_.Plain(
+          "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
+      EdtName->setText(Q(name));
+    }
+    info.name = name;
+    std::string matter = S(LedtEvent->text());
+    if (CleanText(matter, kCleanMatterLimit)) {
+      prompter_.Plain(
+          "占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
+      LedtEvent->setText(Q(matter));
+    }
+    info.matter = matter;
+  }
+
+  int y = 0, b = 0;
+  if (!CheckYearField(EdtYear, "年份必须在-4713到9999年之间，并且没有公元0年", y)) return false;
+  if (!CheckYearField(LedtShengNian, "求测人生年必须在-4713到9999年之间，并且没有公元0年", b))
+    return false;
+
+  info.year = static_cast<int16_t>(y < 0 ? y + 1 : y);
+  UpDyear->SetPosition(info.year);
+  info.birthYear = b;
+  info.lunar = Rdonl->isChecked() ? 1 : 0;
+  info.leap = Chkrun->isChecked() ? 1 : 0;
+  info.month = static_cast<int16_t>(cbom->currentIndex() + 1);
+  info.day = static_cast<int16_t>(cbod->currentIndex() + 1);
+  info.hour = static_cast<int16_t>(cbos->currentIndex());
+  info.minute = static_cast<int16_t>(cbomin->currentIndex());
+  info.province = static_cast<int16_t>(cbodiZ->currentIndex());
+  const int city = cbodiC->currentIndex();
+  info.city = static_cast<int16_t>(city);
+  if (city >= 0 && city < static_cast<int>(CityLon.size())) {
+    info.longitude = CityLon[city];
+    info.latitude = CityLat[city];
+  } else {
+    info.longitude = 120.0f;
+    info.latitude = 30.0f;
+  }
+  const std::string place = S(cbodiZ->currentText()) + "-" + S(cbodiC->currentText());
+  info.place = Utf8PrefixGbkBytes(place, 301);
+  info.juMethod = static_cast<uint8_t>(std::max(0, CboPanJu->currentIndex()));
+  info.zhuanFei = static_cast<uint8_t>(std::max(0, CboZhuanFei->currentIndex()));
+  return true;
+}
+
+void TFrmMain::ShowChartText() {
+  ShowRichDocument(RedtKavro, *ChartDoc);
+  StraightenBoxLines(RedtKavro);
+}
+
+void TFrmMain::BtnPaiClick() {
+  PanValid = false;
+  if (!ReadInputPanel(false)) return;
+  if (!KavroEx) return;
+  const QFont f = RedtKavro->font();
+  ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
+  if (KavroEx->PaiPan(&CurRecord.Pan())) {
+    PanValid = true;
+    ShowChartText();
+    ShowPan();
+  } else {
+    prompter_.Error(KavroEx->ErrorText, "错误");
+  }
+}
+
+void TFrmMain::ShowPan() {
+  int f = CurRecord.family;
+  if (f == kFamilyManual) f = kFamilyShi;
+  if (f == kFamilyShi) {
+    KavroEx->CopyToDuan(*Duan);
+  } else {
+    Duan->SetPanShi(CurRecord.family);
+  }
+  MeoInfo->clear();
+  if ((f != kFamilyShi && f != kFamilyKe) || CurRecord.zhuanFei == kPlateFei) {
+    ImgKavro->Clear();
+    Page1->setCurrentIndex(1);
+  }
+  if (KavroEx->IsZhuanPan()) {
+    KavroEx->CopyToAnalysis(*Analysis);
+    Analysis->Prepare();
+    BtoMatterClick(1);
+  }
+}
+
+void TFrmMain::BtoMatterClick(int tag) {
+  if (!PanValid || !KavroEx || !KavroEx->IsZhuanPan()) return;
+  if (tag < 0 || tag > 9) return;
+  MeoInfo->setPlainText(Q(Analysis->Analyse(tag)));
+}
+
+void TFrmMain::ShowDuan(int item) {
+  if (!PanValid) {
+    prompter_.Info("请先排一个正确的奇门盘", "先排盘");
+    return;
+  }
+  std::string text;
+  if (!Duan->Duan(item, text)) text = Duan->ErrorText;
+  MeoInfo->setPlainText(Q(text));
+}
+
+void TFrmMain::CboCustomClick() {
+  if (!CboCustom->isEnabled()) return;
+  const int r = CboCustom->currentIndex();
+  if (r < 0 || r % 10 == 0) {
+    prompter_.Plain("未选择！");
+    return;
+  }
+  CboPanShi->setCurrentIndex(CboPanShi->count() - 1);
+  CurRecord.manualJu = static_cast<uint8_t>(r);
+  BtnPaiClick();
+}
+
+void TFrmMain::SbtoCustomPanClick() {
+  if (CboPanShi->currentIndex() != 0) {
+    prompter_.Warning("只能使用时家转盘法排自定义盘", "选择盘式");
+    CboPanShi->setFocus();
+    return;
+  }
+  if (!ReadInputPanel(true)) return;
+  // The custom chart viewer takes the input from here.
+}

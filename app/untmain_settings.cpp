@@ -1,0 +1,190 @@
+// TFrmMain: the window settings of dat/kvinit.ini.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "app/untmain.h"
+#include "app/untmain_widgets.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+
+namespace {
+
+// The first screen the rectangle touches; false when it lies off every screen.
+bool OnSomeScreen(const QRect& r) {
+  const auto screens = QGuiApplication::screens();
+  if (screens.isEmpty()) return true;
+  for (QScreen* s : screens)
+    if (s->availableGeometry().intersects(r)) return true;
+  return false;
+}
+
+}  // namespace
+
+void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
+  UpDyear->SetPosition(year);
+  EdtYear->setText(QString::number(year <= 0 ? year - 1 : year));
+  cbom->setCurrentIndex(month - 1);
+  cbod->setCurrentIndex(day - 1);
+  cbos->setCurrentIndex(hour);
+  cbomin->setCurrentIndex(minute);
+}
+
+void TFrmMain::SbtoNow1Click() {
+  const QDateTime now = QDateTime::currentDateTime();
+  int y = now.date().year();
+  if (y < 1900 || y > 2050) y = 2050;
+  for (QComboBox* c : {CboY1, CboY2}) c->setCurrentIndex(y - 1900);
+  for (QComboBox* c : {CboM1, CboM2}) c->setCurrentIndex(now.date().month() - 1);
+  for (QComboBox* c : {CboD1, CboD2}) c->setCurrentIndex(now.date().day() - 1);
+  for (QComboBox* c : {CboH1, CboH2}) c->setCurrentIndex(now.time().hour());
+  for (QComboBox* c : {CboMin1, CboMin2}) c->setCurrentIndex(now.time().minute());
+}
+
+void TFrmMain::LoadSettings() {
+  KvIni = std::make_unique<IniFile>(ctx_.appDir + "dat/kvinit.ini");
+  KvInit.Read(*KvIni);
+
+  const QDateTime now = QDateTime::currentDateTime();
+  int year = now.date().year();
+  if (year > 9999) year = 3000;
+  PutMoment(year, now.date().month(), now.date().day(), now.time().hour(), now.time().minute());
+  cbodiZ->setCurrentIndex(cbodiZ->count() - 1);
+  cbodiC->setCurrentIndex(0);
+  SbtoNow1Click();
+  CityLon.assign(1, 120.0f);
+  CityLat.assign(1, 30.0f);
+
+  const std::vector<std::string> spare{"ImgKavro"};
+  ctx_.uiFont->AdjustForm(this, &spare);
+
+  // A skin is a style sheet in skins/<name>.skn; it is switched on when the
+  // window is first shown.
+  skinSheet_.clear();
+  if (KvInit.skined) {
+    QFile f(Q(ctx_.appDir + "skins/" + KvInit.skinname + ".skn"));
+    if (f.open(QIODevice::ReadOnly)) skinSheet_ = QString::fromUtf8(f.readAll());
+  }
+
+  // Position, client size and the panel sizes; the state is applied once the
+  // window shows.
+  QRect want(KvInit.left, KvInit.top, KvInit.width, KvInit.height);
+  if (!OnSomeScreen(want)) want.moveTo(10, 10);
+  move(want.topLeft());
+  resize(want.size());
+  PendingWindowState = KvInit.state;
+
+  CboPanJu->setCurrentIndex(KvInit.iJu);
+  CboZhuanFei->setCurrentIndex(KvInit.iZhuanFei);
+
+  QFont cf(Q(KvInit.fname));
+  cf.setPointSize(KvInit.fsize);
+  RedtKavro->setFont(cf);
+  RedtKavro->document()->setDefaultFont(cf);
+  QPalette pal = RedtKavro->palette();
+  pal.setColor(QPalette::Base, QColorFromWin(KvInit.bcolor));
+  RedtKavro->setPalette(pal);
+
+  CboPanShi->setCurrentIndex(KvInit.panshi);
+  CboPanShiClick();
+
+  cbodiZ->setCurrentIndex(KvInit.sheng);
+  cbodiZClick();
+  cbodiC->setCurrentIndex(KvInit.shi < cbodiC->count() ? KvInit.shi : 0);
+
+  GongMove = 1;
+
+  TreeShowStyle = KvInit.showStyle;
+  TreeSort = KvInit.sort;
+  const char* view[2] = {"N25", "N26"};
+  const char* order[5] = {"N30", "N28", "N29", "az1", "za1"};
+  if (QAction* a = Action(view[TreeShowStyle])) a->setChecked(true);
+  if (QAction* a = Action(order[TreeSort])) a->setChecked(true);
+}
+
+void TFrmMain::ApplyPanelSizes() {
+  // Lays the window out at its restored size first, so the splitters share
+  // out their real widths.
+  if (layout()) layout()->activate();
+  if (PanMain->layout()) PanMain->layout()->activate();
+  auto share = [](QSplitter* s, int first, int second, bool fixFirst) {
+    const int total = (s->orientation() == Qt::Horizontal ? s->width() : s->height()) -
+                      s->handleWidth();
+    if (total <= 0) return;
+    if (fixFirst) {
+      s->setSizes({first, std::max(1, total - first)});
+    } else {
+      s->setSizes({std::max(1, total - second), second});
+    }
+  };
+  share(SplitMain, KvInit.leftwid, 0, true);
+  if (PanLeft->layout()) PanLeft->layout()->activate();
+  share(SplitLeft, KvInit.treewid, 0, true);
+  if (PanTreeCol->layout()) PanTreeCol->layout()->activate();
+  if (PanCentre->layout()) PanCentre->layout()->activate();
+  share(SplitTree, 0, KvInit.selhei, false);
+  share(SplitCentre, 0, KvInit.pinghei, false);
+}
+
+void TFrmMain::ApplyWindowSettings() {
+  ApplyPanelSizes();
+  switch (PendingWindowState) {
+    case 1: setWindowState(Qt::WindowMinimized); break;
+    case 2: setWindowState(Qt::WindowMaximized); break;
+    default: break;
+  }
+}
+
+void TFrmMain::ReadWindowSettings() {
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  if (normal) {
+    KvInit.left = pos().x();
+    KvInit.top = pos().y();
+    KvInit.width = width();
+    KvInit.height = height();
+  }
+  KvInit.state = (windowState() & Qt::WindowMinimized)   ? 1
+                 : (windowState() & Qt::WindowMaximized) ? 2
+                                                         : 0;
+  const QFont f = RedtKavro->font();
+  KvInit.fname = S(f.family());
+  KvInit.fsize = f.pointSize();
+  KvInit.bcolor = WinFromQColor(RedtKavro->palette().color(QPalette::Base));
+  KvInit.leftwid = PanLeft->width();
+  KvInit.treewid = PanTreeCol->width();
+  KvInit.selhei = PanSel->height();
+  KvInit.pinghei = RedtPingYu->height();
+  KvInit.panshi = CboPanShi->currentIndex();
+  KvInit.sheng = cbodiZ->currentIndex();
+  KvInit.shi = cbodiC->currentIndex();
+  KvInit.iJu = CboPanJu->currentIndex();
+  KvInit.iZhuanFei = CboZhuanFei->currentIndex();
+  KvInit.showStyle = TreeShowStyle;
+  KvInit.sort = TreeSort;
+  KvInit.Clamp();
+}
+
+bool TFrmMain::SaveSettings() {
+  if (!KvIni) return true;
+  ReadWindowSettings();
+  const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+  std::string error;
+  if (!KvInit.Write(*KvIni, normal, error)) {
+    prompter_.Error("窗口设置没有保存：" + error, "错误");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,4 @@
+// TFrmMain: how the chart text sits in its control.
+#include <QTextEdit>
+
+void StraightenBoxLines(QTextEdit*) {}

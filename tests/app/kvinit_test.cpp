@@ -1,0 +1,139 @@
+// dat/kvinit.ini: every key's default, the ranges, the write-back.
+#include <gtest/gtest.h>
+
+#include "app/instancelock.h"
+#include "app/kvinit.h"
+#include "platform/gbk.h"
+#include "platform/inifile.h"
+#include "testutil.h"
+
+TEST(KvInit, FirstStartGivesEveryDefault) {
+  TempDir dir;
+  IniFile ini(dir.File("kvinit.ini"));
+  TKvInit k;
+  k.Read(ini);
+  EXPECT_FALSE(k.skined);
+  EXPECT_EQ(k.skinname, "Mx1");
+  EXPECT_EQ(k.left, 10);
+  EXPECT_EQ(k.top, 10);
+  EXPECT_EQ(k.width, 400);
+  EXPECT_EQ(k.height, 400);
+  EXPECT_EQ(k.state, 0);
+  EXPECT_EQ(k.treewid, 180);
+  EXPECT_EQ(k.selhei, 80);
+  EXPECT_EQ(k.leftwid, 100);
+  EXPECT_EQ(k.pinghei, 80);
+  EXPECT_EQ(k.iJu, 0);
+  EXPECT_EQ(k.iZhuanFei, 0);
+  EXPECT_EQ(k.fname, "宋体");
+  EXPECT_EQ(k.fsize, 12);
+  EXPECT_EQ(k.bcolor, 12635344u);
+  EXPECT_EQ(k.sheng, 0);
+  EXPECT_EQ(k.shi, 0);
+  EXPECT_EQ(k.panshi, 1);
+  EXPECT_EQ(k.showStyle, 1);
+  EXPECT_EQ(k.sort, 0);
+}
+
+TEST(KvInit, OutOfRangeValuesAreBroughtIn) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    int TKvInit::*field;
+    int expected;
+  } cases[] = {
+      {"set", "panshi", "9", &TKvInit::panshi, 2},
+      {"set", "panshi", "-1", &TKvInit::panshi, 6},
+      {"set", "panshi", "x", &TKvInit::panshi, 1},
+      {"winpos", "treewid", "5", &TKvInit::treewid, 30},
+      {"winpos", "treewid", "-400", &TKvInit::treewid, 30},
+      {"winpos", "selhei", "0", &TKvInit::selhei, 50},
+      {"winpos", "leftwid", "10", &TKvInit::leftwid, 50},
+      {"winpos", "pinghei", "3", &TKvInit::pinghei, 20},
+      {"winpos", "treewid", "999999", &TKvInit::treewid, TKvInit::kMaxPanel},
+      {"winpos", "width", "-5", &TKvInit::width, TKvInit::kMinClient},
+      {"winpos", "height", "100000", &TKvInit::height, TKvInit::kMaxClient},
+      {"winpos", "state", "7", &TKvInit::state, 0},
+      {"panSet", "iJu", "3", &TKvInit::iJu, 0},
+      {"panSet", "iZhuanFei", "-1", &TKvInit::iZhuanFei, 0},
+      {"minggao", "sheng", "35", &TKvInit::sheng, 0},
+      {"minggao", "sheng", "34", &TKvInit::sheng, 34},
+      {"minggao", "shi", "-3", &TKvInit::shi, 0},
+      {"minggao", "fsize", "0", &TKvInit::fsize, TKvInit::kMinFontSize},
+      {"tree", "showStyle", "2", &TKvInit::showStyle, 1},
+      {"tree", "sort", "5", &TKvInit::sort, 0},
+      {"tree", "sort", "4", &TKvInit::sort, 4},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFileBytes(dir.File("kvinit.ini"),
+                   std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
+    IniFile ini(dir.File("kvinit.ini"));
+    TKvInit k;
+    k.Read(ini);
+    EXPECT_EQ(k.*c.field, c.expected) << c.section << " " << c.key << "=" << c.value;
+  }
+  TKvInit k;
+  k.fname = "";
+  k.bcolor = 0xFF123456;
+  k.Clamp();
+  EXPECT_EQ(k.fname, "宋体");
+  EXPECT_EQ(k.bcolor, 0x123456u);
+}
+
+TEST(KvInit, WritesTheKeysInOrderAndKeepsPositionWhenNotNormal) {
+  TempDir dir;
+  const std::string path = dir.File("kvinit.ini");
+  WriteFileBytes(path, "[winpos]\r\nleft=33\r\ntop=44\r\nwidth=555\r\nheight=666\r\n");
+  IniFile ini(path);
+  TKvInit k;
+  k.Read(ini);
+  k.left = 1;
+  k.width = 900;
+  k.state = 2;
+  std::string error;
+  ASSERT_TRUE(k.Write(ini, /*normalState=*/false, error));
+  IniFile back(path);
+  EXPECT_EQ(back.ReadInteger("winpos", "state", -1), 2);
+  EXPECT_EQ(back.ReadInteger("winpos", "left", -1), 33);
+  EXPECT_EQ(back.ReadInteger("winpos", "width", -1), 555);
+  const std::vector<std::string> winpos{"left", "top", "width", "height", "state", "leftwid",
+                                        "treewid", "selhei", "pinghei"};
+  EXPECT_EQ(back.ReadSection("winpos"), winpos);
+  EXPECT_EQ(back.ReadSections(),
+            (std::vector<std::string>{"winpos", "minggao", "set", "panSet", "tree"}));
+  EXPECT_EQ(back.ReadSection("minggao"),
+            (std::vector<std::string>{"fname", "fsize", "bcolor", "sheng", "shi"}));
+  EXPECT_EQ(back.ReadString("minggao", "fname", ""), "宋体");
+  EXPECT_NE(ReadFileBytes(path).find(Utf8ToGbkLossy("fname=宋体\r\n")), std::string::npos);
+  TKvInit again;
+  again.Read(back);
+  EXPECT_EQ(again.bcolor, k.bcolor);
+
+  ASSERT_TRUE(k.Write(ini, /*normalState=*/true, error));
+  EXPECT_EQ(IniFile(path).ReadInteger("winpos", "left", -1), 1);
+}
+
+TEST(KvInit, FailedWriteIsReported) {
+  TempDir dir;
+  IniFile ini(dir.File("missing/kvinit.ini"));
+  TKvInit k;
+  std::string error;
+  EXPECT_FALSE(k.Write(ini, true, error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(InstanceLock, ASecondCopyOnTheSameFolderIsRefused) {
+  TempDir dir;
+  MInstanceLock first;
+  ASSERT_EQ(first.Acquire(dir.File("dat")), MInstanceLock::Result::Locked);
+  MInstanceLock second;
+  EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::InUse);
+  TempDir other;
+  MInstanceLock elsewhere;
+  EXPECT_EQ(elsewhere.Acquire(other.File("dat")), MInstanceLock::Result::Locked);
+  first.Release();
+  EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::Locked);
+  EXPECT_NE(InstanceInUseText("/x/dat").find("/x/dat"), std::string::npos);
+}

@@ -1,0 +1,455 @@
+// The main window on the offscreen platform: start-up, settings, close and
+// the cast road, with every message answered by a ScriptedPrompter.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "app/untmain.h"
+#include "app/untmain_widgets.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "engine/kavroex.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/uifont.h"
+#include "platform/richdocument.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char arg0[] = "mainwindow_test";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    fs::create_directories(dir.File("dat"));
+    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
+    SetAppDir(dir.path());
+  }
+
+  std::unique_ptr<TFrmMain> Make() {
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &store;
+    ctx.appDir = AppDir();
+    return std::make_unique<TFrmMain>(ctx);
+  }
+  std::unique_ptr<TFrmMain> Start() {
+    auto w = Make();
+    w->show();
+    return w;
+  }
+  // Closes the window answering Yes to every question.
+  void CloseYes(TFrmMain& w) {
+    prompter.PlanResult(MsgResult::Yes);
+    EXPECT_TRUE(w.close());
+  }
+  // A fixed moment in the input panel.
+  static void PutMoment(TFrmMain& w, const char* year, int month, int day, int hour, int minute) {
+    w.EdtYear->setText(U(year));
+    w.cbom->setCurrentIndex(month - 1);
+    w.cbod->setCurrentIndex(day - 1);
+    w.cbos->setCurrentIndex(hour);
+    w.cbomin->setCurrentIndex(minute);
+    w.Rdogl->setChecked(true);
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& a : prompter.asked()) out.push_back(a.text);
+    return out;
+  }
+  std::string KvInitPath() const { return dir.File("dat/kvinit.ini"); }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, HasTheNamedControlsAndTitle) {
+  auto w = Make();
+  EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
+  for (const char* name :
+       {"PanInput", "BtoNew", "SbtoNow", "EdtYear", "UpDyear", "cbom", "cbod", "cbos", "cbomin",
+        "Rdogl", "Rdonl", "Chkrun", "EdtName", "LedtShengNian", "LedtEvent", "cbodiZ",
+        "SpeedButton2", "cbodiC", "CboPanShi", "CboZhuanFei", "CboPanJu", "SbtoCustomPan",
+        "SbtoSave", "BtnPai", "CboCustom", "BtoCustom", "PanMatter", "MeoInfo", "RedtKavro",
+        "RedtPingYu", "ImgKavro", "Page1", "Tree", "ToolBar1", "ToolBar2", "TbtoOne1",
+        "TbtoTwo2_T", "Button1", "Button2", "PanPicPan", "PanFast", "LstSelTime", "MeoSelText",
+        "PanProcess", "ProBar1", "BtoSearchCan", "PanSearchIn", "SbtoNow1", "CboY1", "CboMin2",
+        "BtoSearch", "BtoChuXing"})
+    EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
+  for (int i = 0; i < 10; ++i) {
+    auto* b = w->findChild<QPushButton*>(("BtoMatter" + std::to_string(i)).c_str());
+    ASSERT_NE(b, nullptr) << i;
+    EXPECT_EQ(b->property("Tag").toInt(), i);
+  }
+  EXPECT_EQ(w->findChild<QPushButton*>("BtoMatter1")->text(), U("求财"));
+  for (const char* name : {"mnuF_save", "N6", "mnuT_dili", "mnuT_wnl", "N14", "N20", "N8",
+                           "Omnusetcan", "Osetmo", "N22", "N23", "mnuH_help", "ppyundo", "Rpyprt",
+                           "MenuItem21", "MenuItem33", "MenuItem5", "pop_ming_pai", "N25", "N26",
+                           "N28", "N30", "az1", "za1", "pop_s_full", "N1", "db2"})
+    EXPECT_NE(w->Action(name), nullptr) << name;
+  EXPECT_EQ(w->Page1->tabText(0), U("奇门图形盘"));
+  EXPECT_EQ(w->Page1->tabText(1), U("奇门文字盘"));
+  EXPECT_EQ(w->Page1->tabText(2), U("奇门选择"));
+  EXPECT_EQ(w->CboCustom->count(), 21);
+  EXPECT_EQ(w->CboCustom->itemText(1), U("阴遁一局"));
+  EXPECT_EQ(w->CboCustom->itemText(19), U("阳遁九局"));
+  EXPECT_TRUE(w->CboCustom->itemText(10).isEmpty());
+}
+
+TEST_F(MainWindow, FirstStartTakesTheDefaults) {
+  auto w = Start();
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+  EXPECT_EQ(w->pos(), QPoint(10, 10));
+  EXPECT_EQ(w->size(), QSize(400, 400));
+  EXPECT_EQ(w->CboPanShi->currentIndex(), 1);  // 日家奇门
+  EXPECT_EQ(w->CboPanJu->currentIndex(), 0);   // 拆补
+  EXPECT_EQ(w->CboZhuanFei->currentIndex(), 0);
+  EXPECT_EQ(w->RedtKavro->font().family(), U("宋体"));
+  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
+  EXPECT_EQ(w->RedtKavro->palette().color(QPalette::Base), QColor(0xD0, 0xCC, 0xC0));
+  EXPECT_EQ(w->TreeShowStyle, 1);
+  EXPECT_EQ(w->TreeSort, 0);
+  EXPECT_TRUE(w->Action("N26")->isChecked());
+  EXPECT_TRUE(w->Action("N30")->isChecked());
+  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // sheng 0: the first province
+  EXPECT_EQ(w->cbodiC->currentText(), U("福州市"));
+  EXPECT_EQ(w->Tree->width(), 180);
+  EXPECT_EQ(w->cbos->itemText(0), U("0时子"));
+  EXPECT_EQ(w->cbos->itemText(1), U("1时丑"));
+  EXPECT_EQ(w->cbos->itemText(23), U("23时子"));
+  EXPECT_EQ(w->CboY1->itemText(0), U("1900"));
+  EXPECT_EQ(w->CboY2->count(), 151);
+  // The first start writes nothing until the window is closed.
+  EXPECT_FALSE(fs::exists(KvInitPath()));
+}
+
+TEST_F(MainWindow, StoredValuesOutOfRangeAreClamped) {
+  WriteFileBytes(KvInitPath(),
+                 "[set]\r\npanshi=9\r\n[winpos]\r\ntreewid=5\r\npinghei=1\r\n"
+                 "[minggao]\r\nsheng=99\r\nshi=500\r\nfsize=-3\r\n[tree]\r\nsort=7\r\n");
+  auto w = Start();
+  EXPECT_EQ(w->CboPanShi->currentIndex(), 2);  // 月家奇门
+  EXPECT_EQ(w->Tree->width(), 30);
+  EXPECT_GE(w->RedtPingYu->height(), 20);
+  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);
+  EXPECT_EQ(w->cbodiC->currentIndex(), 0);
+  EXPECT_GE(w->RedtKavro->font().pointSize(), TKvInit::kMinFontSize);
+  EXPECT_EQ(w->TreeSort, 0);
+  // The family's dependent controls follow.
+  EXPECT_FALSE(w->CboPanJu->isEnabled());
+  EXPECT_FALSE(w->CboCustom->isEnabled());
+  EXPECT_EQ(w->StepMode, 1);
+  EXPECT_EQ(w->TbtoOne1->toolTip(), U("　上一年　"));
+}
+
+TEST_F(MainWindow, AnsweringNoToCloseKeepsTheWindowAndWritesNothing) {
+  auto w = Start();
+  prompter.PlanResult(MsgResult::No);
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text, "确定要关闭软件吗？");
+  EXPECT_EQ(prompter.asked()[0].caption, "关闭");
+  EXPECT_EQ(prompter.asked()[0].buttons, MsgButtons::YesNo);
+  EXPECT_FALSE(fs::exists(KvInitPath()));
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, CloseWritesTheSettingsAndTheNextStartRestoresThem) {
+  {
+    auto w = Start();
+    w->CboPanShi->setCurrentIndex(5);
+    w->CboPanShiClick();
+    w->CboPanJu->setCurrentIndex(2);
+    w->cbodiZ->setCurrentIndex(1);
+    w->cbodiZClick();
+    w->cbodiC->setCurrentIndex(3);
+    w->move(40, 50);
+    w->resize(900, 700);
+    CloseYes(*w);
+  }
+  IniFile ini(KvInitPath());
+  EXPECT_EQ(ini.ReadInteger("set", "panshi", -1), 5);
+  EXPECT_EQ(ini.ReadInteger("panSet", "iJu", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("minggao", "sheng", -1), 1);
+  EXPECT_EQ(ini.ReadInteger("minggao", "shi", -1), 3);
+  EXPECT_EQ(ini.ReadInteger("winpos", "width", -1), 900);
+  EXPECT_EQ(ini.ReadInteger("winpos", "left", -1), 40);
+  EXPECT_EQ(ini.ReadString("minggao", "fname", ""), "宋体");
+  EXPECT_EQ(ini.ReadInteger("minggao", "bcolor", -1), 12635344);
+  for (const char* key : {"leftwid", "treewid", "selhei", "pinghei", "state"})
+    EXPECT_TRUE(ini.ValueExists("winpos", key)) << key;
+  const int treewid = ini.ReadInteger("winpos", "treewid", -1);
+  const int pinghei = ini.ReadInteger("winpos", "pinghei", -1);
+
+  prompter.Clear();
+  auto w = Start();
+  EXPECT_EQ(w->CboPanShi->currentIndex(), 5);
+  EXPECT_EQ(w->CboPanJu->currentIndex(), 2);
+  EXPECT_EQ(w->cbodiZ->currentIndex(), 1);
+  EXPECT_EQ(w->cbodiC->currentIndex(), 3);
+  EXPECT_EQ(w->pos(), QPoint(40, 50));
+  EXPECT_EQ(w->size(), QSize(900, 700));
+  EXPECT_EQ(w->PanTreeCol->width(), treewid);
+  EXPECT_EQ(w->RedtPingYu->height(), pinghei);
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, MaximisedAtCloseKeepsTheNormalPlace) {
+  WriteFileBytes(KvInitPath(), "[winpos]\r\nleft=20\r\ntop=30\r\nwidth=640\r\nheight=480\r\n");
+  auto w = Start();
+  w->setWindowState(Qt::WindowMaximized);
+  CloseYes(*w);
+  IniFile ini(KvInitPath());
+  EXPECT_EQ(ini.ReadInteger("winpos", "state", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("winpos", "left", -1), 20);
+  EXPECT_EQ(ini.ReadInteger("winpos", "top", -1), 30);
+  EXPECT_EQ(ini.ReadInteger("winpos", "width", -1), 640);
+  EXPECT_EQ(ini.ReadInteger("winpos", "height", -1), 480);
+  prompter.Clear();
+  auto again = Start();
+  EXPECT_TRUE(again->windowState() & Qt::WindowMaximized);
+  CloseYes(*again);
+}
+
+TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
+  WriteFileBytes(dir.File("dat/Kavro.db"), "this is not a database, only text");
+  auto w = Start();
+  EXPECT_TRUE(w->isVisible());
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text, store.ErrorText);
+  EXPECT_FALSE(store.ErrorText.empty());
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
+  EXPECT_TRUE(w->BtnPai->isEnabled());
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, YearInputRules) {
+  auto w = Start();
+  PutMoment(*w, "-120", 3, 5, 10, 30);
+  w->BtnPaiClick();
+  EXPECT_EQ(w->CurRecord.year, -119);
+  EXPECT_EQ(w->UpDyear->Position(), -119);
+  w->UpDyearClick();
+  EXPECT_EQ(w->EdtYear->text(), U("-120"));
+
+  for (const char* bad : {"0", "-4714", "10000", "abc", ""}) {
+    prompter.Clear();
+    w->EdtYear->setText(U(bad));
+    w->BtnPaiClick();
+    ASSERT_EQ(prompter.asked().size(), 1u) << bad;
+    EXPECT_EQ(prompter.asked()[0].text,
+              "年份必须在-4713到9999年之间，并且没有公元0年\n"
+              "注意：公元前用负数，比如公元前120年，就输入-120")
+        << bad;
+    EXPECT_EQ(prompter.asked()[0].caption, "年份错误");
+    EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Warning);
+    EXPECT_FALSE(w->PanValid);
+  }
+  prompter.Clear();
+  w->EdtYear->setText("2024");
+  w->LedtShengNian->setText("0");
+  w->BtnPaiClick();
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text.substr(0, prompter.asked()[0].text.find('\n')),
+            "求测人生年必须在-4713到9999年之间，并且没有公元0年");
+  w->LedtShengNian->setText("-4713");
+  prompter.Clear();
+  w->BtnPaiClick();
+  EXPECT_EQ(w->CurRecord.birthYear, -4713);  // the birth year stays as typed
+
+  w->UpDyear->SetPosition(0);
+  w->UpDyearClick();
+  EXPECT_EQ(w->EdtYear->text(), U("-1"));
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, NamesAndMattersAreCleaned) {
+  auto w = Start();
+  PutMoment(*w, "2024", 3, 5, 10, 30);
+  w->EdtName->setText(U("a*b"));
+  w->BtnPaiClick();
+  ASSERT_FALSE(prompter.asked().empty());
+  EXPECT_EQ(prompter.asked()[0].text,
+            "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
+  EXPECT_EQ(w->EdtName->text(), U("ab"));
+  EXPECT_EQ(w->CurRecord.name.Str(), "ab");
+
+  prompter.Clear();
+  w->EdtName->setText(U("   "));
+  w->BtnPaiClick();
+  ASSERT_FALSE(prompter.asked().empty());
+  EXPECT_EQ(prompter.asked()[0].text.substr(0, 15), "姓名中包含");
+  EXPECT_EQ(w->EdtName->text(), U("甲"));
+  EXPECT_EQ(w->CurRecord.name.Str(), "甲");
+
+  prompter.Clear();
+  w->LedtEvent->setText(U("问<财>"));
+  w->BtnPaiClick();
+  ASSERT_FALSE(prompter.asked().empty());
+  EXPECT_EQ(prompter.asked()[0].text.substr(0, 21), "占问事宜中包含");
+  EXPECT_EQ(w->LedtEvent->text(), U("问财"));
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, ManualChartNeedsANumber) {
+  auto w = Start();
+  w->CboPanShi->setCurrentIndex(6);
+  w->CboPanShiClick();
+  EXPECT_TRUE(w->CboCustom->isEnabled());
+  for (int blank : {0, 10, 20}) {
+    prompter.Clear();
+    w->CboCustom->setCurrentIndex(blank);
+    w->BtnPaiClick();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_EQ(prompter.asked()[0].text, "手工定局，要选择局数");
+    EXPECT_FALSE(w->PanValid);
+  }
+  prompter.Clear();
+  w->CboCustomClick();
+  EXPECT_EQ(prompter.LastText(), "未选择！");
+  prompter.Clear();
+  PutMoment(*w, "2024", 3, 5, 10, 30);
+  w->CboCustom->setCurrentIndex(13);
+  w->CboCustomClick();
+  EXPECT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_EQ(w->CurRecord.family, kFamilyManual);
+  EXPECT_EQ(w->CurRecord.manualJu, 13);
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
+  auto w = Start();
+  w->CboPanShi->setCurrentIndex(0);
+  w->CboPanShiClick();
+  PutMoment(*w, "2024", 3, 5, 10, 30);
+  w->BtnPaiClick();
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
+  EXPECT_TRUE(QFontInfo(w->RedtKavro->document()->defaultFont()).family().contains("UMing"));
+  EXPECT_EQ(w->CurRecord.place.Str(), "福建省-福州市");
+  EXPECT_NEAR(w->CurRecord.longitude, 119.3f, 1e-4);
+  EXPECT_NEAR(w->CurRecord.latitude, 26.0 + 5 / 60.0, 1e-4);
+  // A rotating-plate hour chart shows the 求财 reading; the buttons switch it.
+  EXPECT_TRUE(w->KavroEx->IsZhuanPan());
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, DayChartShowsTheTextTabAndTheMatterButtonsDoNothing) {
+  auto w = Start();
+  w->Page1->setCurrentIndex(0);
+  w->ImgKavro->Image().fill(Qt::black);
+  w->CboPanShi->setCurrentIndex(1);
+  w->CboPanShiClick();
+  PutMoment(*w, "2024", 3, 5, 10, 30);
+  w->BtnPaiClick();
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_EQ(w->Page1->currentIndex(), 1);
+  EXPECT_EQ(w->ImgKavro->Image().pixelColor(5, 5), QColor(Qt::white));
+  w->MeoInfo->setPlainText("keep");
+  for (int i = 0; i < 10; ++i) w->findChild<QPushButton*>(("BtoMatter" + std::to_string(i)).c_str())->click();
+  EXPECT_EQ(w->MeoInfo->toPlainText(), U("keep"));
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, MatterGuidesNeedAChart) {
+  auto w = Start();
+  w->ShowDuan(0);
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text, "请先排一个正确的奇门盘");
+  EXPECT_EQ(prompter.asked()[0].caption, "先排盘");
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Information);
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, CustomChartButtonChecks) {
+  auto w = Start();
+  w->CboPanShi->setCurrentIndex(1);
+  w->SbtoCustomPanClick();
+  EXPECT_EQ(prompter.LastText(), "只能使用时家转盘法排自定义盘");
+  EXPECT_EQ(prompter.asked().back().caption, "选择盘式");
+  prompter.Clear();
+  w->CboPanShi->setCurrentIndex(0);
+  w->LedtEvent->setText("");
+  w->SbtoCustomPanClick();
+  EXPECT_EQ(prompter.LastText(), "占问事宜不能为空");
+  EXPECT_EQ(prompter.asked().back().caption, "提示");
+  prompter.Clear();
+  w->EdtName->setText("");
+  w->SbtoCustomPanClick();
+  EXPECT_EQ(prompter.LastText(), "姓名不能为空");
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, PlacesComeFromThePlaceList) {
+  WriteFileBytes(dir.File("dat/dili.ini"), "");
+  {
+    IniFile ini(dir.File("dat/dili.ini"));
+    ini.WriteString("北京市", "甲", "116:30*40:0");
+    ini.WriteString("北京市", "乙", "bad");
+  }
+  auto w = Start();
+  w->cbodiZ->setCurrentIndex(1);
+  w->cbodiZClick();
+  ASSERT_EQ(w->cbodiC->count(), 2);
+  EXPECT_FLOAT_EQ(w->CityLon[0], 116.5f);
+  EXPECT_FLOAT_EQ(w->CityLat[0], 40.0f);
+  EXPECT_FLOAT_EQ(w->CityLon[1], 120.0f);  // a malformed value reads as 120:0*30:0
+  EXPECT_FLOAT_EQ(w->CityLat[1], 30.0f);
+  // A province without places, and 未知地, give the one place 未知地.
+  for (int p : {0, 34}) {
+    w->cbodiZ->setCurrentIndex(p);
+    w->cbodiZClick();
+    ASSERT_EQ(w->cbodiC->count(), 1);
+    EXPECT_EQ(w->cbodiC->currentText(), U("未知地"));
+    EXPECT_FLOAT_EQ(w->CityLon[0], 120.0f);
+    EXPECT_FLOAT_EQ(w->CityLat[0], 30.0f);
+  }
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, NowButtonPutsTheCurrentMomentIn) {
+  auto w = Start();
+  w->Rdonl->setChecked(true);
+  w->Chkrun->setChecked(true);
+  w->EdtYear->setText("1");
+  w->SbtoNowClick();
+  EXPECT_TRUE(w->Rdogl->isChecked());
+  EXPECT_FALSE(w->Chkrun->isChecked());
+  EXPECT_EQ(w->EdtYear->text().toInt(), QDate::currentDate().year());
+  EXPECT_EQ(w->UpDyear->Position(), QDate::currentDate().year());
+  EXPECT_EQ(w->cbom->currentIndex(), QDate::currentDate().month() - 1);
+  CloseYes(*w);
+}
