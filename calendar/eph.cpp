@@ -28,6 +28,30 @@ constexpr double kMoonSpeedTerms[11][3] = {
     {5, 3.88, 8956.9934},     {5, 0.49, 7771.3771},
 };
 
+// cos(x) for the series terms, |x| below 1e9: the argument reduced by a
+// three-part pi/2 (Cody and Waite) and Taylor polynomials on [-pi/4, pi/4],
+// good to a few units in the last place. Free of branches and library
+// calls, so the compiler can run several terms at once; the series spend
+// nearly all their time here.
+inline double SeriesCos(double x) {
+  constexpr double kTwoOverPi = 0.63661977236758134308;
+  constexpr double kP1 = 1.5707963267341256e+00;  // pi/2 in three parts
+  constexpr double kP2 = 6.0771005065061922e-11;
+  constexpr double kP3 = 2.0222662487959506e-21;
+  constexpr double kRound = 6755399441055744.0;  // 1.5 * 2^52: rounds to an integer
+  double kf = (x * kTwoOverPi + kRound) - kRound;
+  double r = ((x - kf * kP1) - kf * kP2) - kf * kP3;
+  double r2 = r * r;
+  double c = 1 + r2 * (-1.0 / 2 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 +
+             r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200 +
+             r2 * (1.0 / 20922789888000.0))))))));
+  double sn = r * (1 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 +
+              r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
+  long long q = static_cast<long long>(kf) & 3;
+  double v = (q & 1) ? sn : c;
+  return (q == 1 || q == 2) ? -v : v;
+}
+
 // Number of terms to use from a sub-series when `numbers` numbers are asked
 // for: every term that begins within them.
 inline int TermsWithin(int numbers, int width) { return (numbers + width - 1) / width; }
@@ -67,7 +91,7 @@ double EarthSeries(double t, int n) {
     double c = 0;
     for (int j = 0; j < terms; ++j) {
       const double* a = s.data + 3 * j;
-      c += a[0] * std::cos(a[1] + a[2] * tau);
+      c += a[0] * SeriesCos(a[1] + a[2] * tau);
     }
     v += c * tn;
   }
@@ -104,7 +128,7 @@ double MoonSeries(double t, int n) {
     double c = 0;
     for (int j = 0; j < terms; ++j) {
       const double* a = s.data + 6 * j;
-      c += a[0] * std::cos(a[1] + a[2] * t + a[3] * t2e + a[4] * t3e + a[5] * t4e);
+      c += a[0] * SeriesCos(a[1] + a[2] * t + a[3] * t2e + a[4] * t3e + a[5] * t4e);
     }
     v += c * tn;
   }

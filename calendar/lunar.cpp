@@ -103,16 +103,13 @@ std::string SSQ_class::Unpack(const std::string& packed) {
   };
   // Every replacement yields digits only, so one pass over the text gives
   // the same result as replacing letter by letter in turn.
+  const char* byLetter[128] = {};
+  for (const Run& r : runs) byLetter[static_cast<unsigned char>(r.letter)] = r.digits;
   std::string out;
   out.reserve(packed.size() * 8);
   for (char ch : packed) {
-    const char* rep = nullptr;
-    for (const Run& r : runs) {
-      if (r.letter == ch) {
-        rep = r.digits;
-        break;
-      }
-    }
+    unsigned char u = static_cast<unsigned char>(ch);
+    const char* rep = u < 128 ? byLetter[u] : nullptr;
     if (rep) {
       out += rep;
     } else {
