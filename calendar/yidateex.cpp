@@ -100,8 +100,9 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) 
   // within half a year of it.
   int gd = lunar.Day;
   if (lunar.Month == 2 && gd > 28) gd = 28;
-  int gm = lunar.Month > 12 ? 12 : lunar.Month;
-  int64_t j = DayNumberJD(lunar.Year, gm, gd);
+  // Month 13 (the old calendars' closing month) reads as January of the
+  // next year.
+  int64_t j = DayNumberJD(lunar.Year, lunar.Month, gd);
 
   TDateRec g{};
   int16_t len;
