@@ -1,0 +1,166 @@
+// MKavroEx::PaiPan: settings re-read at every cast, the state a cast leaves,
+// and the refusal of every bad input (the previous chart stays whole).
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "cast_fixture.h"
+#include "engine/kavroex.h"
+#include "platform/inifile.h"
+#include "platform/richdocument.h"
+#include "testutil.h"
+
+namespace {
+
+TPaiPanInfo Info(int y, int m, int d, int h, int mi) {
+  TPaiPanInfo info;
+  ZeroRecord(info);
+  info.year = static_cast<int16_t>(y);
+  info.month = static_cast<int16_t>(m);
+  info.day = static_cast<int16_t>(d);
+  info.hour = static_cast<int16_t>(h);
+  info.minute = static_cast<int16_t>(mi);
+  info.longitude = 120;
+  info.latitude = 30;
+  info.birthYear = 1978;
+  return info;
+}
+
+class PaiPanTest : public testing::Test {
+ protected:
+  PaiPanTest() : engine(doc) { engine.SettingsFile = dir.File("set.ini"); }
+  void Set(const char* key, int value) { IniFile(dir.File("set.ini")).WriteInteger("kavro", key, value); }
+  TempDir dir;
+  RichDocument doc;
+  MKavroEx engine;
+};
+
+TEST_F(PaiPanTest, DefaultsAndStateAfterACast) {
+  engine.SelGong = 3;
+  engine.KongMode = 1;
+  engine.FanMode = 2;
+  engine.Pan.yiXing = 4;
+  TPaiPanInfo info = Info(2024, 1, 1, 12, 0);
+  ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+  EXPECT_TRUE(engine.IsZhuanPan());
+  EXPECT_EQ(engine.SelGong, -1);
+  EXPECT_EQ(engine.KongMode, 0);
+  EXPECT_EQ(engine.FanMode, 0);
+  EXPECT_EQ(engine.Pan.yiXing, 0);
+  EXPECT_EQ(std::memcmp(&engine.SavedPan, &engine.Pan, sizeof engine.Pan), 0);
+  // No settings file: 暗干 by the rotating method, lodged in 坤, 天三门
+  // shown, the reference text on.
+  EXPECT_EQ(engine.Setting.angan, 1);
+  EXPECT_EQ(engine.Pan.jiGong, 2);
+  EXPECT_EQ(engine.Setting.bTianDi, 1);
+  EXPECT_EQ(engine.Setting.baojian, 1);
+  EXPECT_EQ(engine.Setting.siHai, 1);
+  TDateRec t{};
+  EXPECT_EQ(engine.GetPanTime(t), engine.ClockJD);
+  EXPECT_EQ(t, (TDateRec{2024, 1, 1, 12, 0}));
+
+  // The settings are read again by the next cast.
+  Set("iWuJi", 1);
+  ASSERT_TRUE(engine.PaiPan(&info));
+  EXPECT_EQ(engine.Pan.jiGong, 8);
+  Set("angan", 2);
+  ASSERT_TRUE(engine.PaiPan(&info));
+  EXPECT_EQ(engine.Pan.anGanStart, 0);
+  Set("angan", 0);
+  ASSERT_TRUE(engine.PaiPan(&info));
+  EXPECT_EQ(engine.Pan.anGanStart, 0);
+
+  // A flying-plate chart has no picture.
+  info.zhuanFei = 1;
+  ASSERT_TRUE(engine.PaiPan(&info));
+  EXPECT_FALSE(engine.IsZhuanPan());
+}
+
+TEST_F(PaiPanTest, BadInputIsRefusedAndThePreviousChartStays) {
+  TPaiPanInfo good = Info(2024, 1, 1, 12, 0);
+  ASSERT_TRUE(engine.PaiPan(&good));
+  const TPanData pan = engine.Pan;
+  const TPaiPanInfo kept = engine.PanInfo;
+  const TPanSetting setting = engine.Setting;
+  Set("iWuJi", 2);  // a changed file must not leak into the kept chart
+
+  struct Bad {
+    const char* what;
+    void (*spoil)(TPaiPanInfo&);
+    const char* error;  // nullptr: any message
+  };
+  const Bad bad[] = {
+      {"unknown family", [](TPaiPanInfo& i) { i.family = 7; }, nullptr},
+      {"manual code 10", [](TPaiPanInfo& i) { i.family = kFamilyManual; i.manualJu = 10; }, nullptr},
+      {"manual code 0", [](TPaiPanInfo& i) { i.family = kFamilyManual; i.manualJu = 0; }, nullptr},
+      {"manual code 20", [](TPaiPanInfo& i) { i.family = kFamilyManual; i.manualJu = 20; }, nullptr},
+      {"method 3", [](TPaiPanInfo& i) { i.juMethod = 3; }, nullptr},
+      {"plate 2", [](TPaiPanInfo& i) { i.zhuanFei = 2; }, nullptr},
+      {"month 13", [](TPaiPanInfo& i) { i.month = 13; }, "不存在这个日期"},
+      {"month 0", [](TPaiPanInfo& i) { i.month = 0; }, "不存在这个日期"},
+      {"day 0", [](TPaiPanInfo& i) { i.day = 0; }, "不存在这个日期"},
+      {"day 32", [](TPaiPanInfo& i) { i.day = 32; }, "不存在这个日期"},
+      {"29 February 2023", [](TPaiPanInfo& i) { i.year = 2023; i.month = 2; i.day = 29; }, "不存在这个日期"},
+      {"1582-10-10", [](TPaiPanInfo& i) { i.year = 1582; i.month = 10; i.day = 10; }, "不存在这个日期"},
+      {"lunar day 31", [](TPaiPanInfo& i) { i.lunar = 1; i.day = 31; }, "不存在这个农历日期，无法转换到公历！"},
+      {"hour 24", [](TPaiPanInfo& i) { i.hour = 24; }, nullptr},
+      {"hour -1", [](TPaiPanInfo& i) { i.hour = -1; }, nullptr},
+      {"minute 60", [](TPaiPanInfo& i) { i.minute = 60; }, nullptr},
+      {"year 10000", [](TPaiPanInfo& i) { i.year = 10000; }, "时间越界，年份在-4713 到 9999之间"},
+      {"year -4713", [](TPaiPanInfo& i) { i.year = -4713; }, "时间越界，年份在-4713 到 9999之间"},
+      {"the last day's 23:00", [](TPaiPanInfo& i) { i.year = 9999; i.month = 12; i.day = 31; i.hour = 23; },
+       "公、农历正常转换年份在-4713 到 9999之间"},
+      {"longitude NaN", [](TPaiPanInfo& i) { i.longitude = std::numeric_limits<float>::quiet_NaN(); }, nullptr},
+      {"longitude 200", [](TPaiPanInfo& i) { i.longitude = 200; }, nullptr},
+      {"latitude -91", [](TPaiPanInfo& i) { i.latitude = -91; }, nullptr},
+      {"置闰 in 2201", [](TPaiPanInfo& i) { i.year = 2201; i.juMethod = kJuZhiRun; }, "置闰法起局只能用于1600-2200年。"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.what);
+    TPaiPanInfo info = Info(2023, 6, 1, 8, 0);
+    b.spoil(info);
+    EXPECT_FALSE(engine.PaiPan(&info));
+    EXPECT_FALSE(engine.ErrorText.empty());
+    if (b.error) {
+      EXPECT_EQ(engine.ErrorText, b.error);
+    }
+    EXPECT_EQ(std::memcmp(&engine.Pan, &pan, sizeof pan), 0);
+    EXPECT_EQ(std::memcmp(&engine.PanInfo, &kept, sizeof kept), 0);
+    EXPECT_EQ(std::memcmp(&engine.Setting, &setting, sizeof setting), 0);
+  }
+  EXPECT_FALSE(engine.PaiPan(nullptr));
+
+  // The edges of the range still cast.
+  TPaiPanInfo first = Info(-4712, 1, 1, 12, 0), last = Info(9999, 12, 31, 22, 59);
+  EXPECT_TRUE(engine.PaiPan(&first)) << engine.ErrorText;
+  EXPECT_TRUE(engine.PaiPan(&last)) << engine.ErrorText;
+}
+
+TEST_F(PaiPanTest, EveryFamilyMethodAndPlateCasts) {
+  const uint8_t families[] = {kFamilyShi, kFamilyRi, kFamilyYue, kFamilyNian, kFamilyFeiXiao, kFamilyKe, kFamilyManual};
+  for (uint8_t f : families)
+    for (uint8_t method = 0; method < 3; ++method)
+      for (uint8_t plate = 0; plate < 2; ++plate) {
+        SCOPED_TRACE(testing::Message() << int(f) << " " << int(method) << " " << int(plate));
+        TPaiPanInfo info = Info(1988, 8, 8, 8, 8);
+        info.family = f;
+        info.manualJu = 14;
+        info.juMethod = method;
+        info.zhuanFei = plate;
+        ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+        const bool hasJu = f == kFamilyShi || f == kFamilyKe || f == kFamilyManual || f == kFamilyNian || f == kFamilyYue;
+        if (hasJu) {
+          EXPECT_GE(engine.Pan.ju, 1);
+          EXPECT_LE(engine.Pan.ju, 9);
+          EXPECT_GE(engine.Pan.zhiFuGong, 1);
+          EXPECT_LE(engine.Pan.zhiShiGong, 9);
+        } else {
+          EXPECT_EQ(engine.Pan.ju, 0);
+        }
+        EXPECT_EQ(engine.IsZhuanPan(), (f == kFamilyShi || f == kFamilyKe || f == kFamilyManual) && plate == 0);
+      }
+}
+
+}  // namespace
