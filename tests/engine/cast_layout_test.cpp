@@ -205,6 +205,21 @@ TEST(CastLayout, MarksOfTheRotatingPlate) {
   EXPECT_EQ(G(8).gongState, 1);  // 艮 土, the month's own element: 相
 }
 
+TEST(CastLayout, VoidOfTheLastPillarAndNoAnGanMarks) {
+  // 癸亥 (0) belongs to the 旬 甲寅: void 子 丑.
+  MCastCore c;
+  c.Setting.angan = 0;
+  LayZhuan(c, 0, false, 9);
+  EXPECT_EQ(c.Pan.gong[CellOf(1)].kong[0], 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(8)].kong[0], 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(6)].kong[0] + c.Pan.gong[CellOf(6)].kong[1], 0);
+  // Without 暗干 its bytes are 0, which must not read as 癸 (击刑 in 巽).
+  for (const auto& g : c.Pan.gong) {
+    EXPECT_EQ(g.siHaiMark[2], 0);
+    EXPECT_EQ(g.siHaiMark[3], 0);
+  }
+}
+
 TEST(CastLayout, KeChartsFollowTheKePillar) {
   // A 刻家 chart of ke pillar K lays and marks its palaces as an hour chart
   // of hour pillar K; only 黄道 keeps the chart's own hour.

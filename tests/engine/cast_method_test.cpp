@@ -113,6 +113,32 @@ TEST(CastMethod, TermMinuteBoundaries) {
   EXPECT_EQ(c.Pan.yueJiang, 1);
 }
 
+TEST(CastMethod, EveryTermBeginsAtItsMinute) {
+  // The year, the month and the term of the chart number all change at the
+  // minute the calendar gives for the term, never a minute later.
+  MCastCore c;
+  for (int year = 2020; year <= 2027; ++year)
+    for (int month = 1; month <= 12; ++month)
+      for (int flag = 0; flag <= 1; ++flag) {
+        SCOPED_TRACE(testing::Message() << year << "-" << month << " " << (flag ? "节" : "中气"));
+        TDateRec t{};
+        c.DateEx.GetJieQi(year, month, flag, t);
+        ASSERT_TRUE(c.Cast(At(Plus(c.DateEx, t, -1))));
+        const TPanData before = c.Pan;
+        ASSERT_TRUE(c.Cast(At(t)));
+        const int term = (2 * month - 2 + (flag ? 0 : 1)) % 24;  // 小寒-first
+        EXPECT_EQ(c.Pan.termYuan & 0xFF, term);
+        EXPECT_NE(before.termYuan & 0xFF, term);
+        if (flag) {
+          EXPECT_EQ(c.Pan.pillars[1] % 12, (month + 1) % 12);
+          EXPECT_EQ(before.pillars[1] % 12, month % 12);
+        } else {
+          EXPECT_EQ(c.Pan.pillars[1], before.pillars[1]);
+        }
+        EXPECT_EQ(c.Pan.pillars[0] != before.pillars[0], flag == 1 && month == 2);
+      }
+}
+
 TEST(CastMethod, MaoShanYuanByWholeMinutes) {
   MCastCore c;
   TDateRec start{};
