@@ -90,9 +90,10 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap, 
 }
 
 bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) {
-  // A lunar date outside the supported years, or with a month or day no
-  // lunar month has, exists nowhere.
-  if (!YearInRange(lunar.Year) || lunar.Month < 1 || lunar.Month > 13 || lunar.Day < 1 || lunar.Day > 30) {
+  // A month or day no lunar month has exists nowhere. The lunar year may be
+  // the one before kMinYear: its last months fall in January of kMinYear.
+  if (lunar.Year < kMinYear - 1 || lunar.Year > kMaxYear || lunar.Month < 1 || lunar.Month > 13 ||
+      lunar.Day < 1 || lunar.Day > 30) {
     ErrorText = kNoSuchLunarDate;
     return false;
   }
@@ -115,7 +116,10 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) 
     bool cl = LunarOfDay(static_cast<int32_t>(j - 2451545), c, len);
     if (c.Year == lunar.Year && c.Month == lunar.Month && c.Day == lunar.Day && cl == leap) {
       // j is the Julian day number, that is the day's noon: 12:00:01.
-      JDToDate(static_cast<double>(j) + 1 / 86400.0, solar);
+      TDateRec found;
+      JDToDate(static_cast<double>(j) + 1 / 86400.0, found);
+      if (!YearInRange(found.Year)) break;
+      solar = found;
       solar.Hour = lunar.Hour;
       solar.Minute = lunar.Minute;
       return true;

@@ -57,8 +57,10 @@ class MYiDateEx {
   // Lunar date (with leap = true for the leap month of that number) ->
   // Gregorian moment with the lunar input's hour and minute. False when the
   // lunar date does not exist (a day 30 of a 29-day month, a leap month the
-  // year does not have, a year outside kMinYear..kMaxYear): message and
-  // ErrorText get kNoSuchLunarDate and solar holds no usable date.
+  // year does not have) or its Gregorian date lies outside kMinYear..kMaxYear
+  // (the lunar year kMinYear - 1 is taken for its months in January of
+  // kMinYear): message and ErrorText get kNoSuchLunarDate and solar holds no
+  // usable date.
   bool LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap, std::string& message);
   // The same, the reason kept in ErrorText only.
   bool LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap);

@@ -125,6 +125,27 @@ TEST_F(DateService, LunarToSolar) {
   EXPECT_EQ(solar, D(2024, 2, 9));
 }
 
+TEST_F(DateService, EndsOfTheRange) {
+  // Every day of the first and the last year converts to a lunar date and
+  // back, the first days of -4712 lying in lunar year -4713.
+  for (int y : {MYiDateEx::kMinYear, MYiDateEx::kMaxYear}) {
+    TDateRec d = D(y, 1, 1);
+    int days = 0;
+    while (d.Year == y) {
+      TDateRec lunar, back;
+      bool leap = date.GetLunarDate(d, lunar);
+      ASSERT_TRUE(date.LunarToSolar(lunar, back, leap)) << d.Year << "-" << d.Month << "-" << d.Day;
+      EXPECT_EQ(back, d);
+      date.NextDay(d);
+      ++days;
+    }
+    EXPECT_GE(days, 365);
+  }
+  TDateRec lunar;
+  date.GetLunarDate(D(-4712, 1, 1), lunar);
+  EXPECT_EQ(lunar.Year, -4713);
+}
+
 TEST_F(DateService, LunarDatesThatDoNotExist) {
   const std::string kMsg = "不存在这个农历日期，无法转换到公历！";
   struct Case {
@@ -136,6 +157,7 @@ TEST_F(DateService, LunarDatesThatDoNotExist) {
       {D(2024, 6, 1), true},     // 2024 has no leap month
       {D(2024, 0, 1), false},    {D(2024, 14, 1), false}, {D(2024, 1, 31), false},
       {D(2024, 1, 0), false},    {D(10000, 1, 1), false}, {D(-4713, 6, 1), false},
+      {D(-4714, 12, 1), false},  {D(9999, 12, 29), false},  // Gregorian 10000
   };
   for (const Case& c : cases) {
     TDateRec solar;
