@@ -25,7 +25,7 @@ struct TJieQiRec {
   int16_t Day;
   int16_t Hour;
   int16_t Minute;
-  int16_t Spare;  // never written by the date service
+  int16_t Spare;  // carries nothing (GetYearJieQi sets it to 0, GetJieQiAfter leaves it)
   // MYiDateEx::GetYearJieQi: the term, 0 小寒, 1 大寒, 2 立春 .. 22 大雪, 23 冬至.
   // MYiDateEx::GetJieQiAfter: the solar month, 1 = the month opened by 小寒
   // .. 12 = the month opened by 大雪.
