@@ -1,0 +1,178 @@
+#include "cases/casetree.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "calendar/yidateex.h"
+#include "platform/gbk.h"
+
+namespace {
+
+const char kBaiJiaXing[] =
+    "赵钱孙李周吴郑王冯陈褚卫蒋沈韩杨朱秦尤许何吕施张孔曹严华金魏陶姜戚谢邹喻柏水窦章云苏潘葛奚范"
+    "彭郎鲁韦昌马苗凤花方俞任袁柳酆鲍史唐费廉岑薛雷贺倪汤滕殷罗毕郝邬安常乐于时傅皮卞齐康伍余元卜"
+    "顾孟平黄和穆萧尹姚邵舒汪祁毛禹狄米贝明臧计伏成戴谈宋茅庞熊纪屈项祝董杜阮蓝闵席季麻强贾路娄危"
+    "江童颜郭梅盛林刁钟徐邱骆高夏蔡田樊胡凌霍虞万支柯咎管卢莫经房裘缪干解应宗宣丁贲邓郁单杭洪包诸"
+    "左石崔吉钮龚程嵇邢滑裴陆荣翁荀羊於惠甄加封芮羿储靳汲邴糜松井段富巫乌焦巴弓牧隗山谷车候宓蓬全"
+    "郗班仰秋仲尹宫宁仇栾暴甘钭厉戎祖武符刘詹束龙叶辛司韶郜黎蓟薄印宿白怀蒲台从鄂索咸籍赖卓蔺屠蒙"
+    "池乔阴胥能苍双闻莘党翟谭贡劳逄姬申扶堵冉宰郦雍璩桑桂濮牛寿通边扈燕冀郏浦尚农温别庄晏柴瞿阎充"
+    "慕连茹习宦艾鱼容向古易慎戈廖庚终暨居衡步都耿满弘匡国文寇广禄阙东殳沃利蔚越夔隆师巩厍聂晁勾敖"
+    "融冷訾辛阚那简饶空曾毋沙乜养鞠须丰巢关蒯相查后红游竺权逯盖益桓公晋楚法汝鄢涂钦缑亢况有商牟佘"
+    "佴伯赏墨哈谯笪年爱阳佟琴言福百家姓续岳帅";
+
+// Primary and secondary keys of an order, as signed comparisons (-1 a
+// before b, 1 after, 0 equal).
+int Cmp(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+int PrimaryCmp(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
+  switch (sort) {
+    case kTreeSortTimeDesc: return -Cmp(a.timeKey, b.timeKey);
+    case kTreeSortTimeAsc: return Cmp(a.timeKey, b.timeKey);
+    case kTreeSortSurnameAsc: return Cmp(a.surnameKey, b.surnameKey);
+    case kTreeSortSurnameDesc: return -Cmp(a.surnameKey, b.surnameKey);
+    default: return 0;
+  }
+}
+
+// Equal times: surname key ascending; equal surname keys: newest first.
+int SecondaryCmp(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
+  if (sort == kTreeSortTimeDesc || sort == kTreeSortTimeAsc) return Cmp(a.surnameKey, b.surnameKey);
+  if (sort == kTreeSortSurnameAsc || sort == kTreeSortSurnameDesc) return -Cmp(a.timeKey, b.timeKey);
+  return 0;
+}
+
+}  // namespace
+
+std::string GetCaseCaption(const TRecordData& r) {
+  std::string s = r.name.Str();
+  size_t bytes = GbkByteLength(s);
+  if (bytes < 8) s.append(8 - bytes, ' ');
+  s += r.lunar ? " 农" : " 公";
+  if (r.lunar && r.leap) s += "闰";
+  int year = r.year <= 0 ? r.year - 1 : r.year;
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d ", year, r.month, r.day, r.hour, r.minute);
+  s += moment;
+  s += r.matter.View();
+  return s;
+}
+
+const std::string& GetBaiJiaXing() {
+  static const std::string text = kBaiJiaXing;
+  return text;
+}
+
+SurnameIndex::SurnameIndex(std::string_view text) {
+  size_t i = 0;
+  int place = 0;
+  while (i < text.size()) {
+    char32_t c = Utf8Next(text, i);
+    ++place;
+    rank_.emplace(c, place);  // keeps the first place
+  }
+}
+
+int SurnameIndex::Rank(char32_t ch) const {
+  if (ch < 0x80) return 0;  // a single-byte character is never a surname
+  auto it = rank_.find(ch);
+  return it == rank_.end() ? 0 : it->second;
+}
+
+int32_t SurnameKey(std::string_view name, const ImCode& coder, const SurnameIndex& surnames) {
+  if (name.empty()) return 0;
+  size_t i = 0;
+  char32_t first = Utf8Next(name, i);
+  std::string units = coder.GetPinYin(name.substr(0, i), 0);
+  char letter = units.empty() ? ' ' : units[0];
+  if (first >= 0x80 && letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return static_cast<int32_t>(static_cast<unsigned char>(letter)) * 1000 + surnames.Rank(first);
+}
+
+bool TreeItemBefore(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
+  int p = PrimaryCmp(a, b, sort);
+  if (p != 0) return p < 0;
+  return SecondaryCmp(a, b, sort) < 0;
+}
+
+void SortTreeItems(std::vector<TCusTreeItem>& items, int sort) {
+  if (sort < kTreeSortTimeDesc || sort > kTreeSortSurnameDesc) return;
+  std::stable_sort(items.begin(), items.end(),
+                   [sort](const TCusTreeItem& a, const TCusTreeItem& b) { return TreeItemBefore(a, b, sort); });
+}
+
+void InsertTreeItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, int sort) {
+  long lo = 0, hi = static_cast<long>(items.size()) - 1;
+  while (lo <= hi) {
+    long mid = lo + (hi - lo) / 2;
+    int c = PrimaryCmp(item, items[static_cast<size_t>(mid)], sort);
+    if (c < 0) {
+      hi = mid - 1;
+    } else if (c > 0) {
+      lo = mid + 1;
+    } else {
+      // The run of equal primary keys around mid: back to its first item,
+      // then forward past every item that does not come after this one.
+      long first = mid;
+      while (first > 0 && PrimaryCmp(item, items[static_cast<size_t>(first - 1)], sort) == 0) --first;
+      long at = first;
+      while (at < static_cast<long>(items.size()) && PrimaryCmp(item, items[static_cast<size_t>(at)], sort) == 0 &&
+             SecondaryCmp(item, items[static_cast<size_t>(at)], sort) >= 0)
+        ++at;
+      items.insert(items.begin() + at, item);
+      return;
+    }
+  }
+  items.insert(items.begin() + lo, item);
+}
+
+bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, const std::string& surnameText,
+                   std::vector<TCusTreeItem>& items, std::vector<std::string>& classes,
+                   const std::atomic<bool>* stop) {
+  items.clear();
+  classes.clear();
+  const bool sorted = sort >= kTreeSortTimeDesc && sort <= kTreeSortSurnameDesc;
+  MYiDateEx date;
+  ImCode coder;
+  SurnameIndex surnames(surnameText);
+
+  std::vector<std::string> list;
+  store.GetClassList(list);  // an unreadable list counts no class
+  std::unordered_map<std::string, size_t> classIndex;
+  for (size_t i = 0; i < list.size(); ++i) classIndex.emplace(list[i], i);
+  std::vector<int> counts(list.size(), 0);
+
+  if (!store.OpenDb()) return false;
+  items.reserve(ids.size());
+  TRecordData rec;
+  for (int id : ids) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      store.CloseDb();
+      items.clear();
+      return false;
+    }
+    if (!store.GetRecordNoOpen(id, rec)) continue;
+    TCusTreeItem item;
+    if (sorted) {
+      TDateRec moment{rec.year, rec.month, rec.day, rec.hour, rec.minute};
+      if (rec.lunar) {
+        TDateRec solar{};
+        if (!date.LunarToSolar(moment, solar, rec.leap != 0)) continue;
+        moment = solar;
+      }
+      item.timeKey = date.DateToJD(moment);
+      item.surnameKey = SurnameKey(rec.name.View(), coder, surnames);
+    }
+    item.caption = GetCaseCaption(rec);
+    item.className = rec.className;
+    item.image = 1;
+    item.id = id;
+    auto c = classIndex.find(rec.className);
+    if (c != classIndex.end()) ++counts[c->second];
+    items.push_back(std::move(item));
+  }
+  store.CloseDb();
+  SortTreeItems(items, sort);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (counts[i] > 0 && classIndex[list[i]] == i) classes.push_back(list[i]);
+  return true;
+}

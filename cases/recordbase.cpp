@@ -1,0 +1,839 @@
+#include "cases/recordbase.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "cases/remarkfile.h"
+#include "common/cleantext.h"
+#include "platform/gbk.h"
+
+namespace {
+
+// Texts the user sees.
+constexpr const char kOpenFailed[] = "无法创建或者打开数据库！";
+constexpr const char kNotCaseStore[] = "这不是案例数据库，或者数据库文件已经损坏！";
+constexpr const char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
+constexpr const char kAddFailed[] = "无法保存案例！";
+constexpr const char kPrimaryIdFailed[] = "无法更新主键id！";
+constexpr const char kModifyFailed[] = "无法修改案例！";
+constexpr const char kDeleteFailed[] = "无法删除案例！";
+constexpr const char kClassListFailed[] = "无法更新案例类别！";
+constexpr const char kClassListMissing[] = "无法读取案例类别！";
+constexpr const char kPrimaryIdUnreadable[] = "无法读取额外表的主键id！";
+constexpr const char kDataTableFailed[] = "无法创建数据主表！";
+constexpr const char kExtraTableFailed[] = "无法创建额外表！";
+constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
+
+// Defaults of the columns read back.
+constexpr const char kDefaultClass[] = "临时保存";
+constexpr const char kDefaultMatter[] = "要问的事情。";
+constexpr const char kDefaultRemark[] = "输入自己的评语：";
+
+constexpr const char kCreateData[] =
+    "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
+    "className char(20), dateY integer, dateNum char(30), dateStyle char(5), addrInd char(30), "
+    "addrName varchar(150), addrNum char(40), remarkFile char(50), tag1 varchar(100), "
+    "tag2 varchar(100), selPanel varchar(10), event varchar(150), juMode varchar(30), "
+    "remarkText text)";
+constexpr const char kCreateExtra[] =
+    "CREATE TABLE case_extra (PlatformId, verCode, primaryId, className, baseType)";
+constexpr const char kInsertExtra[] =
+    "INSERT INTO case_extra (PlatformId, verCode, primaryId, className, baseType) "
+    "VALUES (0, 1000, ?1, ?2, ?3)";
+constexpr const char kInsertCase[] =
+    "INSERT INTO case_data (id, name, sex, className, dateY, dateNum, dateStyle, addrInd, "
+    "addrName, addrNum, remarkFile, tag1, tag2, selPanel, event, juMode, remarkText) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+constexpr const char kUpdateCase[] =
+    "UPDATE case_data SET name = ?2, sex = ?3, className = ?4, dateY = ?5, dateNum = ?6, "
+    "dateStyle = ?7, addrInd = ?8, addrName = ?9, addrNum = ?10, remarkFile = ?11, tag1 = ?12, "
+    "tag2 = ?13, selPanel = ?14, event = ?15, juMode = ?16, remarkText = ?17 WHERE id = ?1";
+constexpr const char kSelectCase[] = "SELECT * FROM case_data WHERE id = ?1";
+constexpr const char kDeleteCase[] = "DELETE FROM case_data WHERE id = ?1";
+constexpr const char kSelectPrimaryId[] = "SELECT primaryId FROM case_extra LIMIT 1";
+constexpr const char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
+constexpr const char kSelectMaxId[] = "SELECT MAX(id) FROM case_data";
+
+enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
+
+// A whole text as a decimal integer in [lo, hi]: an optional '-' and digits,
+// nothing else (no blanks, no '+'); C locale by construction.
+bool ParseInt(std::string_view s, long long lo, long long hi, long long& v) {
+  size_t i = 0;
+  bool neg = false;
+  if (!s.empty() && s[0] == '-') {
+    neg = true;
+    i = 1;
+  }
+  if (i >= s.size() || s.size() - i > 12) return false;
+  long long x = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    x = x * 10 + (s[i] - '0');
+  }
+  if (neg) x = -x;
+  if (x < lo || x > hi) return false;
+  v = x;
+  return true;
+}
+
+template <class T>
+T IntOr(std::string_view s, T def) {
+  long long v;
+  if (!ParseInt(s, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v)) return def;
+  return static_cast<T>(v);
+}
+
+float FloatOr(std::string_view s, float def) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v) ||
+      std::fabs(v) > std::numeric_limits<float>::max())
+    return def;
+  return static_cast<float>(v);
+}
+
+std::string Fixed6(float f) {
+  char buf[64];
+  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f), std::chars_format::fixed, 6);
+  return ec == std::errc() ? std::string(buf, p) : std::string("0.000000");
+}
+
+// A stored text as UTF-8: bytes that are not UTF-8 become U+FFFD each, so a
+// damaged byte costs one character, not the whole text.
+std::string Utf8Text(std::string_view s) {
+  if (IsValidUtf8(s)) return std::string(s);
+  std::string out;
+  size_t i = 0;
+  while (i < s.size()) Utf8Append(out, Utf8Next(s, i));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += DataSeparator;
+    out += list[i];
+  }
+  return out;
+}
+
+std::string_view ColumnText(sqlite3_stmt* s, int col) {
+  const unsigned char* t = sqlite3_column_text(s, col);
+  if (!t) return {};
+  return std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)));
+}
+
+void BindText(sqlite3_stmt* s, int i, std::string_view t) {
+  sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+// Binds the 17 values of a record; parameter 1 is the id given.
+void BindRecord(sqlite3_stmt* s, long long id, const TRecordData& rec) {
+  MRecordBase::Columns cols = MRecordBase::RecordToColumns(rec);
+  for (int c = 0; c < MRecordBase::kColumns; ++c) {
+    if (c == 0) sqlite3_bind_int64(s, 1, id);
+    else if (c == 2) sqlite3_bind_int64(s, 3, 1);
+    else if (c == 4) sqlite3_bind_int64(s, 5, rec.year);
+    else BindText(s, c + 1, cols[static_cast<size_t>(c)]);
+  }
+}
+
+std::string WithSlash(std::string d) {
+  if (!d.empty() && d.back() != '/') d += '/';
+  return d;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+const char* const MRecordBase::kColumnNames[kColumns] = {
+    "id",      "name",       "sex",  "className", "dateY",    "dateNum", "dateStyle", "addrInd", "addrName",
+    "addrNum", "remarkFile", "tag1", "tag2",      "selPanel", "event",   "juMode",    "remarkText"};
+
+const std::vector<std::string>& DefaultClassList() {
+  static const std::vector<std::string> list = {"经营求财", "事业工作", "股票证券", "出行", "疾病",
+                                                "开业",     "住宅",     "婚姻",     "考学", "考公",
+                                                "购物",     "天气",     "博彩",     "风水", "临时保存"};
+  return list;
+}
+
+MRecordBase::MRecordBase() = default;
+
+MRecordBase::~MRecordBase() {
+  depth_ = 1;
+  CloseDb();
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+bool MRecordBase::Connect(bool create, bool readOnly) {
+  if (db_) {
+    ++depth_;
+    return true;
+  }
+  if (DbPath.empty()) {
+    ErrorText = kOpenFailed;
+    return false;
+  }
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  if (create) flags |= SQLITE_OPEN_CREATE;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    ErrorText = std::string(kOpenFailed) + "（" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "）";
+    sqlite3_close(db);
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, busyMs_);
+  // The store's schema is never trusted to run functions with side effects,
+  // and nothing may write the schema behind SQLite's back.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  db_ = db;
+  depth_ = 1;
+  return true;
+}
+
+void MRecordBase::Disconnect() {
+  if (!db_) return;
+  if (--depth_ > 0) return;
+  for (sqlite3_stmt*& s : stmts_) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+  // A transaction left open by a failure is rolled back by the close.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  depth_ = 0;
+}
+
+bool MRecordBase::OpenDb() { return Connect(false); }
+
+void MRecordBase::CloseDb() { Disconnect(); }
+
+sqlite3_stmt* MRecordBase::Prepare(int slot, const char* sql) {
+  sqlite3_stmt*& s = stmts_[static_cast<size_t>(slot)];
+  if (s) {
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return s;
+  }
+  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(s);
+    s = nullptr;
+  }
+  return s;
+}
+
+bool MRecordBase::Exec(const char* sql) {
+  return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string MRecordBase::SqlMessage() const {
+  return db_ ? std::string(sqlite3_errmsg(db_)) : std::string();
+}
+
+void MRecordBase::SetOpenError(int rc, const std::string& detail) {
+  switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      ErrorText = kNotCaseStore;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      ErrorText = kStoreBusy;
+      break;
+    default:
+      ErrorText = kOpenFailed;
+      break;
+  }
+  if (!detail.empty()) ErrorText += "（" + detail + "）";
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+bool MRecordBase::CreateTables(bool data, bool extra) {
+  if (!Exec("BEGIN IMMEDIATE")) {
+    ErrorText = data ? kDataTableFailed : kExtraTableFailed;
+    return false;
+  }
+  const char* failure = nullptr;
+  if (data && !Exec(kCreateData)) failure = kDataTableFailed;
+  if (!failure && extra) {
+    if (!Exec(kCreateExtra)) {
+      failure = kExtraTableFailed;
+    } else {
+      sqlite3_stmt* s = nullptr;
+      bool ok = sqlite3_prepare_v2(db_, kInsertExtra, -1, &s, nullptr) == SQLITE_OK;
+      if (ok) {
+        sqlite3_bind_int64(s, 1, PrimaryId);
+        BindText(s, 2, Join(DefaultClassList()));
+        BindText(s, 3, kCaseStoreType);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+      }
+      sqlite3_finalize(s);
+      if (!ok) failure = kExtraRowFailed;
+    }
+  }
+  if (!failure && !Exec("COMMIT")) failure = data ? kDataTableFailed : kExtraTableFailed;
+  if (failure) {
+    std::string detail = SqlMessage();
+    Exec("ROLLBACK");
+    ErrorText = std::string(failure) + "（" + detail + "）";
+    return false;
+  }
+  return true;
+}
+
+int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
+  (void)convert;
+  Disconnect();
+  DbPath = path;
+  ProgramDir = WithSlash(programDir);
+  PrimaryId = 0;
+  ErrorText.clear();
+
+  struct stat st;
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    ErrorText = kOpenFailed;
+    return -1;
+  }
+  bool dataTable = true;
+  if (!exists) {
+    if (!Connect(true)) {
+      ErrorText = kOpenFailed;
+      return -1;
+    }
+    if (!CreateTables(true, true)) {
+      // Nothing of ours may stay behind: the file was made by this call.
+      std::string why = ErrorText;
+      Disconnect();
+      unlink(path.c_str());
+      unlink((path + "-journal").c_str());
+      ErrorText = why;
+      return -1;
+    }
+  } else {
+    if (!Connect(false)) return -1;
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+    bool hasData = false, hasExtra = false, hasOther = false;
+    if (rc == SQLITE_OK) rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      std::string_view name = ColumnText(s, 0);
+      if (name == "case_data") hasData = true;
+      else if (name == "case_extra") hasExtra = true;
+      else hasOther = true;
+    }
+    if (rc != SQLITE_DONE) {
+      std::string detail = SqlMessage();
+      sqlite3_finalize(s);
+      SetOpenError(rc, detail);
+      Disconnect();
+      return -1;
+    }
+    sqlite3_finalize(s);
+    if (!hasData && !hasExtra && hasOther) {
+      // Another program's database: not ours to add tables to.
+      ErrorText = kNotCaseStore;
+      Disconnect();
+      return -1;
+    }
+    // A missing table is made; when that fails the opening goes on and the
+    // operations that need the table report it.
+    if (!hasData || !hasExtra) {
+      if (CreateTables(!hasData, !hasExtra)) {
+        hasData = hasExtra = true;
+      } else if (!hasExtra) {
+        std::string why = ErrorText;
+        Disconnect();
+        ErrorText = why;
+        return -1;
+      }
+    }
+    dataTable = hasData;
+  }
+
+  int id = ReadPrimaryIdNoOpen();
+  if (id < 0) {
+    Disconnect();
+    return -1;
+  }
+  PrimaryId = id;
+  // A crash of an older program between its insert and its primaryId update
+  // leaves primaryId below the highest id; the next add would collide.
+  long long maxId = 0;
+  if (dataTable) {
+    if (!ReadMaxId(maxId)) {
+      int rc = sqlite3_extended_errcode(db_);
+      std::string detail = SqlMessage();
+      Disconnect();
+      SetOpenError(rc, detail);
+      return -1;
+    }
+    if (maxId > PrimaryId) {
+      PrimaryId = static_cast<int>(std::min<long long>(maxId, INT_MAX));
+      if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
+        sqlite3_bind_int64(s, 1, PrimaryId);
+        sqlite3_step(s);  // a read-only store keeps the old value; the next add writes it
+        sqlite3_reset(s);
+      }
+    }
+  }
+  Disconnect();
+  return 0;
+}
+
+bool MRecordBase::ReadMaxId(long long& maxId) {
+  sqlite3_stmt* s = Prepare(kMax, kSelectMaxId);
+  if (!s) return false;
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW) {
+    sqlite3_reset(s);
+    return false;
+  }
+  maxId = sqlite3_column_type(s, 0) == SQLITE_NULL ? 0 : sqlite3_column_int64(s, 0);
+  sqlite3_reset(s);
+  return true;
+}
+
+int MRecordBase::ReadPrimaryIdNoOpen() {
+  sqlite3_stmt* s = Prepare(kPrimary, kSelectPrimaryId);
+  if (!s) {
+    ErrorText = SqlMessage();
+    return -1;
+  }
+  int rc = sqlite3_step(s);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    ErrorText = SqlMessage();
+    sqlite3_reset(s);
+    return -1;
+  }
+  long long v = -1;
+  bool ok = rc == SQLITE_ROW && ParseInt(ColumnText(s, 0), 0, INT_MAX, v);
+  sqlite3_reset(s);
+  if (!ok) {
+    ErrorText = kPrimaryIdUnreadable;
+    return -1;
+  }
+  return static_cast<int>(v);
+}
+
+int MRecordBase::ReadPrimaryId() {
+  if (!Connect(false)) return -1;
+  int v = ReadPrimaryIdNoOpen();
+  Disconnect();
+  return v;
+}
+
+bool MRecordBase::TableExists(const std::string& name) {
+  if (!Connect(false)) return false;
+  sqlite3_stmt* s = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &s,
+                         nullptr) == SQLITE_OK) {
+    BindText(s, 1, name);
+    int rc = sqlite3_step(s);
+    found = rc == SQLITE_ROW;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) ErrorText = SqlMessage();
+  } else {
+    ErrorText = SqlMessage();
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return found;
+}
+
+// ---------------------------------------------------------------------------
+// Cases
+
+int MRecordBase::AddRecord(TRecordData& rec) {
+  if (!Connect(false)) {
+    rec.id = PrimaryId + 1;
+    ErrorText = kAddFailed;
+    return -1;
+  }
+  int id = AddRecordNoOpen(rec);
+  Disconnect();
+  return id;
+}
+
+int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
+  rec.id = PrimaryId + 1;
+  if (!db_) {
+    ErrorText = kAddFailed;
+    return -1;
+  }
+  // Inside a caller's transaction a savepoint keeps this add all-or-nothing.
+  const bool nested = sqlite3_get_autocommit(db_) == 0;
+  if (!Exec(nested ? "SAVEPOINT add_case" : "BEGIN IMMEDIATE")) {
+    ErrorText = kAddFailed;
+    return -1;
+  }
+  auto fail = [&](const char* text) {
+    if (nested) Exec("ROLLBACK TO add_case; RELEASE add_case");
+    else Exec("ROLLBACK");
+    ErrorText = text;
+    return -1;
+  };
+  // The id after every id handed out: another connection may have added
+  // cases since this object last looked.
+  long long next = PrimaryId;
+  int stored = ReadPrimaryIdNoOpen();
+  if (stored < 0) return fail(kAddFailed);
+  long long maxId = 0;
+  if (!ReadMaxId(maxId)) return fail(kAddFailed);
+  next = std::max({next, static_cast<long long>(stored), maxId}) + 1;
+  if (next > INT_MAX) return fail(kAddFailed);
+  rec.id = static_cast<int>(next);
+
+  sqlite3_stmt* s = Prepare(kInsert, kInsertCase);
+  if (!s) return fail(kAddFailed);
+  BindRecord(s, next, rec);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) return fail(kAddFailed);
+
+  s = Prepare(kSetPrimary, kSetPrimaryId);
+  if (!s) return fail(kPrimaryIdFailed);
+  sqlite3_bind_int64(s, 1, next);
+  rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) return fail(kPrimaryIdFailed);
+
+  if (!Exec(nested ? "RELEASE add_case" : "COMMIT")) return fail(kAddFailed);
+  PrimaryId = rec.id;
+  return rec.id;
+}
+
+bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
+  if (!Connect(false)) {
+    ErrorText = kModifyFailed;
+    return false;
+  }
+  bool ok = ModifyRecordNoOpen(id, rec);
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::ModifyRecordNoOpen(int id, const TRecordData& rec) {
+  sqlite3_stmt* s = db_ ? Prepare(kUpdate, kUpdateCase) : nullptr;
+  if (!s) {
+    ErrorText = kModifyFailed;
+    return false;
+  }
+  BindRecord(s, id, rec);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    ErrorText = kModifyFailed;
+    return false;
+  }
+  return true;
+}
+
+bool MRecordBase::DeleteRecord(int id) {
+  if (!Connect(false)) {
+    ErrorText = kDeleteFailed;
+    return false;
+  }
+  bool ok = DeleteRecordNoOpen(id);
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::DeleteRecordNoOpen(int id) {
+  sqlite3_stmt* s = db_ ? Prepare(kDelete, kDeleteCase) : nullptr;
+  if (!s) {
+    ErrorText = kDeleteFailed;
+    return false;
+  }
+  sqlite3_bind_int64(s, 1, id);
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) {
+    ErrorText = kDeleteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool MRecordBase::GetRecord(int id, TRecordData& rec) {
+  if (!Connect(false)) return false;
+  bool ok = GetRecordNoOpen(id, rec);
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::GetRecordNoOpen(int id, TRecordData& rec) {
+  sqlite3_stmt* s = db_ ? Prepare(kGet, kSelectCase) : nullptr;
+  if (!s) {
+    ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+    return false;
+  }
+  sqlite3_bind_int64(s, 1, id);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(s);
+    return false;
+  }
+  if (rc != SQLITE_ROW) {
+    ErrorText = SqlMessage();
+    sqlite3_reset(s);
+    return false;
+  }
+  // By column name: a store whose table has its columns in another order, or
+  // lacks some, still reads (a missing column reads as an empty text).
+  std::array<std::string_view, kColumns> cols{};
+  int n = sqlite3_column_count(s);
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(s, i);
+    if (!name) continue;
+    for (int c = 0; c < kColumns; ++c) {
+      if (std::string_view(name) == kColumnNames[c]) {
+        cols[static_cast<size_t>(c)] = ColumnText(s, i);
+        break;
+      }
+    }
+  }
+  ColumnsToRecord(cols, rec);
+  sqlite3_reset(s);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Store-wide data
+
+bool MRecordBase::GetClassList(std::vector<std::string>& list) {
+  if (!Connect(false)) return false;
+  sqlite3_stmt* s = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db_, "SELECT className FROM case_extra LIMIT 1", -1, &s, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      SplitText(Utf8Text(ColumnText(s, 0)), list);
+      ok = true;
+    } else if (rc == SQLITE_DONE) {
+      ErrorText = kClassListMissing;
+    } else {
+      ErrorText = SqlMessage();
+    }
+  } else {
+    ErrorText = SqlMessage();
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::SetClassList(const std::vector<std::string>& list) {
+  if (!Connect(false)) {
+    ErrorText = kClassListFailed;
+    return false;
+  }
+  sqlite3_stmt* s = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db_, "UPDATE case_extra SET className = ?1", -1, &s, nullptr) == SQLITE_OK) {
+    BindText(s, 1, Join(list));
+    ok = sqlite3_step(s) == SQLITE_DONE;
+  }
+  sqlite3_finalize(s);
+  if (!ok) ErrorText = kClassListFailed;
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::CheckBaseType(std::string_view type) {
+  if (!Connect(false)) return false;
+  sqlite3_stmt* s = nullptr;
+  bool ok = false;
+  if (sqlite3_prepare_v2(db_, "SELECT baseType FROM case_extra LIMIT 1", -1, &s, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) ok = ColumnText(s, 0) == type;
+    else if (rc != SQLITE_DONE) ErrorText = SqlMessage();
+  } else {
+    ErrorText = SqlMessage();
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Column texts
+
+void MRecordBase::SplitText(std::string_view text, std::vector<std::string>& list) {
+  list.clear();
+  const char sep = DataSeparator[0];
+  for (;;) {
+    size_t p = text.find(sep);
+    if (p == std::string_view::npos || p == 0) break;
+    list.emplace_back(text.substr(0, p));
+    text.remove_prefix(p + 1);
+  }
+  if (!text.empty()) list.emplace_back(text);
+}
+
+MRecordBase::Columns MRecordBase::RecordToColumns(const TRecordData& r) {
+  const std::string sep(DataSeparator);
+  auto num = [](long long v) { return std::to_string(v); };
+  Columns c;
+  c[0] = num(r.id);
+  c[1] = r.name.Str();
+  c[2] = "1";
+  c[3] = r.className;
+  c[4] = num(r.year);
+  c[5] = num(r.month) + sep + num(r.day) + sep + num(r.hour) + sep + num(r.minute);
+  c[6] = std::string(r.lunar ? "1" : "0") + sep + (r.leap ? "1" : "0");
+  c[7] = num(r.province) + sep + num(r.city);
+  for (int e : r.extra) {
+    if (e == -1) break;
+    c[7] += sep + num(e);
+  }
+  c[8] = r.place.Str();
+  c[9] = Fixed6(r.longitude) + sep + Fixed6(r.latitude) + sep + "8";
+  c[10] = r.remarkFile;
+  c[11] = " ";
+  c[12] = " ";
+  c[13] = num(r.family) + sep + num(r.manualJu);
+  c[14] = r.matter.Str();
+  c[15] = num(r.juMethod) + sep + num(r.zhuanFei) + sep + num(r.birthYear);
+  c[16] = r.remarkText;
+  return c;
+}
+
+void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& c, TRecordData& r) {
+  std::vector<std::string> p;
+  auto piece = [&p](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
+
+  r.id = IntOr<int32_t>(c[0], 0);
+  r.name = Utf8Text(c[1]);
+  r.className = c[3].empty() ? std::string(kDefaultClass) : Utf8Text(c[3]);
+  r.year = IntOr<int16_t>(c[4], 1900);
+
+  SplitText(c[5], p);
+  r.month = p.size() > 0 ? IntOr<int16_t>(piece(0), 1) : 1;
+  r.day = p.size() > 1 ? IntOr<int16_t>(piece(1), 1) : 1;
+  r.hour = p.size() > 2 ? IntOr<int16_t>(piece(2), 1) : 1;
+  r.minute = p.size() > 3 ? IntOr<int16_t>(piece(3), 1) : 1;
+
+  // A flag is set when its piece reads as 1; a piece that is no number reads as 1.
+  SplitText(c[6], p);
+  r.lunar = 0;
+  r.leap = 0;
+  if (p.size() > 0) r.lunar = IntOr<int32_t>(piece(0), 1) == 1;
+  if (p.size() > 1) r.leap = IntOr<int32_t>(piece(1), 1) == 1;
+
+  SplitText(c[7], p);
+  r.province = p.size() > 0 ? IntOr<int16_t>(piece(0), 0) : 0;
+  r.city = p.size() > 1 ? IntOr<int16_t>(piece(1), 0) : 0;
+  for (size_t i = 0; i < r.extra.size(); ++i)
+    r.extra[i] = p.size() > i + 2 ? IntOr<int32_t>(piece(i + 2), -1) : -1;
+
+  r.place = Utf8Text(c[8]);
+
+  SplitText(c[9], p);
+  r.longitude = p.size() > 0 ? FloatOr(piece(0), 120.0f) : 120.0f;
+  r.latitude = p.size() > 1 ? FloatOr(piece(1), 30.0f) : 30.0f;
+
+  r.remarkFile = c[10].empty() ? std::string(" ") : Utf8Text(c[10]);
+
+  if (c[13].empty()) {
+    r.family = 0;
+    r.manualJu = 0;
+  } else {
+    SplitText(c[13], p);
+    r.family = IntOr<uint8_t>(piece(0), 0);
+    if (r.family == kFamilyManual && p.size() == 2) r.manualJu = IntOr<uint8_t>(piece(1), 1);
+  }
+
+  r.matter = c[14].empty() ? std::string(kDefaultMatter) : Utf8Text(c[14]);
+
+  SplitText(c[15], p);
+  r.juMethod = p.size() > 0 ? IntOr<uint8_t>(piece(0), 0) : 0;
+  r.zhuanFei = p.size() > 1 ? IntOr<uint8_t>(piece(1), 0) : 0;
+  r.birthYear = p.size() > 2 ? IntOr<int32_t>(piece(2), 1978) : 1978;
+
+  r.remarkText = c[16].empty() ? std::string(kDefaultRemark) : Utf8Text(c[16]);
+}
+
+// ---------------------------------------------------------------------------
+// Remark files
+
+std::string MRecordBase::RemarkFolder() const {
+  return ProgramDir + std::string(DbBaseName) + "_f/";
+}
+
+bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) const {
+  if (remarkFile.empty()) return false;
+  for (char c : remarkFile)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  path = RemarkFolder() + std::string(remarkFile) + ".rtf";
+  return true;
+}
+
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
+  const std::string folder = RemarkFolder();
+  mkdir(folder.c_str(), 0755);
+  // The name goes into a file name: a slash or NUL in it (possible only in
+  // an imported store) would leave the folder.
+  std::string name;
+  for (char c : rec.name.View())
+    if (c != '/' && c != '\\') name += c;
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
+                rec.minute);
+  const std::string base = name + moment;
+  std::string candidate, path;
+  for (long k = -1;; ++k) {
+    candidate = k < 0 ? base : base + "_" + std::to_string(k);
+    path = folder + candidate + ".rtf";
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      break;
+    }
+    if (errno == EEXIST) continue;
+    // The name cannot be taken here (no folder, no permission); it is still
+    // the first free one, and writing the remark will report the failure.
+    if (!FileExists(path)) break;
+  }
+  remarkFile = candidate;
+  return path;
+}
+
+bool MRecordBase::RebuildRemarkFiles() {
+  int last = ReadPrimaryId();
+  if (last < 0) return false;
+  mkdir(RemarkFolder().c_str(), 0755);
+  if (!OpenDb()) return true;
+  TRecordData rec;
+  std::string path;
+  for (int id = 1; id <= last; ++id) {
+    if (!GetRecordNoOpen(id, rec)) continue;
+    if (!RemarkPath(rec.remarkFile, path) || FileExists(path)) continue;
+    WriteRemarkText(path, rec.remarkText, true);  // a file that cannot be written is passed over
+  }
+  CloseDb();
+  return true;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The case store: one SQLite 3 database file with every saved case as one
+// row of case_data and one row of store-wide data in case_extra (the last id
+// handed out, the ordered class list, the store's type mark).
+//
+// Every public operation opens the file, does its work and closes it; loops
+// over many cases open a bracket (OpenDb ... CloseDb) and use the NoOpen
+// operations on that one connection. Nothing throws: failures return false,
+// -1 or 0 and leave the reason in ErrorText.
+//
+// Safety: every value goes in as a bound parameter; an operation of several
+// statements runs in one transaction, so a crash leaves all of it or none;
+// the journal stays the rollback journal (the file stays readable by the
+// Windows program); a busy store is waited for, up to a timeout.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cases/recorddata.h"
+#include "common/appdir.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Base name of the database file (Kavro.db), the remark folder (Kavro_f),
+// the old case file (Kavro.dat) and the compaction file (Kavro_back.db).
+inline constexpr std::string_view DbBaseName = "Kavro";
+
+// The mark of a case store of this program in case_extra.baseType.
+inline constexpr std::string_view kCaseStoreType = "KavroData";
+
+// The 15 classes of a new store, in order.
+const std::vector<std::string>& DefaultClassList();
+
+class MRecordBase {
+ public:
+  static constexpr int kColumns = 17;
+  using Columns = std::array<std::string, kColumns>;
+
+  MRecordBase();
+  ~MRecordBase();
+  MRecordBase(const MRecordBase&) = delete;
+  MRecordBase& operator=(const MRecordBase&) = delete;
+
+  std::string ProgramDir;  // folder of the remark folder, with a trailing '/'
+  std::string DbPath;      // the database file
+  int PrimaryId = 0;       // the last case id handed out; 0 in a new store
+  std::string ErrorText;   // the last error
+
+  // Opens or creates the store at path. 0 on success, -1 on failure. A
+  // missing file becomes a new store; a file holding neither table gets both.
+  // A file that is not an SQLite database, is damaged, or belongs to another
+  // program (it has tables, none of them ours) is refused and not touched.
+  // A case_extra.primaryId below the highest stored id is raised to it.
+  // programDir: where Kavro_f/ lives (the program's folder).
+  // convert: take over dat/Kavro.dat of the old program (not built yet; the
+  // flag is accepted and has no effect).
+  int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
+
+  int GetMaxId() const { return PrimaryId; }
+
+  // Stores the record as a new case with id PrimaryId + 1 (written into the
+  // record also when storing fails); returns the id or -1.
+  int AddRecord(TRecordData& rec);
+  int AddRecordNoOpen(TRecordData& rec);
+  // Sets columns 2..17 of case id to the record (its own id is not used).
+  // True when the statement ran, also when no case has that id.
+  bool ModifyRecord(int id, const TRecordData& rec);
+  bool ModifyRecordNoOpen(int id, const TRecordData& rec);
+  // True when the statement ran, also when no case had that id.
+  bool DeleteRecord(int id);
+  bool DeleteRecordNoOpen(int id);
+  // Reads case id into rec. False when there is no such case (rec and
+  // ErrorText untouched) or the query failed (ErrorText says why).
+  bool GetRecord(int id, TRecordData& rec);
+  bool GetRecordNoOpen(int id, TRecordData& rec);
+
+  // A bracket: one connection for a run of NoOpen operations. Brackets nest;
+  // the connection closes with the outermost CloseDb.
+  bool OpenDb();
+  void CloseDb();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  // The ordered class list of case_extra.
+  bool GetClassList(std::vector<std::string>& list);
+  bool SetClassList(const std::vector<std::string>& list);
+
+  // The store's type mark equals type exactly.
+  bool CheckBaseType(std::string_view type);
+
+  // --- Remark files (Kavro_f/ under ProgramDir)
+  std::string RemarkFolder() const;
+  // The first free remark file name of the record ("name_YYYYMMDDhhmm",
+  // then "_0", "_1", ...) in remarkFile and its full path as the result. The
+  // name is taken exclusively (an empty file is created under it, the remark
+  // folder too when missing), so two cases can never share one; the caller
+  // writes the remark over it.
+  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile);
+  // The path of a remark file named by a store. False when the name could
+  // lead outside the remark folder (a '/', a '\' or a NUL in it) or is empty.
+  bool RemarkPath(std::string_view remarkFile, std::string& path) const;
+  // Writes the remark file of every stored case whose file is missing, from
+  // its plain remark text. False when the last id cannot be read.
+  bool RebuildRemarkFiles();
+
+  // --- Column texts
+  // The 17 case_data values of a record, in column order (id, sex and dateY
+  // are written as integers, their texts here are decimal).
+  static Columns RecordToColumns(const TRecordData& rec);
+  // The other direction; rec is in and out (manualJu keeps its value unless
+  // the case is a manual chart with exactly two selPanel pieces).
+  static void ColumnsToRecord(const std::array<std::string_view, kColumns>& cols, TRecordData& rec);
+  // Pieces of a blank-separated text: the list is emptied; while a blank
+  // occurs after the first character, the part before it is a piece and it is
+  // cut off with the blank; a rest that is not empty is the last piece. A
+  // text that begins with a blank is one piece; two blanks end the splitting.
+  static void SplitText(std::string_view text, std::vector<std::string>& list);
+  static const char* const kColumnNames[kColumns];
+
+  // Milliseconds a statement waits for a store another connection holds.
+  void SetBusyTimeout(int ms) { busyMs_ = ms; }
+
+  // Inner steps, public for the maintenance operations built on them.
+  bool TableExists(const std::string& name);
+  int ReadPrimaryId();
+
+ private:
+  struct Cached;
+  bool Connect(bool create, bool readOnly = false);
+  void Disconnect();
+  sqlite3_stmt* Prepare(int slot, const char* sql);
+  bool Exec(const char* sql);
+  bool ReadMaxId(long long& maxId);
+  bool CreateTables(bool data, bool extra);
+  std::string SqlMessage() const;
+  int ReadPrimaryIdNoOpen();
+  void SetOpenError(int rc, const std::string& detail);
+
+  sqlite3* db_ = nullptr;
+  int depth_ = 0;
+  int busyMs_ = 3000;
+  std::array<sqlite3_stmt*, 8> stmts_{};
+};

@@ -1,0 +1,679 @@
+#include "cases/recordbase.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "cases/remarkfile.h"
+#include "testutil.h"
+
+namespace {
+
+// A raw connection, for looking at and tampering with a store behind the
+// store object's back.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+  ~RawDb() { sqlite3_close(db_); }
+  bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // The first column of every row, as text ("NULL" for SQL NULL).
+  std::vector<std::string> Column(const std::string& sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return {"ERROR"};
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      const unsigned char* t = sqlite3_column_text(s, 0);
+      out.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+  std::string One(const std::string& sql) {
+    auto c = Column(sql);
+    return c.empty() ? "" : c[0];
+  }
+  // Every stored value of every case, in id order: equal texts mean equal stores.
+  std::string Dump() {
+    std::string out;
+    for (const std::string& row :
+         Column("SELECT id || '|' || quote(name) || quote(className) || quote(dateNum) || "
+                "quote(remarkText) FROM case_data ORDER BY id"))
+      out += row + "\n";
+    return out + One("SELECT primaryId FROM case_extra");
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+TRecordData Sample(const std::string& name = "张三") {
+  TRecordData r;
+  r.family = kFamilyShi;
+  r.year = 2024;
+  r.month = 3;
+  r.day = 5;
+  r.hour = 8;
+  r.minute = 7;
+  r.name = name;
+  r.matter = "问财运";
+  r.place = "福建省-福州";
+  r.province = 0;
+  r.city = 1;
+  r.longitude = 119.3f;
+  r.latitude = 26.08f;
+  r.birthYear = 1980;
+  r.className = "经营求财";
+  r.remarkText = "评语";
+  r.remarkFile = name + "_202403050807";
+  return r;
+}
+
+// Runs fn in a child process and returns its exit status (fn's result).
+// As root the child gives up its privileges first, so file permissions hold
+// for it.
+int RunUnprivileged(const std::function<int()>& fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(fn());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override { path = dir.File("Kavro.db"); }
+  int Open(MRecordBase& b) { return b.OpenBase(path, false, dir.path()); }
+  TempDir dir;
+  std::string path;
+};
+
+}  // namespace
+
+TEST_F(Store, NewStore) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0) << b.ErrorText;
+  EXPECT_EQ(b.GetMaxId(), 0);
+  {
+    RawDb raw(path);
+    EXPECT_EQ(raw.One("SELECT count(*) FROM case_extra"), "1");
+    EXPECT_EQ(raw.One("SELECT PlatformId || ',' || verCode || ',' || primaryId || ',' || baseType FROM case_extra"),
+              "0,1000,0,KavroData");
+    EXPECT_EQ(raw.One("SELECT className FROM case_extra"),
+              "经营求财 事业工作 股票证券 出行 疾病 开业 住宅 婚姻 考学 考公 购物 天气 博彩 风水 临时保存");
+    EXPECT_EQ(raw.Column("SELECT name || ':' || lower(type) FROM pragma_table_info('case_data')"),
+              (std::vector<std::string>{"id:integer", "name:char(20)", "sex:integer", "className:char(20)",
+                                        "dateY:integer", "dateNum:char(30)", "dateStyle:char(5)",
+                                        "addrInd:char(30)", "addrName:varchar(150)", "addrNum:char(40)",
+                                        "remarkFile:char(50)", "tag1:varchar(100)", "tag2:varchar(100)",
+                                        "selPanel:varchar(10)", "event:varchar(150)", "juMode:varchar(30)",
+                                        "remarkText:text"}));
+    EXPECT_EQ(raw.Column("SELECT name || ':' || type FROM pragma_table_info('case_extra')"),
+              (std::vector<std::string>{"PlatformId:", "verCode:", "primaryId:", "className:", "baseType:"}));
+  }
+  std::vector<std::string> classes;
+  ASSERT_TRUE(b.GetClassList(classes));
+  EXPECT_EQ(classes, DefaultClassList());
+  TRecordData r = Sample();
+  EXPECT_EQ(b.AddRecord(r), 1);
+  EXPECT_EQ(r.id, 1);
+  // The rollback journal, never WAL: bytes 18 and 19 of the header are 1.
+  std::string head = ReadFileBytes(path).substr(0, 20);
+  EXPECT_EQ(head[18], 1);
+  EXPECT_EQ(head[19], 1);
+  EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+}
+
+TEST_F(Store, IdsAreNeverReused) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  for (int want = 1; want <= 3; ++want) {
+    TRecordData r = Sample();
+    EXPECT_EQ(b.AddRecord(r), want);
+  }
+  ASSERT_TRUE(b.DeleteRecord(3));
+  TRecordData r = Sample();
+  EXPECT_EQ(b.AddRecord(r), 4);
+  EXPECT_TRUE(b.DeleteRecord(99));  // no such case: the statement still ran
+  MRecordBase again;
+  ASSERT_EQ(Open(again), 0);
+  EXPECT_EQ(again.GetMaxId(), 4);
+}
+
+TEST_F(Store, RecordsRoundTrip) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  TRecordData r = Sample("O'Neil");
+  r.family = kFamilyManual;
+  r.manualJu = 13;
+  r.lunar = 1;
+  r.leap = 1;
+  r.year = -100;
+  r.juMethod = 2;
+  r.zhuanFei = 1;
+  r.birthYear = -5;
+  r.className = "it's";
+  r.remarkText = "a 'quoted'; DROP TABLE case_data; --\r\n第二行";
+  r.extra = {5, 7, -1, 9, 9};  // written up to the first -1
+  r.longitude = 119.1234567f;
+  r.latitude = -26.5f;
+  int id = b.AddRecord(r);
+  ASSERT_GT(id, 0);
+  {
+    RawDb raw(path);
+    EXPECT_EQ(raw.One("SELECT addrInd FROM case_data"), "0 1 5 7");
+    EXPECT_EQ(raw.One("SELECT addrNum FROM case_data"), "119.123459 -26.500000 8");
+    EXPECT_EQ(raw.One("SELECT dateNum || '|' || dateStyle || '|' || selPanel || '|' || juMode FROM case_data"),
+              "3 5 8 7|1 1|100 13|2 1 -5");
+    EXPECT_EQ(raw.One("SELECT typeof(id) || typeof(sex) || typeof(dateY) || typeof(dateNum) FROM case_data"),
+              "integerintegerintegertext");
+    EXPECT_EQ(raw.One("SELECT sex || tag1 || tag2 FROM case_data"), "1  ");
+  }
+  TRecordData back;
+  ASSERT_TRUE(b.GetRecord(id, back));
+  EXPECT_EQ(back.id, id);
+  EXPECT_EQ(back.name.Str(), "O'Neil");
+  EXPECT_EQ(back.className, "it's");
+  EXPECT_EQ(back.remarkText, r.remarkText);
+  EXPECT_EQ(back.family, kFamilyManual);
+  EXPECT_EQ(back.manualJu, 13);
+  EXPECT_EQ(back.lunar, 1);
+  EXPECT_EQ(back.leap, 1);
+  EXPECT_EQ(back.year, -100);
+  EXPECT_EQ(back.month, 3);
+  EXPECT_EQ(back.day, 5);
+  EXPECT_EQ(back.hour, 8);
+  EXPECT_EQ(back.minute, 7);
+  EXPECT_EQ(back.juMethod, 2);
+  EXPECT_EQ(back.zhuanFei, 1);
+  EXPECT_EQ(back.birthYear, -5);
+  EXPECT_EQ(back.extra, (std::array<int32_t, 5>{5, 7, -1, -1, -1}));
+  EXPECT_FLOAT_EQ(back.longitude, 119.123459f);
+  EXPECT_FLOAT_EQ(back.latitude, -26.5f);
+  EXPECT_EQ(back.place.Str(), "福建省-福州");
+  EXPECT_EQ(back.matter.Str(), "问财运");
+  EXPECT_EQ(back.remarkFile, r.remarkFile);
+
+  // Modify keeps the id and changes the rest; a missing id adds nothing.
+  TRecordData m = Sample("李四");
+  m.id = 777;
+  ASSERT_TRUE(b.ModifyRecord(id, m));
+  ASSERT_TRUE(b.GetRecord(id, back));
+  EXPECT_EQ(back.id, id);
+  EXPECT_EQ(back.name.Str(), "李四");
+  EXPECT_EQ(back.manualJu, 13);  // not a manual chart: the record's own value stays
+  EXPECT_TRUE(b.ModifyRecord(555, m));
+  EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data"), "1");
+
+  // A deleted case reads as missing, and the record and ErrorText stay.
+  ASSERT_TRUE(b.DeleteRecord(id));
+  b.ErrorText = "before";
+  TRecordData keep = Sample("王五");
+  EXPECT_FALSE(b.GetRecord(id, keep));
+  EXPECT_EQ(keep.name.Str(), "王五");
+  EXPECT_EQ(b.ErrorText, "before");
+}
+
+TEST_F(Store, EmptyFieldsReadAsDefaults) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  TRecordData r = Sample();
+  r.className.clear();
+  r.remarkFile.clear();
+  r.remarkText.clear();
+  r.matter.Clear();
+  r.family = 100;
+  r.manualJu = 0;
+  int id = b.AddRecord(r);
+  TRecordData back;
+  ASSERT_TRUE(b.GetRecord(id, back));
+  EXPECT_EQ(back.className, "临时保存");
+  EXPECT_EQ(back.remarkFile, " ");
+  EXPECT_EQ(back.matter.Str(), "要问的事情。");
+  EXPECT_EQ(back.remarkText, "输入自己的评语：");
+  EXPECT_EQ(back.manualJu, 0);
+}
+
+TEST(StoreColumns, TextsThatDoNotParseReadAsDefaults) {
+  std::string badUtf8 = "张\xff三";
+  struct Case {
+    int column;
+    std::string text;
+    std::function<void(const TRecordData&)> check;
+  } cases[] = {
+      {4, "", [](auto& r) { EXPECT_EQ(r.year, 1900); }},
+      {4, "20x4", [](auto& r) { EXPECT_EQ(r.year, 1900); }},
+      {4, " 2024", [](auto& r) { EXPECT_EQ(r.year, 1900); }},           // leading blank
+      {4, "99999999999999", [](auto& r) { EXPECT_EQ(r.year, 1900); }},  // over-long
+      {4, "40000", [](auto& r) { EXPECT_EQ(r.year, 1900); }},           // outside the field
+      {4, "-4712", [](auto& r) { EXPECT_EQ(r.year, -4712); }},
+      {0, "abc", [](auto& r) { EXPECT_EQ(r.id, 0); }},
+      {5, "", [](auto& r) { EXPECT_EQ(r.month * 1000 + r.day * 100 + r.hour * 10 + r.minute, 1111); }},
+      {5, "12 x 23", [](auto& r) { EXPECT_EQ(r.month * 1000 + r.day * 100 + r.hour * 10 + r.minute, 12000 + 100 + 230 + 1); }},
+      {5, " 12 5 6 7", [](auto& r) { EXPECT_EQ(r.month, 1); }},  // one piece that is no number
+      {5, "12  5 6 7", [](auto& r) { EXPECT_EQ(r.month * 10 + r.day, 121); }},  // two blanks end the pieces
+      {6, "", [](auto& r) { EXPECT_EQ(r.lunar + r.leap, 0); }},
+      {6, "1", [](auto& r) { EXPECT_EQ(r.lunar * 10 + r.leap, 10); }},  // one piece: the lunar flag only
+      {6, "x 0", [](auto& r) { EXPECT_EQ(r.lunar * 10 + r.leap, 10); }},  // no number reads as 1
+      {6, "0 2", [](auto& r) { EXPECT_EQ(r.lunar * 10 + r.leap, 0); }},
+      {7, "3 x 5 y 7", [](auto& r) {
+         EXPECT_EQ(r.province, 3);
+         EXPECT_EQ(r.city, 0);
+         EXPECT_EQ(r.extra, (std::array<int32_t, 5>{5, -1, 7, -1, -1}));
+       }},
+      {9, "", [](auto& r) { EXPECT_EQ(r.longitude * 100 + r.latitude, 12030); }},
+      {9, "abc 31.5", [](auto& r) { EXPECT_EQ(r.longitude * 100 + r.latitude, 12031.5f); }},
+      {9, "inf nan", [](auto& r) { EXPECT_EQ(r.longitude * 100 + r.latitude, 12030); }},
+      {9, "1e999 1,5", [](auto& r) { EXPECT_EQ(r.longitude * 100 + r.latitude, 12030); }},  // C locale only
+      {9, "110.5", [](auto& r) { EXPECT_EQ(r.longitude * 100 + r.latitude, 11080); }},
+      {13, "", [](auto& r) { EXPECT_EQ(r.family * 100 + r.manualJu, 0); }},
+      {13, "100 13", [](auto& r) { EXPECT_EQ(r.manualJu, 13); }},
+      {13, "100 x", [](auto& r) { EXPECT_EQ(r.manualJu, 1); }},
+      {13, "100", [](auto& r) { EXPECT_EQ(r.manualJu, 42); }},      // keeps the record's value
+      {13, "100 1 2", [](auto& r) { EXPECT_EQ(r.manualJu, 42); }},  // not exactly two pieces
+      {13, "5 13", [](auto& r) { EXPECT_EQ(r.family * 100 + r.manualJu, 542); }},
+      {13, "junk", [](auto& r) { EXPECT_EQ(r.family, 0); }},
+      {15, "", [](auto& r) { EXPECT_EQ(r.birthYear, 1978); }},
+      {15, "1 x", [](auto& r) { EXPECT_EQ(r.juMethod * 10000 + r.zhuanFei * 1000 + r.birthYear, 10000 + 1978); }},
+      {1, std::string(60, 'a'), [](auto& r) { EXPECT_EQ(r.name.Str(), std::string(10, 'a')); }},  // cut to the field
+      {1, badUtf8, [](auto& r) { EXPECT_EQ(r.name.Str(), "张\uFFFD三"); }},
+      {16, badUtf8, [](auto& r) { EXPECT_EQ(r.remarkText, "张\uFFFD三"); }},
+  };
+  for (const Case& c : cases) {
+    std::array<std::string_view, MRecordBase::kColumns> cols{};
+    cols[static_cast<size_t>(c.column)] = c.text;
+    TRecordData r;
+    r.manualJu = 42;
+    MRecordBase::ColumnsToRecord(cols, r);
+    SCOPED_TRACE(std::string(MRecordBase::kColumnNames[c.column]) + " = \"" + c.text + "\"");
+    c.check(r);
+  }
+}
+
+TEST_F(Store, NullAndForeignValuesInARow) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec("INSERT INTO case_data (id, dateY, addrNum) VALUES (7, 2.5, X'00FF')"));
+  }
+  TRecordData r;
+  ASSERT_TRUE(b.GetRecord(7, r));
+  EXPECT_EQ(r.id, 7);
+  EXPECT_EQ(r.year, 1900);
+  EXPECT_EQ(r.name.Str(), "");
+  EXPECT_EQ(r.className, "临时保存");
+  EXPECT_EQ(r.longitude, 120.0f);
+  EXPECT_EQ(r.remarkFile, " ");
+}
+
+TEST(StoreColumns, SplitText) {
+  std::vector<std::string> l{"old"};
+  MRecordBase::SplitText("a b  c", l);
+  EXPECT_EQ(l, (std::vector<std::string>{"a", "b", " c"}));
+  MRecordBase::SplitText(" 经营求财 出行", l);
+  EXPECT_EQ(l, (std::vector<std::string>{" 经营求财 出行"}));
+  MRecordBase::SplitText("a ", l);
+  EXPECT_EQ(l, (std::vector<std::string>{"a"}));
+  MRecordBase::SplitText("", l);
+  EXPECT_TRUE(l.empty());
+}
+
+TEST_F(Store, ClassList) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  ASSERT_TRUE(b.SetClassList({"出行", "it's", "我的"}));
+  std::vector<std::string> l;
+  ASSERT_TRUE(b.GetClassList(l));
+  EXPECT_EQ(l, (std::vector<std::string>{"出行", "it's", "我的"}));
+  RawDb(path).Exec("UPDATE case_extra SET className = ' 出行 我的'");
+  ASSERT_TRUE(b.GetClassList(l));
+  EXPECT_EQ(l, (std::vector<std::string>{" 出行 我的"}));
+  EXPECT_TRUE(b.CheckBaseType("KavroData"));
+  EXPECT_FALSE(b.CheckBaseType("kavrodata"));
+  RawDb(path).Exec("DELETE FROM case_extra");
+  EXPECT_FALSE(b.GetClassList(l));
+  EXPECT_FALSE(b.ErrorText.empty());
+}
+
+TEST_F(Store, LowPrimaryIdIsRepairedAtOpen) {
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    for (int i = 0; i < 3; ++i) {
+      TRecordData r = Sample();
+      b.AddRecord(r);
+    }
+  }
+  // What an older program left after a crash between its two statements.
+  RawDb(path).Exec("UPDATE case_extra SET primaryId = 1");
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  EXPECT_EQ(b.GetMaxId(), 3);
+  EXPECT_EQ(RawDb(path).One("SELECT primaryId FROM case_extra"), "3");
+  TRecordData r = Sample();
+  EXPECT_EQ(b.AddRecord(r), 4);
+
+  // An id that cannot be read at all is refused as the store reports it.
+  RawDb(path).Exec("UPDATE case_extra SET primaryId = 'x'");
+  MRecordBase c;
+  EXPECT_EQ(Open(c), -1);
+  EXPECT_EQ(c.ErrorText, "无法读取额外表的主键id！");
+}
+
+TEST_F(Store, MissingTablesAreMade) {
+  {
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec("CREATE TABLE case_data (id integer primary key, name char(20))"));
+    ASSERT_TRUE(raw.Exec("INSERT INTO case_data VALUES (5, 'x')"));
+  }
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0) << b.ErrorText;
+  EXPECT_EQ(b.GetMaxId(), 5);
+  TRecordData r;
+  ASSERT_TRUE(b.GetRecord(5, r));  // the missing columns read as empty texts
+  EXPECT_EQ(r.name.Str(), "x");
+  EXPECT_EQ(r.matter.Str(), "要问的事情。");
+  // An empty file is a new store.
+  std::string empty = dir.File("empty.db");
+  WriteFileBytes(empty, "");
+  MRecordBase e;
+  EXPECT_EQ(e.OpenBase(empty, false, dir.path()), 0) << e.ErrorText;
+}
+
+TEST_F(Store, FilesThatAreNoStoreAreRefusedUntouched) {
+  std::vector<std::pair<std::string, std::string>> files;
+  files.emplace_back("text.db", "这不是数据库\r\n just text, long enough to fill a header ......................");
+  files.emplace_back("zeros.db", std::string(4096, '\0'));
+  {
+    std::string other = dir.File("other.db");
+    RawDb raw(other);
+    raw.Exec("CREATE TABLE photos (id integer primary key, data blob)");
+    raw.Exec("INSERT INTO photos VALUES (1, X'0102')");
+  }
+  files.emplace_back("other.db", ReadFileBytes(dir.File("other.db")));
+  // A real store, damaged three ways.
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    for (int i = 0; i < 50; ++i) {
+      TRecordData r = Sample("例" + std::to_string(i));
+      r.remarkText = std::string(500, 'r');
+      b.AddRecord(r);
+    }
+  }
+  std::string good = ReadFileBytes(path);
+  std::string badHeader = good;
+  badHeader.replace(0, 16, "Not SQLite at 1\0", 16);
+  files.emplace_back("header.db", badHeader);
+  std::string badSchema = good;
+  for (size_t i = 100; i < 400; ++i) badSchema[i] = static_cast<char>(0xA5);
+  files.emplace_back("schema.db", badSchema);
+  files.emplace_back("truncated.db", good.substr(0, good.size() / 3));
+
+  for (auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    std::string p = dir.File(name);
+    WriteFileBytes(p, bytes);
+    MRecordBase b;
+    int rc = b.OpenBase(p, false, dir.path());
+    if (rc == 0) {
+      // Damage the opening did not see must show in the first reads.
+      bool allRead = true;
+      TRecordData r;
+      for (int id = 1; id <= b.GetMaxId(); ++id) allRead = b.GetRecord(id, r) && allRead;
+      EXPECT_FALSE(allRead && b.GetMaxId() == 50);
+    } else {
+      EXPECT_EQ(rc, -1);
+      EXPECT_FALSE(b.ErrorText.empty());
+    }
+    EXPECT_EQ(ReadFileBytes(p), bytes);
+    EXPECT_FALSE(std::filesystem::exists(p + "-journal"));
+  }
+}
+
+TEST_F(Store, LockedStore) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  TRecordData r = Sample();
+  ASSERT_EQ(b.AddRecord(r), 1);
+  b.SetBusyTimeout(50);
+  std::string before = ReadFileBytes(path);
+  {
+    RawDb other(path);
+    ASSERT_TRUE(other.Exec("BEGIN EXCLUSIVE"));
+    MRecordBase c;
+    c.SetBusyTimeout(50);
+    EXPECT_EQ(Open(c), -1);
+    EXPECT_NE(c.ErrorText.find("数据库正被其他程序使用"), std::string::npos) << c.ErrorText;
+    TRecordData n = Sample();
+    EXPECT_EQ(b.AddRecord(n), -1);
+    EXPECT_EQ(b.ErrorText, "无法保存案例！");
+    EXPECT_FALSE(b.ModifyRecord(1, n));
+    EXPECT_FALSE(b.DeleteRecord(1));
+    EXPECT_EQ(b.GetMaxId(), 1);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    other.Exec("ROLLBACK");
+  }
+  TRecordData n = Sample();
+  EXPECT_EQ(b.AddRecord(n), 2);
+}
+
+TEST_F(Store, ReadOnlyFolder) {
+  std::string ro = dir.File("ro");
+  ASSERT_EQ(mkdir(ro.c_str(), 0755), 0);
+  std::string db = ro + "/Kavro.db";
+  {
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(db, false, ro), 0);
+    TRecordData r = Sample();
+    ASSERT_EQ(b.AddRecord(r), 1);
+  }
+  chmod(dir.path().c_str(), 0755);
+  chown(db.c_str(), 65534, 65534);  // as root: the child may write the file, not the folder
+  chmod(ro.c_str(), 0555);
+  std::string before = ReadFileBytes(db);
+  int status = RunUnprivileged([&] {
+    MRecordBase b;
+    if (b.OpenBase(db, false, ro) != 0) return 1;  // reading needs no write
+    TRecordData r;
+    if (!b.GetRecord(1, r)) return 2;
+    TRecordData n = Sample();
+    if (b.AddRecord(n) != -1 || b.ErrorText != "无法保存案例！") return 3;
+    if (b.GetMaxId() != 1) return 4;
+    MRecordBase fresh;
+    if (fresh.OpenBase(ro + "/New.db", false, ro) != -1 || fresh.ErrorText.empty()) return 5;
+    if (access((ro + "/New.db").c_str(), F_OK) == 0) return 6;
+    return 0;
+  });
+  chmod(ro.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFileBytes(db), before);
+}
+
+// A statement that fails (a trigger raising an error stands in for a full
+// disk or an I/O error) leaves the store as it was, and says which step failed.
+TEST_F(Store, FailedStatementsLeaveTheStoreUnchanged) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  TRecordData r = Sample();
+  ASSERT_EQ(b.AddRecord(r), 1);
+  struct Fault {
+    const char* trigger;
+    const char* error;
+  } faults[] = {
+      {"CREATE TRIGGER f BEFORE INSERT ON case_data BEGIN SELECT RAISE(ABORT, 'disk full'); END", "无法保存案例！"},
+      {"CREATE TRIGGER f BEFORE UPDATE ON case_extra BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+       "无法更新主键id！"},
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.trigger);
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec(f.trigger));
+    std::string before = raw.Dump();
+    TRecordData n = Sample("新");
+    EXPECT_EQ(b.AddRecord(n), -1);
+    EXPECT_EQ(b.ErrorText, f.error);
+    EXPECT_EQ(n.id, 2);  // the record keeps the id it was to get
+    EXPECT_EQ(b.GetMaxId(), 1);
+    EXPECT_EQ(raw.Dump(), before);
+    ASSERT_TRUE(raw.Exec("DROP TRIGGER f"));
+  }
+  TRecordData n = Sample();
+  EXPECT_EQ(b.AddRecord(n), 2);
+}
+
+// The process dies at a random moment while adding cases: afterwards every
+// case is stored whole and once, the ids run without a gap, primaryId is the
+// highest id, and the next add works.
+TEST_F(Store, KilledWhileAdding) {
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+  }
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 12; ++trial) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      MRecordBase b;
+      if (Open(b) != 0) _exit(1);
+      for (int k = 0;; ++k) {
+        TRecordData r = Sample("k" + std::to_string(trial) + "_" + std::to_string(k));
+        r.remarkText = "whole:" + r.name.Str();
+        if (b.AddRecord(r) < 0) _exit(2);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself: " << status;
+
+    RawDb raw(path);
+    ASSERT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+    std::vector<std::string> ids = raw.Column("SELECT id FROM case_data ORDER BY id");
+    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], std::to_string(i + 1));
+    EXPECT_EQ(raw.One("SELECT count(DISTINCT name) = count(*) FROM case_data"), "1");
+    EXPECT_EQ(raw.One("SELECT count(*) FROM case_data WHERE remarkText <> 'whole:' || name"), "0");
+    EXPECT_EQ(raw.One("SELECT primaryId FROM case_extra"), std::to_string(ids.size()));
+  }
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  int before = b.GetMaxId();
+  EXPECT_GT(before, 0);
+  TRecordData r = Sample();
+  EXPECT_EQ(b.AddRecord(r), before + 1);
+}
+
+TEST_F(Store, BracketsShareOneConnection) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  ASSERT_TRUE(b.OpenDb());
+  for (int i = 1; i <= 5; ++i) {
+    TRecordData r = Sample("b" + std::to_string(i));
+    EXPECT_EQ(b.AddRecordNoOpen(r), i);
+  }
+  TRecordData r;
+  EXPECT_TRUE(b.GetRecordNoOpen(3, r));
+  EXPECT_EQ(r.name.Str(), "b3");
+  EXPECT_TRUE(b.DeleteRecordNoOpen(3));
+  EXPECT_FALSE(b.GetRecordNoOpen(3, r));
+  EXPECT_TRUE(b.ModifyRecordNoOpen(4, Sample("m")));
+  b.CloseDb();
+  EXPECT_FALSE(b.IsOpen());
+  ASSERT_TRUE(b.GetRecord(4, r));
+  EXPECT_EQ(r.name.Str(), "m");
+  // Two store objects on one file hand out distinct ids.
+  MRecordBase other;
+  ASSERT_EQ(Open(other), 0);
+  TRecordData a = Sample(), c = Sample();
+  EXPECT_EQ(other.AddRecord(a), 6);
+  EXPECT_EQ(b.AddRecord(c), 7);
+}
+
+// ---------------------------------------------------------------------------
+// Remark files
+
+TEST_F(Store, RemarkFileNames) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  TRecordData r = Sample("张三");
+  std::string name;
+  std::string folder = dir.File("Kavro_f/");
+  EXPECT_EQ(b.MakeRemarkFileName(r, name), folder + "张三_202403050807.rtf");
+  EXPECT_EQ(name, "张三_202403050807");
+  EXPECT_TRUE(std::filesystem::exists(folder + name + ".rtf"));  // taken at once
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "张三_202403050807_0");
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "张三_202403050807_1");
+  r.year = -100;
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "张三_-10003050807");
+  r.year = -5;
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "张三_-00503050807");
+  r.name = "../a/b\\c";
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "..abc_-00503050807");
+  EXPECT_TRUE(std::filesystem::exists(folder + "..abc_-00503050807.rtf"));
+
+  std::string p;
+  EXPECT_TRUE(b.RemarkPath("张三_1", p));
+  EXPECT_EQ(p, folder + "张三_1.rtf");
+  for (const char* bad : {"", "../../etc/x", "a/b", "..\\x", "/abs"}) EXPECT_FALSE(b.RemarkPath(bad, p)) << bad;
+  EXPECT_TRUE(b.RemarkPath("..", p));  // "...rtf" is a file inside the folder
+}
+
+TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  std::string folder = dir.File("Kavro_f/");
+  TRecordData has = Sample("有");
+  has.remarkFile = "有文件";
+  has.remarkText = "数据库里的评语";
+  TRecordData missing = Sample("无");
+  missing.remarkFile = "无文件";
+  missing.remarkText = "第一行\r\n第二行 😀";
+  TRecordData evil = Sample("坏");
+  evil.remarkFile = "../evil";
+  b.AddRecord(has);
+  b.AddRecord(missing);
+  b.AddRecord(evil);
+  std::filesystem::create_directory(folder);
+  WriteFileBytes(folder + "有文件.rtf", "{\\rtf1 kept}");
+  ASSERT_TRUE(b.RebuildRemarkFiles());
+  EXPECT_EQ(ReadFileBytes(folder + "有文件.rtf"), "{\\rtf1 kept}");
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(folder + "无文件.rtf", text));
+  EXPECT_EQ(text, "第一行\r\n第二行 😀");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("evil.rtf")));
+}
+
+TEST(RemarkFile, PlainTextAndFallbacks) {
+  TempDir dir;
+  RichDocument d;
+  d.Append("it's 'mine'\r\n第二行");
+  EXPECT_EQ(RemarkPlainText(d), "its mine\r\n第二行");
+  std::string p = dir.File("r.rtf");
+  ASSERT_TRUE(WriteRemarkFile(p, d, true));
+  EXPECT_FALSE(WriteRemarkFile(p, d, true));  // exclusive: never overwrites
+  RichDocument back;
+  ASSERT_TRUE(ReadRemarkFile(p, back));
+  EXPECT_EQ(back.PlainText(), "it's 'mine'\r\n第二行");  // the file keeps the apostrophes
+  // A remark file that is plain text, in GBK, loads as text.
+  WriteFileBytes(p, "\xd6\xd0\xce\xc4 plain");
+  ASSERT_TRUE(ReadRemarkFile(p, back));
+  EXPECT_EQ(back.PlainText(), "中文 plain");
+}
