@@ -1,0 +1,176 @@
+#include "cases/ui/casetreeview.h"
+
+#include <QIcon>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <QVariant>
+#include <unordered_map>
+
+#include "platform/qt/qtstring.h"
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+
+}  // namespace
+
+TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
+    : tree_(tree), store_(store), hooks_(std::move(hooks)) {}
+
+void TCaseTree::SetCaption(const std::string& s) const {
+  if (hooks_.setCaption) hooks_.setCaption(s);
+}
+
+void TCaseTree::RunPump() const {
+  if (hooks_.pump) hooks_.pump();
+}
+
+bool TCaseTree::Busy() const { return tree_->property("Tag").toInt() == 1; }
+
+void TCaseTree::SetBusy(bool busy) { tree_->setProperty("Tag", busy ? 1 : 0); }
+
+void TCaseTree::LoadTree(const std::vector<int>& ids) {
+  SetBusy(true);
+  SetCaption(kReadingCaption);
+  RunPump();
+  std::vector<TCusTreeItem> items;
+  std::vector<std::string> classes;
+  ReadTreeItems(store_, ids, TreeSort, SurnameOrder, items, classes);
+  FillTree(items, classes);
+}
+
+QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {
+  auto* node = new QTreeWidgetItem(QStringList{Q(caption)});
+  node->setData(0, kIdRole, id);
+  node->setData(0, kImageRole, image);
+  if (hooks_.icon) node->setIcon(0, hooks_.icon(image, kImageCaseSelected));
+  return node;
+}
+
+QTreeWidgetItem* TCaseTree::AddClassNode(const std::string& text) {
+  auto* node = new QTreeWidgetItem(QStringList{Q(text)});
+  node->setData(0, kImageRole, kImageClass);
+  if (hooks_.icon) node->setIcon(0, hooks_.icon(kImageClass, kImageClass));
+  tree_->addTopLevelItem(node);
+  return node;
+}
+
+QTreeWidgetItem* TCaseTree::AddCaseNode(QTreeWidgetItem* parent, const std::string& caption, int id) {
+  QTreeWidgetItem* node = MakeCaseNode(caption, id, kImageCase);
+  if (parent) parent->addChild(node);
+  else tree_->addTopLevelItem(node);
+  return node;
+}
+
+void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes) {
+  tree_->clear();
+  tree_->setSortingEnabled(false);
+  const bool classView = TreeShowStyle == 0;
+  // Parents by exact class text; a case whose class is not listed gets a
+  // class node after the listed ones.
+  std::unordered_map<std::string, QTreeWidgetItem*> parents;
+  std::vector<QTreeWidgetItem*> roots;
+  auto classNode = [&](const std::string& text) {
+    auto* node = new QTreeWidgetItem(QStringList{Q(text)});
+    node->setData(0, kImageRole, kImageClass);
+    if (hooks_.icon) node->setIcon(0, hooks_.icon(kImageClass, kImageClass));
+    roots.push_back(node);
+    parents.emplace(text, node);
+    return node;
+  };
+  if (classView)
+    for (const std::string& c : classes)
+      if (!parents.count(c)) classNode(c);
+
+  SetBusy(true);
+  tree_->setEnabled(false);
+  tree_->setUpdatesEnabled(false);
+  const size_t count = items.size();
+  // Nodes are made first and handed to the tree in one go per parent, so
+  // the tree lays them out once.
+  std::unordered_map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
+  QList<QTreeWidgetItem*> listRoots;
+  for (size_t i = 0; i < count; ++i) {
+    if (i % 50 == 0) {
+      SetCaption(std::to_string(count - i));
+      RunPump();
+    }
+    const TCusTreeItem& it = items[i];
+    QTreeWidgetItem* node = MakeCaseNode(it.caption, it.id, it.image);
+    if (classView) {
+      auto p = parents.find(it.className);
+      QTreeWidgetItem* parent = p != parents.end() ? p->second : classNode(it.className);
+      children[parent].append(node);
+    } else {
+      listRoots.append(node);
+    }
+  }
+  if (classView) {
+    for (QTreeWidgetItem* root : roots) {
+      auto c = children.find(root);
+      if (c != children.end()) root->addChildren(c->second);
+    }
+    tree_->addTopLevelItems(QList<QTreeWidgetItem*>(roots.begin(), roots.end()));
+  } else {
+    tree_->addTopLevelItems(listRoots);
+  }
+  tree_->setUpdatesEnabled(true);
+  SetBusy(false);
+  tree_->setEnabled(true);
+  if (hooks_.setCaseCount) hooks_.setCaseCount(static_cast<int>(count));
+  SetCaption(kTitle);
+}
+
+int TCaseTree::NodeLevel(const QTreeWidgetItem* node) {
+  int level = 0;
+  for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) ++level;
+  return level;
+}
+
+bool TCaseTree::IsCaseNode(const QTreeWidgetItem* node) const {
+  return node && NodeLevel(node) == CaseLevel();
+}
+
+void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTreeWidgetItem*>& nodes) const {
+  texts.clear();
+  nodes.clear();
+  if (TreeShowStyle != 0) return;
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* n = tree_->topLevelItem(i);
+    texts.push_back(S(n->text(0)));
+    nodes.push_back(n);
+  }
+}
+
+QTreeWidgetItem* TCaseTree::FindClassNode(const std::string& text) const {
+  if (TreeShowStyle != 0) return nullptr;
+  const QString q = Q(text);
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i)
+    if (tree_->topLevelItem(i)->text(0) == q) return tree_->topLevelItem(i);
+  return nullptr;
+}
+
+void TCaseTree::GetShownCaseIds(std::vector<int>& ids) const {
+  ids.clear();
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (IsCaseNode(*it)) ids.push_back(GetNodeCaseId(*it));
+}
+
+QTreeWidgetItem* TCaseTree::FindCaseNode(int id) const {
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (IsCaseNode(*it) && GetNodeCaseId(*it) == id) return *it;
+  return nullptr;
+}
+
+int TCaseTree::GetNodeCaseId(const QTreeWidgetItem* node) {
+  if (!node) return -1;
+  QVariant v = node->data(0, kIdRole);
+  return v.isValid() ? v.toInt() : -1;
+}
+
+int TCaseTree::GetSelectedCaseId() const {
+  QList<QTreeWidgetItem*> sel = tree_->selectedItems();
+  if (sel.isEmpty() || !IsCaseNode(sel.first())) return -1;
+  return GetNodeCaseId(sel.first());
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The case tree of the main window: fills a QTreeWidget from a list of case
+// ids (read, sort, fill) in the class view or the list view, and the small
+// lookups the case commands use. The main window owns the widget, the store
+// and the window caption; this object works on them through the hooks.
+//
+// Nodes: a class node has the class name as text and image 2; a case node
+// has the case's caption, image 1 (4 when selected) and its case id in
+// Qt::UserRole. Case nodes are at level 1 in the class view, 0 in the list
+// view.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cases/casetree.h"
+
+class QIcon;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Lets pending window messages run during a long fill on the UI thread; the
+// window keeps itself safe meanwhile (no close, no second command).
+using Pump = std::function<void()>;
+
+class TCaseTree {
+ public:
+  static constexpr const char* kTitle = "墨衡奇门遁甲 2.9";
+  static constexpr const char* kReadingCaption = "数据处理.....";
+  static constexpr int kImageCase = 1;
+  static constexpr int kImageClass = 2;
+  static constexpr int kImageCaseSelected = 4;
+
+  struct Hooks {
+    std::function<void(const std::string&)> setCaption;  // the main window's caption
+    Pump pump;
+    std::function<void(int)> setCaseCount;  // TFrmMain::SetCaseCount
+    // The icon of an image index and its selected image (optional).
+    std::function<QIcon(int image, int selectedImage)> icon;
+  };
+
+  TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks);
+
+  int TreeShowStyle = 0;  // 0 class view, 1 list view
+  int TreeSort = 0;       // kTreeSort*
+  std::string SurnameOrder = GetBaiJiaXing();
+
+  // ReadTreeItems with the ids and TreeSort, then FillTree.
+  void LoadTree(const std::vector<int>& ids);
+  // Empties and refills the tree; marks it busy meanwhile, shows the number
+  // of items still to add in the caption every 50 items (pumping each
+  // time), then sets the case count and restores the title.
+  void FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes);
+
+  // The busy mark (the tree's "Tag" property, 1 while a fill or the case
+  // loader works); every case command refuses while it is set.
+  bool Busy() const;
+  void SetBusy(bool busy);
+
+  int CaseLevel() const { return TreeShowStyle == 0 ? 1 : 0; }
+  bool IsCaseNode(const QTreeWidgetItem* node) const;
+  static int NodeLevel(const QTreeWidgetItem* node);
+
+  // In the class view the text and node of every root node in tree order;
+  // in the list view nothing.
+  void GetClassNodes(std::vector<std::string>& texts, std::vector<QTreeWidgetItem*>& nodes) const;
+  // The ids of the case nodes in tree order.
+  void GetShownCaseIds(std::vector<int>& ids) const;
+  // The first case node in tree order with that id, or null.
+  QTreeWidgetItem* FindCaseNode(int id) const;
+  // The case id of a node; -1 for a node without one.
+  static int GetNodeCaseId(const QTreeWidgetItem* node);
+  // The case id of the selected node when it is a case node, else -1.
+  int GetSelectedCaseId() const;
+
+  // A new root node for a class (image 2) at the end.
+  QTreeWidgetItem* AddClassNode(const std::string& text);
+  // A new case node under parent (a root node when parent is null).
+  QTreeWidgetItem* AddCaseNode(QTreeWidgetItem* parent, const std::string& caption, int id);
+  // The class node with exactly this text, or null.
+  QTreeWidgetItem* FindClassNode(const std::string& text) const;
+
+  QTreeWidget* Tree() const { return tree_; }
+
+ private:
+  QTreeWidgetItem* MakeCaseNode(const std::string& caption, int id, int image) const;
+  void SetCaption(const std::string& s) const;
+  void RunPump() const;
+
+  QTreeWidget* tree_;
+  MRecordBase& store_;
+  Hooks hooks_;
+};

@@ -1,0 +1,148 @@
+#include "cases/ui/casetreeview.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/qtstring.h"
+#include "testutil.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "casetreeview_test";
+char* argv[] = {arg0, nullptr};
+
+QApplication& App() {
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+TRecordData Case(const std::string& name, int year, const std::string& cls) {
+  TRecordData r;
+  r.name = name;
+  r.year = static_cast<int16_t>(year);
+  r.month = 1;
+  r.day = 1;
+  r.matter = "事";
+  r.className = cls;
+  return r;
+}
+
+class TreeView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    ASSERT_EQ(store.OpenBase(dir.File("Kavro.db"), false, dir.path()), 0);
+    TCaseTree::Hooks h;
+    h.setCaption = [this](const std::string& s) { captions.push_back(s); };
+    h.pump = [this] {
+      ++pumps;
+      busySeen = busySeen || (tree->Busy() && !widget.isEnabled());
+    };
+    h.setCaseCount = [this](int n) { caseCount = n; };
+    h.icon = [this](int image, int selected) {
+      iconsAsked.push_back(image * 10 + selected);
+      return QIcon();
+    };
+    tree = std::make_unique<TCaseTree>(&widget, store, h);
+  }
+  int Add(TRecordData r) { return store.AddRecord(r); }
+
+  bool appMade = (App(), true);  // before any widget
+  TempDir dir;
+  MRecordBase store;
+  QTreeWidget widget;
+  std::unique_ptr<TCaseTree> tree;
+  std::vector<std::string> captions;
+  std::vector<int> iconsAsked;
+  int pumps = 0;
+  int caseCount = -1;
+  bool busySeen = false;
+};
+
+}  // namespace
+
+TEST_F(TreeView, EmptyList) {
+  tree->LoadTree({});
+  EXPECT_EQ(widget.topLevelItemCount(), 0);
+  EXPECT_EQ(caseCount, 0);
+  EXPECT_EQ(captions, (std::vector<std::string>{"数据处理.....", "墨衡奇门遁甲 2.9"}));
+  EXPECT_FALSE(tree->Busy());
+  EXPECT_TRUE(widget.isEnabled());
+}
+
+TEST_F(TreeView, ClassViewAndListView) {
+  store.SetClassList({"出行", "疾病", "婚姻"});
+  int a = Add(Case("甲", 2001, "疾病"));
+  int b = Add(Case("乙", 2002, "我的"));  // a class missing from the list
+  int c = Add(Case("丙", 2003, "出行"));
+  int d = Add(Case("丁", 2004, "疾病"));
+  tree->TreeSort = kTreeSortTimeDesc;
+  tree->LoadTree({a, b, c, d});
+  ASSERT_EQ(widget.topLevelItemCount(), 3);
+  EXPECT_EQ(S(widget.topLevelItem(0)->text(0)), "出行");
+  EXPECT_EQ(S(widget.topLevelItem(1)->text(0)), "疾病");  // 婚姻 holds no case: no node
+  EXPECT_EQ(S(widget.topLevelItem(2)->text(0)), "我的");
+  EXPECT_EQ(widget.topLevelItem(1)->childCount(), 2);
+  EXPECT_EQ(S(widget.topLevelItem(1)->child(0)->text(0)).substr(0, 3), "丁");  // newest first
+  std::vector<int> ids;
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{c, d, a, b}));
+  std::vector<std::string> texts;
+  std::vector<QTreeWidgetItem*> nodes;
+  tree->GetClassNodes(texts, nodes);
+  EXPECT_EQ(texts, (std::vector<std::string>{"出行", "疾病", "我的"}));
+  EXPECT_EQ(caseCount, 4);
+
+  QTreeWidgetItem* node = tree->FindCaseNode(a);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(TCaseTree::NodeLevel(node), 1);
+  node->setSelected(true);
+  EXPECT_EQ(tree->GetSelectedCaseId(), a);
+  node->setSelected(false);
+  widget.topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(tree->GetSelectedCaseId(), -1);  // a class node
+  EXPECT_EQ(TCaseTree::GetNodeCaseId(widget.topLevelItem(0)), -1);
+  EXPECT_EQ(tree->FindCaseNode(999), nullptr);
+
+  // The list view keeps the same cases, as root nodes.
+  tree->TreeShowStyle = 1;
+  tree->LoadTree(ids);
+  EXPECT_EQ(widget.topLevelItemCount(), 4);
+  tree->GetClassNodes(texts, nodes);
+  EXPECT_TRUE(texts.empty());
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{d, c, b, a}));
+  EXPECT_EQ(TCaseTree::NodeLevel(tree->FindCaseNode(a)), 0);
+}
+
+TEST_F(TreeView, CountDownWhileFilling) {
+  std::vector<TCusTreeItem> items(120);
+  for (int i = 0; i < 120; ++i) {
+    items[static_cast<size_t>(i)].id = i + 1;
+    items[static_cast<size_t>(i)].caption = "c" + std::to_string(i);
+    items[static_cast<size_t>(i)].className = "出行";
+  }
+  tree->FillTree(items, {"出行"});
+  EXPECT_EQ(captions, (std::vector<std::string>{"120", "70", "20", "墨衡奇门遁甲 2.9"}));
+  EXPECT_EQ(pumps, 3);
+  EXPECT_TRUE(busySeen);
+  EXPECT_FALSE(tree->Busy());
+  EXPECT_EQ(caseCount, 120);
+  EXPECT_EQ(widget.topLevelItem(0)->childCount(), 120);
+  EXPECT_EQ(iconsAsked.front(), 22);  // the class node: image 2, selected 2
+  EXPECT_EQ(iconsAsked.back(), 14);   // a case node: image 1, selected 4
+}
+
+TEST_F(TreeView, AddingNodesByHand) {
+  QTreeWidgetItem* cls = tree->AddClassNode("出行");
+  QTreeWidgetItem* n = tree->AddCaseNode(cls, "张三", 7);
+  EXPECT_EQ(tree->FindClassNode("出行"), cls);
+  EXPECT_EQ(tree->FindClassNode("疾病"), nullptr);
+  EXPECT_EQ(tree->FindCaseNode(7), n);
+  EXPECT_TRUE(tree->IsCaseNode(n));
+  EXPECT_FALSE(tree->IsCaseNode(cls));
+}
