@@ -80,22 +80,88 @@ class MKavroEx : public MCastCore {
   void JudgeYearMonthPan();
 
   // ---- Picture (picture/) ----
-  int PicStyle = 0;  // 0, 1 or 2
-  int PicWidth = 0;
-  int PicHeight = 0;
-  int FontSize = 14;
+  // The picture of a rotating-plate hour or ke chart, drawn on a Canvas the
+  // window hands over with SetCanvas (the engine draws nothing without one).
+  // Every size derives from the glyph "国" at FontSize; colours are
+  // 0x00BBGGRR. The picture is always redrawn whole.
+  struct TRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  // The canvas is the window's; it must outlive the engine or be detached
+  // with SetCanvas(nullptr). Attaching one sizes it for FontSize.
+  void SetCanvas(class Canvas* canvas);
+  class Canvas* PicCanvas = nullptr;
+
+  int PicStyle = 0;  // 0 and 1 square styles, 2 round
+  int PicWidth = 0;  // pixels: 30 × the width of "国"
+  int PicHeight = 0; // pixels: 1.3 × PicWidth
+  uint32_t BackColor = 0xFFFFFF;
+  int FontSize = 14;    // points, 9..25
+  TRect BtnYiXing, BtnKong, BtnFan;  // tool buttons 斗转星移, void, 翻宫
+  TRect SiHaiRect;                   // the 四害 legend
+  TRect GridRect;                    // the 3 × 3 grid (round style: the rings' square)
+  TRect GuaRect, ShengRect;          // toggle boxes 卦 and 生
+  TRect ColourRect;                  // colour-scheme box
+  TRect InnerRect;                   // toggle box 内
   int SelGong = -1;     // selected grid cell, -1 none
-  int KongMode = 0;     // 0 off, 1 近空断, 2 远空断
-  int FanMode = 0;      // 0 off, 1 翻前因, 2 翻后果
+  int KongMode = 0;     // 0 off (转宫法), 1 近空断, 2 远空断
+  int FanMode = 0;      // 0 off (翻宫法), 1 翻前因, 2 翻后果
   int KongTarget = 0;   // target cell of the void tool (100: none)
   int32_t FanChain[8] = {};
   int FanCount = 0;
+  // Colours by spirit, star, stem, home index and door for the square styles.
+  uint32_t ShenColor[9] = {}, XingColor[9] = {}, GanColor[10] = {}, GongColor[9] = {}, MenColor[9] = {};
+  int RingRadius = 0;   // round style: outer reference radius, pixels
+  TRect CentreRect;     // round style: the centre square (a click there changes the style)
+
+  // [chart] fontSize of the settings file (9..25, default 14), and writing it.
   int ReadFontSize();
+  bool SaveFontSize();
+  // Keeps the size and resizes the picture for it (white).
   void SetFontSize(int size);
+  // Colour arrays for the current scheme (colourStyle), shen and yang.
   void SetPanColor();
+  void SetPanColor(uint32_t shen[9], uint32_t xing[9], uint32_t gan[10], uint32_t gong[9], uint32_t men[9]);
+
+  bool IsRoundPan() const { return PicStyle == 2; }
+  // True for the outer plate (外盘): the palaces 离 坤 兑 乾 of a 阳遁 chart,
+  // 坎 艮 震 巽 of a 阴遁 chart (home index g).
+  static bool IsWaiPan(int g, bool yang);
+  // The whole picture in its style.
   void DrawPanStyle0();
   void DrawPanStyle1();
   void DrawPanRound();
+  // Header block; returns the y just below it.
+  int DrawPanHead();
+  // Background, header, grid and button layout, grid lines and shadings.
+  void DrawPanFrame();
+  // Inside of cell c of GridRect (within the grid lines).
+  TRect CellRect(int c) const;
+  // Style 0's seven top-row items ("text_colour", colours in decimal; an
+  // empty item is ""); returns the font size at which they fit in width.
+  int GetGongDrawItems(int cell, int startSize, int width, std::vector<std::string>& items);
+  // A silver 长生 or strength note (kind 1..5) under or beside a glyph.
+  void DrawGongMark(int kind, int x, int y, int size, int cell, int which);
+  // Style 1's marks of the twelve branches round the grid.
+  void DrawGongStyle1(int left, int top, int right, int bottom);
+  void DrawFanGong();
+  void DrawToolBar();
+  // Round style pieces.
+  void DrawTaiJi(class Canvas& c, int x, int y, int r);
+  int FitRingFont(int startSize, float fraction, float thickness, float angle);
+  void DrawRingText(const std::string& text, int x, int y, float angle);
+
+  // A left click at (x, y) of the picture: -1 nothing, 0..8 an outer palace
+  // (cell), 9 the selected palace again, 101..103 the tool buttons, 200..204
+  // the legend and toggle boxes, 300 the centre (the style moves on).
+  int ClickPan(int x, int y);
+  // Round style: grid cell of the sector under the point, -1 outside.
+  int HitTestRound(int x, int y) const;
+  // The void target and 翻宫 chain when their tools are on, then the style.
+  void RedrawPan();
+  // FontSize + step within 9..25: resizes the picture and saves the size;
+  // false (nothing changed) beyond that.
+  bool ZoomPan(int step);
 
   // ---- Analysis hand-over (analysis/) ----
   // Copies PanInfo, Setting and Pan and the outer GongScore (by home index)

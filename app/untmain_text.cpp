@@ -1,4 +1,0 @@
-// TFrmMain: how the chart text sits in its control.
-#include <QTextEdit>
-
-void StraightenBoxLines(QTextEdit*) {}

@@ -1,0 +1,187 @@
+#include "platform/qt/qtcanvas.h"
+
+#include <QPainterPath>
+#include <cstdlib>
+
+#include "platform/qt/qtstring.h"
+
+QtCanvas::QtCanvas(QImage* image) : image_(image) {}
+
+QtCanvas::~QtCanvas() { painter_.reset(); }
+
+int QtCanvas::Width() const { return image_ ? image_->width() : 0; }
+int QtCanvas::Height() const { return image_ ? image_->height() : 0; }
+
+void QtCanvas::SetSize(int width, int height) {
+  if (!image_) return;
+  painter_.reset();  // a painter must not outlive the image it paints
+  *image_ = QImage(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
+  image_->fill(Qt::white);
+  if (OnResized) OnResized(image_->width(), image_->height());
+}
+
+void QtCanvas::BeginPaint() { painting_ = true; }
+
+void QtCanvas::EndPaint() {
+  painting_ = false;
+  painter_.reset();
+  if (OnPainted) OnPainted();
+}
+
+QPainter& QtCanvas::P() {
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(image_);
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+  }
+  return *painter_;
+}
+
+void QtCanvas::DoneWithCall() {
+  if (!painting_) painter_.reset();
+}
+
+void QtCanvas::ApplyPen(QPainter& p) const {
+  if (Pen.style == PenStyle::Clear) {
+    p.setPen(Qt::NoPen);
+    return;
+  }
+  // Width 0: the one-pixel cosmetic pen. The flat cap leaves out the end
+  // point of a line, as LineTo does.
+  QPen pen(QColorFromWin(Pen.colour), 0, Pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
+           Qt::FlatCap, Qt::MiterJoin);
+  p.setPen(pen);
+}
+
+void QtCanvas::ApplyBrush(QPainter& p) const {
+  if (Brush.style == BrushStyle::Clear)
+    p.setBrush(Qt::NoBrush);
+  else
+    p.setBrush(QColorFromWin(Brush.colour));
+}
+
+void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
+  if (!image_ || right - left < 1 || bottom - top < 1) return;
+  QPainter& p = P();
+  const bool fill = Brush.style == BrushStyle::Solid;
+  const QColor brush = QColorFromWin(Brush.colour);
+  if (Pen.style == PenStyle::Clear) {
+    // Without a pen the filled area is one pixel narrower and lower.
+    if (fill && right - left > 1 && bottom - top > 1)
+      p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
+  } else if (Pen.style == PenStyle::Solid) {
+    if (fill && right - left > 2 && bottom - top > 2)
+      p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+    const QColor pen = QColorFromWin(Pen.colour);
+    const int w = right - left, h = bottom - top;
+    p.fillRect(QRect(left, top, w, 1), pen);
+    p.fillRect(QRect(left, bottom - 1, w, 1), pen);
+    p.fillRect(QRect(left, top, 1, h), pen);
+    p.fillRect(QRect(right - 1, top, 1, h), pen);
+  } else {
+    if (fill && right - left > 2 && bottom - top > 2)
+      p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+    ApplyPen(p);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+  }
+  DoneWithCall();
+}
+
+void QtCanvas::RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) {
+  if (!image_ || right - left < 2 || bottom - top < 2) return;
+  QPainter& p = P();
+  ApplyPen(p);
+  ApplyBrush(p);
+  p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerW / 2.0, cornerH / 2.0,
+                    Qt::AbsoluteSize);
+  DoneWithCall();
+}
+
+void QtCanvas::Ellipse(int left, int top, int right, int bottom) {
+  if (!image_ || right - left < 2 || bottom - top < 2) return;
+  QPainter& p = P();
+  ApplyPen(p);
+  ApplyBrush(p);
+  p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  DoneWithCall();
+}
+
+void QtCanvas::Line(int x0, int y0, int x1, int y1) {
+  if (!image_ || (x0 == x1 && y0 == y1) || Pen.style == PenStyle::Clear) return;
+  QPainter& p = P();
+  if (Pen.style == PenStyle::Solid && (x0 == x1 || y0 == y1)) {
+    // Straight lines exactly: every pixel from the start to one before the end.
+    const QColor pen = QColorFromWin(Pen.colour);
+    if (y0 == y1)
+      p.fillRect(x0 < x1 ? QRect(x0, y0, x1 - x0, 1) : QRect(x1 + 1, y0, x0 - x1, 1), pen);
+    else
+      p.fillRect(y0 < y1 ? QRect(x0, y0, 1, y1 - y0) : QRect(x0, y1 + 1, 1, y0 - y1), pen);
+  } else {
+    ApplyPen(p);
+    p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+  }
+  DoneWithCall();
+}
+
+void QtCanvas::FillPath(const CanvasPath& path) {
+  if (!image_ || Brush.style == BrushStyle::Clear) return;
+  QPainterPath qp;
+  qp.setFillRule(Qt::OddEvenFill);
+  for (const CanvasPath::Step& s : path.Steps()) {
+    switch (s.op) {
+      case CanvasPath::Op::MoveTo: qp.moveTo(s.x, s.y); break;
+      case CanvasPath::Op::AngleArc:
+        qp.arcTo(QRectF(s.x - s.r, s.y - s.r, 2.0 * s.r, 2.0 * s.r), s.start, s.sweep);
+        break;
+      case CanvasPath::Op::Close: qp.closeSubpath(); break;
+    }
+  }
+  QPainter& p = P();
+  p.fillPath(qp, QColorFromWin(Brush.colour));
+  DoneWithCall();
+}
+
+QFont QtCanvas::MakeFont(const std::string& name, int points) {
+  QFont f(Q(name));
+  f.setPixelSize(FontPixelHeight(points > 0 ? points : 1));
+  f.setStyleStrategy(QFont::NoAntialias);
+  f.setKerning(false);
+  return f;
+}
+
+const QFontMetrics& QtCanvas::Metrics() {
+  if (!metrics_ || Font.size != fontSize_ || Font.name != fontName_) {
+    fontName_ = Font.name;
+    fontSize_ = Font.size;
+    font_ = MakeFont(fontName_, fontSize_);
+    metrics_.emplace(font_);
+  }
+  return *metrics_;
+}
+
+TTextSize QtCanvas::TextExtent(const std::string& text) {
+  const QFontMetrics& m = Metrics();
+  return {m.horizontalAdvance(Q(text)), m.height()};
+}
+
+void QtCanvas::TextOut(int x, int y, const std::string& text) {
+  if (!image_ || text.empty()) return;
+  const QFontMetrics& m = Metrics();
+  const QString s = Q(text);
+  QPainter& p = P();
+  p.setFont(font_);
+  const bool turned = Font.escapement != 0;
+  if (turned) {
+    p.save();
+    p.translate(x, y);
+    p.rotate(-Font.escapement / 10.0);  // Qt turns clockwise on a y-down surface
+    x = y = 0;
+  }
+  if (Brush.style == BrushStyle::Solid)
+    p.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QColorFromWin(Brush.colour));
+  p.setPen(QColorFromWin(Font.colour));
+  p.drawText(QPoint(x, y + m.ascent()), s);
+  if (turned) p.restore();
+  DoneWithCall();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// QtCanvas: the picture canvas painted on a QImage with the Windows canvas
+// semantics described in platform/canvas.h (exclusive right and bottom
+// edges, points at 96 dpi, no antialiasing, rotated fonts).
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/canvas.h"
+
+class QtCanvas : public Canvas {
+ public:
+  // Paints into *image, which the caller keeps (the window's picture).
+  explicit QtCanvas(QImage* image);
+  ~QtCanvas() override;
+
+  // Called after SetSize made a new image (the window resizes its view) and
+  // after every EndPaint (the window repaints it).
+  std::function<void(int, int)> OnResized;
+  std::function<void()> OnPainted;
+
+  int Width() const override;
+  int Height() const override;
+  void SetSize(int width, int height) override;
+  void BeginPaint() override;
+  void EndPaint() override;
+
+  void Rectangle(int left, int top, int right, int bottom) override;
+  void RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) override;
+  void Ellipse(int left, int top, int right, int bottom) override;
+  void FillPath(const CanvasPath& path) override;
+  void TextOut(int x, int y, const std::string& text) override;
+  TTextSize TextExtent(const std::string& text) override;
+
+  // The QFont the canvas uses for a font of the given name and size.
+  static QFont MakeFont(const std::string& name, int points);
+
+ protected:
+  void Line(int x0, int y0, int x1, int y1) override;
+
+ private:
+  // The painter of the current drawing; one is opened for a single call
+  // outside BeginPaint..EndPaint.
+  QPainter& P();
+  void DoneWithCall();
+  void ApplyPen(QPainter& p) const;
+  void ApplyBrush(QPainter& p) const;
+  // Font and metrics of Font (name and size), remembered between calls.
+  const QFontMetrics& Metrics();
+
+  QImage* image_;
+  std::unique_ptr<QPainter> painter_;
+  bool painting_ = false;
+  std::string fontName_;
+  int fontSize_ = -1;
+  QFont font_;
+  std::optional<QFontMetrics> metrics_;
+};

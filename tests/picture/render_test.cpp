@@ -1,0 +1,193 @@
+// The Qt canvas keeps the Windows canvas rules, and a few pixels of a real
+// picture: the fills of the selected, 内 and void-target cells and the tai ji.
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include "common/names.h"
+#include "engine/kavroex.h"
+#include "platform/inifile.h"
+#include "platform/qt/qtcanvas.h"
+#include "platform/qt/qtstring.h"
+#include "platform/richdocument.h"
+#include "testutil.h"
+
+namespace {
+
+int argc = 1;
+char arg0[] = "picture_render_test";
+char* argv[] = {arg0, nullptr};
+
+uint32_t At(const QImage& img, int x, int y) { return WinFromQColor(img.pixelColor(x, y)); }
+
+// One application for every test of the file (fonts need it).
+void NeedApp() {
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+class QtCanvasTest : public testing::Test {
+ protected:
+  QtCanvasTest() : canvas((NeedApp(), &image)) { canvas.SetSize(200, 120); }
+  QImage image;
+  QtCanvas canvas;
+};
+
+constexpr uint32_t kRed = 0x0000FF, kBlack = 0, kWhite = 0xFFFFFF;
+
+TEST_F(QtCanvasTest, RectanglesAndLinesLeaveOutTheRightAndBottomEdges) {
+  EXPECT_EQ(image.width(), 200);
+  EXPECT_EQ(At(image, 199, 119), kWhite);
+  canvas.SetPenColour(kBlack);
+  canvas.SetBrushColour(kRed);
+  canvas.Rectangle(10, 10, 20, 16);
+  EXPECT_EQ(At(image, 10, 10), kBlack);
+  EXPECT_EQ(At(image, 19, 15), kBlack);
+  EXPECT_EQ(At(image, 20, 15), kWhite);
+  EXPECT_EQ(At(image, 19, 16), kWhite);
+  EXPECT_EQ(At(image, 11, 11), kRed);
+  EXPECT_EQ(At(image, 18, 14), kRed);
+  // Without a pen the fill is one pixel narrower and lower.
+  canvas.Pen.style = PenStyle::Clear;
+  canvas.Rectangle(30, 10, 40, 16);
+  EXPECT_EQ(At(image, 30, 10), kRed);
+  EXPECT_EQ(At(image, 38, 14), kRed);
+  EXPECT_EQ(At(image, 39, 14), kWhite);
+  EXPECT_EQ(At(image, 38, 15), kWhite);
+  // LineTo stops one pixel short.
+  canvas.SetPenColour(kBlack);
+  canvas.MoveTo(50, 30);
+  canvas.LineTo(60, 30);
+  EXPECT_EQ(At(image, 50, 30), kBlack);
+  EXPECT_EQ(At(image, 59, 30), kBlack);
+  EXPECT_EQ(At(image, 60, 30), kWhite);
+  canvas.LineTo(60, 20);  // from (60, 30) up to (60, 21)
+  EXPECT_EQ(At(image, 60, 30), kBlack);
+  EXPECT_EQ(At(image, 60, 21), kBlack);
+  EXPECT_EQ(At(image, 60, 20), kWhite);
+  // A filled ellipse stays inside its box.
+  canvas.SetBrushColour(kRed);
+  canvas.Ellipse(100, 10, 120, 30);
+  EXPECT_EQ(At(image, 110, 20), kRed);
+  EXPECT_EQ(At(image, 120, 20), kWhite);
+  EXPECT_EQ(At(image, 99, 20), kWhite);
+}
+
+TEST_F(QtCanvasTest, TextCellsAndRotation) {
+  canvas.Font.size = 14;
+  const TTextSize guo = canvas.TextExtent("国");
+  // The Song face is square: 14 points at 96 dpi are 19 pixels.
+  EXPECT_EQ(guo.cx, FontPixelHeight(14));
+  EXPECT_GE(guo.cy, guo.cx);
+  EXPECT_EQ(canvas.TextWidth("国国"), 2 * guo.cx);
+  // Opaque text fills its cell with the brush colour; ink stays in the cell.
+  canvas.SetBrushColour(kRed);
+  canvas.Font.colour = kBlack;
+  canvas.TextOut(10, 10, "国");
+  EXPECT_EQ(At(image, 10, 10), kRed);
+  EXPECT_EQ(At(image, 10 + guo.cx - 1, 10 + guo.cy - 1), kRed);
+  EXPECT_EQ(At(image, 10 + guo.cx, 10), kWhite);
+  int ink = 0;
+  for (int y = 10; y < 10 + guo.cy; ++y)
+    for (int x = 10; x < 10 + guo.cx; ++x) ink += At(image, x, y) == kBlack;
+  EXPECT_GT(ink, 20);
+  // Transparent text leaves the ground; no antialiasing: only two colours.
+  canvas.ClearBrush();
+  canvas.TextOut(50, 10, "国");
+  int other = 0;
+  for (int y = 10; y < 10 + guo.cy; ++y)
+    for (int x = 50; x < 50 + guo.cx; ++x) {
+      const uint32_t p = At(image, x, y);
+      other += p != kBlack && p != kWhite;
+    }
+  EXPECT_EQ(other, 0);
+  // Turned 90° counter-clockwise about the top-left: the glyph lies above
+  // the point, its cell running up from it.
+  canvas.Font.escapement = 900;
+  canvas.TextOut(100, 100, "国");
+  int above = 0, below = 0;
+  for (int y = 60; y < 120; ++y)
+    for (int x = 95; x < 100 + guo.cy + 5; ++x)
+      if (At(image, x, y) == kBlack) (y < 100 ? above : below)++;
+  EXPECT_GT(above, 20);
+  EXPECT_EQ(below, 0);
+}
+
+TEST_F(QtCanvasTest, PathsFillEvenOdd) {
+  canvas.SetBrushColour(kBlack);
+  CanvasPath p;
+  p.MoveTo(60, 30);
+  p.AngleArc(60, 60, 30, 90, 360);  // a whole circle from its top
+  p.Close();
+  canvas.FillPath(p);
+  EXPECT_EQ(At(image, 60, 60), kBlack);
+  EXPECT_EQ(At(image, 60, 25), kWhite);
+  EXPECT_EQ(At(image, 95, 60), kWhite);
+}
+
+// A cast drawn on the Qt canvas.
+class PictureRenderTest : public QtCanvasTest {
+ protected:
+  PictureRenderTest() : engine(doc) {
+    engine.SettingsFile = dir.File("set.ini");
+    engine.SetCanvas(&canvas);
+    engine.SetFontSize(14);
+    TPaiPanInfo info;
+    ZeroRecord(info);
+    info.year = 2024;
+    info.month = 1;
+    info.day = 1;
+    info.hour = 12;
+    info.longitude = 120;
+    info.latitude = 30;
+    info.birthYear = 1978;
+    EXPECT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+  }
+  // Bottom-left corner inside a cell, clear of its texts.
+  int X(int c) { return engine.CellRect(c).left + 2; }
+  int Y(int c) { return engine.CellRect(c).bottom - 3; }
+  TempDir dir;
+  RichDocument doc;
+  MKavroEx engine;
+};
+
+TEST_F(PictureRenderTest, SelectedInnerAndVoidTargetFills) {
+  EXPECT_EQ(image.width(), engine.PicWidth);
+  EXPECT_EQ(image.height(), engine.PicHeight);
+  EXPECT_EQ(At(image, X(0), Y(0)), kWhite);
+  engine.Setting.inner = 1;
+  ASSERT_EQ(engine.ClickPan(X(1), Y(1)), 1);  // 离
+  ASSERT_EQ(engine.ClickPan((engine.BtnKong.left + engine.BtnKong.right) / 2, engine.BtnKong.top + 3), 102);
+  engine.RedrawPan();
+  EXPECT_EQ(At(image, X(1), Y(1)), 0xF3E3CA);           // selected
+  EXPECT_EQ(At(image, X(8), Y(8)), art::PicColours[6]);  // 近空断 target of 离: 乾
+  EXPECT_EQ(At(image, X(0), Y(0)), 0xF0F0F0);           // 巽, inner plate of a 阳遁 chart
+  EXPECT_EQ(At(image, X(2), Y(2)), kWhite);             // 坤, outer plate
+  EXPECT_EQ(At(image, X(4), Y(4)), kWhite);             // the centre is never shaded
+  // The grid lines stay black between the fills.
+  const MKavroEx::TRect r = engine.CellRect(1);
+  EXPECT_EQ(At(image, r.left - 1, Y(1)), kBlack);
+  // 远空断 greys 离's far target, 震.
+  engine.ClickPan((engine.BtnKong.left + engine.BtnKong.right) / 2, engine.BtnKong.top + 3);
+  engine.RedrawPan();
+  EXPECT_EQ(At(image, X(3), Y(3)), 0xC0C0C0);
+  EXPECT_EQ(At(image, X(8), Y(8)), kWhite);
+}
+
+TEST_F(PictureRenderTest, TaiJiPixels) {
+  engine.PicStyle = 2;
+  engine.RedrawPan();
+  const MKavroEx::TRect c = engine.CentreRect;
+  const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2, r = (c.right - c.left) / 2, a = r / 2;
+  ASSERT_GT(r, 12);
+  EXPECT_EQ(At(image, x, y - a), kWhite);            // the white dot in the black head
+  EXPECT_EQ(At(image, x, y + a), kBlack);            // the black dot in the white head
+  EXPECT_EQ(At(image, x + a / 2 + 1, y - a), kBlack);  // the black head bulges east above
+  EXPECT_EQ(At(image, x - a / 2 - 1, y + a), kWhite);  // the white head bulges west below
+  EXPECT_EQ(At(image, x - r + 3, y), kBlack);        // west half black
+  EXPECT_EQ(At(image, x + r - 3, y), kWhite);        // east half white
+  EXPECT_EQ(At(image, x, y - r - 2), kWhite);        // outside the symbol: ring 1's ground
+}
+
+}  // namespace
