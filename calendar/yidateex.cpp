@@ -178,7 +178,7 @@ int16_t MYiDateEx::GanZhiIndex(int stem, int branch) {
   return static_cast<int16_t>(stem + 10 * (c / 2));
 }
 
-double MYiDateEx::TermJD(int year, int n) {
+const MYiDateEx::TTermMoment& MYiDateEx::Term(int year, int n) {
   // Degrees of solar longitude counted from the 冬至 of 1998 plus 90, that
   // is from the March equinox of 1999 minus one turn: n = -75 of `year` is
   // its 小寒.
@@ -187,22 +187,26 @@ double MYiDateEx::TermJD(int year, int n) {
   if (it != termJDMemo_.end()) return it->second;
   double t = eph::SunLongitudeTime(eph::kPi2 * (static_cast<double>(deg) / 360));
   double d = t * 36525;
-  double jd = d + 2451545 + 8.0 / 24 - eph::DeltaTDays(d);
+  TTermMoment m;
+  m.jd = d + 2451545 + 8.0 / 24 - eph::DeltaTDays(d);
+  JDToDate(m.jd, m.minute);
+  m.minuteJD = DateToJD(m.minute);
   if (termJDMemo_.size() >= 200000) termJDMemo_.clear();
-  termJDMemo_.emplace(deg, jd);
-  return jd;
+  return termJDMemo_.emplace(deg, m).first->second;
 }
+
+double MYiDateEx::TermMinuteJD(int year, int n) { return Term(year, n).minuteJD; }
 
 void MYiDateEx::GetJieQi(int year, int month, int flag, TDateRec& out) {
   int n = (2 * month - 2 + (flag ? 0 : 1)) * 15 - 75;
-  JDToDate(TermJD(year, n), out);
+  out = Term(year, n).minute;
 }
 
 int MYiDateEx::FindMonthJie(double jd, int year, int& n) {
   // Each step moves one solar month; a valid moment needs one or two, the
   // bound only stops a nonsense input from looping long.
   for (int i = 0; i < 1000; ++i) {
-    double t1 = TermJD(year, n), t2 = TermJD(year, n + 30);
+    double t1 = TermMinuteJD(year, n), t2 = TermMinuteJD(year, n + 30);
     if (jd < t1) {
       n -= 30;
     } else if (t2 <= jd) {
@@ -227,9 +231,9 @@ int MYiDateEx::GetMonthJie(const TDateRec& date, TDateRec& jie, TDateRec& zhongQ
   double j = DateToJD(date);
   int n = 30 * date.Month - 105;
   FindMonthJie(j, date.Year, n);
-  JDToDate(TermJD(date.Year, n), jie);
-  JDToDate(TermJD(date.Year, n + 15), zhongQi);
-  JDToDate(TermJD(date.Year, n + 30), nextJie);
+  jie = Term(date.Year, n).minute;
+  zhongQi = Term(date.Year, n + 15).minute;
+  nextJie = Term(date.Year, n + 30).minute;
   // The month opened by 小寒 is 丑 (2).
   return (SolarMonthOf(n) + 2) % 12;
 }
@@ -243,8 +247,7 @@ bool MYiDateEx::GetJieQiAfter(const TDateRec& date, int flag, int k, TJieQiRec& 
   int n = 30 * date.Month - 105;
   FindMonthJie(j, date.Year, n);
   n += (flag ? 0 : 15) + 30 * k;
-  TDateRec m;
-  JDToDate(TermJD(date.Year, n), m);
+  TDateRec m = Term(date.Year, n).minute;
   out.Year = m.Year;
   out.Month = m.Month;
   out.Day = m.Day;
@@ -261,12 +264,12 @@ int MYiDateEx::GetYearJieQi(int year, TJieQiRec* list, int capacity) {
     TDateRec m;
     int n = -75;
     for (;;) {
-      JDToDate(TermJD(year, n), m);
+      m = Term(year, n).minute;
       if (m.Year != year || m.Year < -4713) break;
       n -= 15;
     }
     for (n += 15; count < capacity - 1; n += 15) {
-      JDToDate(TermJD(year, n), m);
+      m = Term(year, n).minute;
       if (m.Year != year || m.Year > kMaxYear) break;
       int r = PosMod(n, 360);
       list[count++] = TJieQiRec{m.Year, m.Month, m.Day, m.Hour, m.Minute, 0,

@@ -104,7 +104,8 @@ class MYiDateEx {
 
   // The solar month holding a moment: jie gets the 节 that opens it (at or
   // before the moment), zhongQi its 中气 and nextJie the 节 that opens the
-  // next month (after the moment), all Beijing time to the minute.
+  // next month (after the moment), all Beijing time to the minute. A moment
+  // at the very minute of a 节 belongs to the month it opens.
   // Result: branch number of the month (1 子 .. 11 戌, 0 亥): the month
   // opened by 小寒 is 丑 (2), by 立春 寅 (3), by 大雪 子 (1).
   int GetMonthJie(const TDateRec& date, TDateRec& jie, TDateRec& zhongQi, TDateRec& nextJie);
@@ -144,16 +145,25 @@ class MYiDateEx {
   // Lunar date of day number d (days from J2000) into lunar (Year, Month,
   // Day), the month length, the leap flag. Leaves hour and minute alone.
   bool LunarOfDay(int32_t d, TDateRec& lunar, int16_t& monthDays);
-  // Julian day (Beijing civil time) of the solar term at n degrees from the
-  // 冬至 of year - 1 plus 90 (n = -75 is 小寒 of `year`): the longitude
-  // 2 pi (year - 1999 + n / 360).
-  double TermJD(int year, int n);
+  // A solar term's moment: its Julian day (Beijing civil time), the moment
+  // rounded to the minute, and that minute's Julian day one second past it
+  // (as DateToJD gives it).
+  struct TTermMoment {
+    double jd;
+    TDateRec minute;
+    double minuteJD;
+  };
+  // The solar term at n degrees from the 冬至 of year - 1 plus 90 (n = -75
+  // is 小寒 of `year`): the longitude 2 pi (year - 1999 + n / 360).
+  const TTermMoment& Term(int year, int n);
+  // A moment at a term's minute belongs to the month the term opens.
+  double TermMinuteJD(int year, int n);
   // Beijing Julian day of the 节 that opens the solar month holding jd;
   // n is the term's degree count relative to `year`.
   int FindMonthJie(double jd, int year, int& n);
 
   SSQ_class SSQ;
   TJDate JDate;
-  // Solar-term moments (Beijing Julian days) by degree count from 2000.
-  std::unordered_map<int64_t, double> termJDMemo_;
+  // Solar-term moments by degree count from the 1999 equinox.
+  std::unordered_map<int64_t, TTermMoment> termJDMemo_;
 };

@@ -229,6 +229,20 @@ TEST_F(DateService, MonthOfTheSolarYear) {
 
   EXPECT_EQ(date.GetMonthJie(after, jie, zhong, next), 3);  // 寅
   EXPECT_EQ(jie, lichun);
+  EXPECT_EQ(date.GetMonthJie(lichun, jie, zhong, next), 3);  // from its own minute
+  EXPECT_EQ(jie, lichun);
+  // The same at every 节 of a few years, and one minute before each.
+  for (int y : {1900, 1987, 2024, 2100}) {
+    for (int mo = 1; mo <= 12; ++mo) {
+      TDateRec t, prev;
+      date.GetJieQi(y, mo, 1, t);
+      date.JDToDate(date.DateToJD(t) - 1.0 / 1440, prev);
+      int at = date.GetMonthJie(t, jie, zhong, next);
+      EXPECT_EQ(jie, t) << y << "-" << mo;
+      EXPECT_EQ(date.GetMonthJie(prev, jie, zhong, next), (at + 11) % 12) << y << "-" << mo;
+      EXPECT_EQ(next, t) << y << "-" << mo;
+    }
+  }
   // 大雪 opens 子 (1), 立冬 亥 (0); early January before 小寒 is still 子.
   EXPECT_EQ(date.GetMonthJie(D(2024, 12, 15), jie, zhong, next), 1);
   EXPECT_EQ(date.GetMonthJie(D(2024, 11, 15), jie, zhong, next), 0);
