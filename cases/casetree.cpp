@@ -142,11 +142,16 @@ bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, co
   std::vector<int> counts(list.size(), 0);
 
   if (!store.OpenDb()) return false;
+  const bool reading = store.BeginReadTransaction();
+  auto close = [&] {
+    if (reading) store.CommitTransaction();
+    store.CloseDb();
+  };
   items.reserve(ids.size());
   TRecordData rec;
   for (int id : ids) {
     if (stop && stop->load(std::memory_order_relaxed)) {
-      store.CloseDb();
+      close();
       items.clear();
       return false;
     }
@@ -170,7 +175,7 @@ bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, co
     if (c != classIndex.end()) ++counts[c->second];
     items.push_back(std::move(item));
   }
-  store.CloseDb();
+  close();
   SortTreeItems(items, sort);
   for (size_t i = 0; i < list.size(); ++i)
     if (counts[i] > 0 && classIndex[list[i]] == i) classes.push_back(list[i]);

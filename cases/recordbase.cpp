@@ -191,7 +191,8 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     ErrorText = kOpenFailed;
     return false;
   }
-  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+  // A connection is used by one thread only (each thread opens its own).
+  int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (create) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
@@ -227,6 +228,33 @@ void MRecordBase::Disconnect() {
 bool MRecordBase::OpenDb() { return Connect(false); }
 
 void MRecordBase::CloseDb() { Disconnect(); }
+
+bool MRecordBase::BeginTransaction() {
+  txPrimaryId_ = PrimaryId;
+  if (db_ && Exec("BEGIN IMMEDIATE")) return true;
+  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  return false;
+}
+
+bool MRecordBase::CommitTransaction() {
+  if (db_ && Exec("COMMIT")) return true;
+  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  if (db_) Exec("ROLLBACK");
+  PrimaryId = txPrimaryId_;
+  return false;
+}
+
+bool MRecordBase::BeginReadTransaction() {
+  txPrimaryId_ = PrimaryId;
+  if (db_ && Exec("BEGIN DEFERRED")) return true;
+  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  return false;
+}
+
+void MRecordBase::RollbackTransaction() {
+  if (db_) Exec("ROLLBACK");
+  PrimaryId = txPrimaryId_;  // the ids handed out inside were never stored
+}
 
 sqlite3_stmt* MRecordBase::Prepare(int slot, const char* sql) {
   sqlite3_stmt*& s = stmts_[static_cast<size_t>(slot)];
@@ -586,7 +614,23 @@ bool MRecordBase::GetRecord(int id, TRecordData& rec) {
 }
 
 bool MRecordBase::GetRecordNoOpen(int id, TRecordData& rec) {
-  sqlite3_stmt* s = db_ ? Prepare(kGet, kSelectCase) : nullptr;
+  sqlite3_stmt* s = nullptr;
+  if (db_) {
+    const bool fresh = stmts_[kGet] == nullptr;
+    s = Prepare(kGet, kSelectCase);
+    // By column name: a store whose table has its columns in another order,
+    // or lacks some, still reads (a missing column reads as an empty text).
+    if (s && fresh) {
+      getColumns_.fill(-1);
+      int n = sqlite3_column_count(s);
+      for (int i = 0; i < n; ++i) {
+        const char* name = sqlite3_column_name(s, i);
+        for (int c = 0; name && c < kColumns; ++c)
+          if (std::string_view(name) == kColumnNames[c] && getColumns_[static_cast<size_t>(c)] < 0)
+            getColumns_[static_cast<size_t>(c)] = i;
+      }
+    }
+  }
   if (!s) {
     ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
     return false;
@@ -602,19 +646,10 @@ bool MRecordBase::GetRecordNoOpen(int id, TRecordData& rec) {
     sqlite3_reset(s);
     return false;
   }
-  // By column name: a store whose table has its columns in another order, or
-  // lacks some, still reads (a missing column reads as an empty text).
   std::array<std::string_view, kColumns> cols{};
-  int n = sqlite3_column_count(s);
-  for (int i = 0; i < n; ++i) {
-    const char* name = sqlite3_column_name(s, i);
-    if (!name) continue;
-    for (int c = 0; c < kColumns; ++c) {
-      if (std::string_view(name) == kColumnNames[c]) {
-        cols[static_cast<size_t>(c)] = ColumnText(s, i);
-        break;
-      }
-    }
+  for (int c = 0; c < kColumns; ++c) {
+    int i = getColumns_[static_cast<size_t>(c)];
+    if (i >= 0) cols[static_cast<size_t>(c)] = ColumnText(s, i);
   }
   ColumnsToRecord(cols, rec);
   sqlite3_reset(s);

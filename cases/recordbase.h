@@ -81,6 +81,14 @@ class MRecordBase {
   bool OpenDb();
   void CloseDb();
   bool IsOpen() const { return db_ != nullptr; }
+  // One transaction over many NoOpen operations inside a bracket: all of
+  // them are kept by Commit, none by Rollback (or by a crash).
+  bool BeginTransaction();
+  // A read transaction: the reads of a long loop see one state of the store
+  // and take its lock once, not once a read.
+  bool BeginReadTransaction();
+  bool CommitTransaction();
+  void RollbackTransaction();
 
   // The ordered class list of case_extra.
   bool GetClassList(std::vector<std::string>& list);
@@ -139,6 +147,8 @@ class MRecordBase {
 
   sqlite3* db_ = nullptr;
   int depth_ = 0;
+  int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
   int busyMs_ = 3000;
   std::array<sqlite3_stmt*, 8> stmts_{};
+  std::array<int, kColumns> getColumns_{};  // result column of each case_data column, -1 none
 };

@@ -544,20 +544,31 @@ TEST_F(Store, KilledWhileAdding) {
   }
   std::mt19937 rng(7);
   for (int trial = 0; trial < 12; ++trial) {
+    // The child reports each add it finished; the parent lets it finish a
+    // few, then kills it a random moment into the next one, whatever the
+    // speed of the disk.
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     pid_t pid = fork();
     if (pid == 0) {
+      close(done[0]);
       MRecordBase b;
       if (Open(b) != 0) _exit(1);
       for (int k = 0;; ++k) {
         TRecordData r = Sample("k" + std::to_string(trial) + "_" + std::to_string(k));
         r.remarkText = "whole:" + r.name.Str();
         if (b.AddRecord(r) < 0) _exit(2);
+        if (write(done[1], "x", 1) != 1) _exit(3);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 40000));
+    close(done[1]);
+    char c;
+    for (unsigned k = rng() % 3; k > 0; --k) ASSERT_EQ(read(done[0], &c, 1), 1);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
+    close(done[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself: " << status;
 
     RawDb raw(path);
@@ -571,7 +582,6 @@ TEST_F(Store, KilledWhileAdding) {
   MRecordBase b;
   ASSERT_EQ(Open(b), 0);
   int before = b.GetMaxId();
-  EXPECT_GT(before, 0);
   TRecordData r = Sample();
   EXPECT_EQ(b.AddRecord(r), before + 1);
 }
@@ -594,6 +604,17 @@ TEST_F(Store, BracketsShareOneConnection) {
   EXPECT_FALSE(b.IsOpen());
   ASSERT_TRUE(b.GetRecord(4, r));
   EXPECT_EQ(r.name.Str(), "m");
+  // A transaction over a bracket keeps all of its adds or none.
+  ASSERT_TRUE(b.OpenDb());
+  ASSERT_TRUE(b.BeginTransaction());
+  for (int i = 0; i < 3; ++i) {
+    TRecordData t = Sample("t");
+    EXPECT_GT(b.AddRecordNoOpen(t), 0);
+  }
+  b.RollbackTransaction();
+  b.CloseDb();
+  EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data WHERE name = 't'"), "0");
+  EXPECT_EQ(b.GetMaxId(), 5);  // the ids handed out inside were rolled back too
   // Two store objects on one file hand out distinct ids.
   MRecordBase other;
   ASSERT_EQ(Open(other), 0);

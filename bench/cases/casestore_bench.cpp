@@ -1,0 +1,160 @@
+// The case store at scale: a store of 100,000 cases, made once per run in a
+// temporary folder (KAVRO_BENCH_DIR overrides the folder, for a real disk).
+//
+//   ReadAllForTree    every case read into tree items, sorted newest first
+//   AddRecord         one case added (open, one transaction, close)
+//   FillNewest1000    the tree filled with the 1,000 newest cases
+//   Memory100k        resident memory of 100,000 read items and of a tree
+//                     holding them all (counters, in MB)
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "cases/casetree.h"
+#include "cases/recordbase.h"
+#include "cases/ui/casetreeview.h"
+
+namespace {
+
+constexpr int kCases = 100000;
+
+std::string Folder() {
+  // Kept on the heap, so it is still there when the exit handler removes it.
+  static const std::string* dir = [] {
+    const char* env = std::getenv("KAVRO_BENCH_DIR");
+    std::string base = env ? env : std::filesystem::temp_directory_path().string();
+    std::string tmpl = base + "/kavro-bench-XXXXXX";
+    char* p = mkdtemp(tmpl.data());
+    auto* d = new std::string(p ? p : tmpl.c_str());
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
+    return d;
+  }();
+  return *dir;
+}
+
+double ResidentMb() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A store of kCases plausible cases: names from the surname table, a fifth
+// of them lunar, matters and remarks of everyday length, 15 classes.
+MRecordBase& Store() {
+  static MRecordBase* store = [] {
+    auto* s = new MRecordBase;
+    std::string path = Folder() + "/Kavro.db";
+    std::filesystem::remove(path);
+    if (s->OpenBase(path, false, Folder()) != 0) std::abort();
+    const std::string& surnames = GetBaiJiaXing();
+    const std::vector<std::string>& classes = DefaultClassList();
+    std::mt19937 rng(1);
+    s->OpenDb();
+    s->BeginTransaction();
+    for (int i = 0; i < kCases; ++i) {
+      TRecordData r;
+      size_t at = (rng() % 434) * 3;  // every surname is three UTF-8 bytes
+      r.name = surnames.substr(at, 3) + "某某";
+      r.year = static_cast<int16_t>(1950 + rng() % 80);
+      r.month = static_cast<int16_t>(1 + rng() % 12);
+      r.day = static_cast<int16_t>(1 + rng() % 28);
+      r.hour = static_cast<int16_t>(rng() % 24);
+      r.minute = static_cast<int16_t>(rng() % 60);
+      r.lunar = rng() % 5 == 0;
+      r.matter = "问近期的财运和事业发展如何，是否适合投资";
+      r.place = "福建省-福州";
+      r.className = classes[rng() % classes.size()];
+      r.remarkText = std::string("这是一段评语，记录了起课时的情况和后来的应验。") + std::to_string(i);
+      r.remarkFile = r.name.Str() + "_" + std::to_string(i);
+      s->AddRecordNoOpen(r);
+    }
+    s->CommitTransaction();
+    s->CloseDb();
+    return s;
+  }();
+  return *store;
+}
+
+std::vector<int> Newest(int n) {
+  std::vector<int> ids;
+  for (int id = Store().GetMaxId(); id >= 1 && static_cast<int>(ids.size()) < n; --id) ids.push_back(id);
+  return ids;
+}
+
+QApplication& App() {
+  static int argc = 1;
+  static char arg0[] = "casestore_bench";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+void ReadAllForTree(benchmark::State& state) {
+  std::vector<int> ids = Newest(kCases);
+  for (auto _ : state) {
+    std::vector<TCusTreeItem> items;
+    std::vector<std::string> classes;
+    ReadTreeItems(Store(), ids, kTreeSortTimeDesc, GetBaiJiaXing(), items, classes);
+    benchmark::DoNotOptimize(items.data());
+    if (items.size() < kCases * 9 / 10) state.SkipWithError("cases missing");
+  }
+}
+BENCHMARK(ReadAllForTree)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void AddRecord(benchmark::State& state) {
+  MRecordBase& s = Store();
+  TRecordData r;
+  r.name = "张三";
+  r.matter = "问事";
+  for (auto _ : state) {
+    if (s.AddRecord(r) < 0) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(AddRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void FillNewest1000(benchmark::State& state) {
+  App();
+  QTreeWidget tree;
+  TCaseTree::Hooks hooks;
+  hooks.pump = [] { QCoreApplication::processEvents(); };
+  TCaseTree view(&tree, Store(), hooks);
+  view.TreeSort = kTreeSortTimeDesc;
+  std::vector<int> ids = Newest(1000);
+  for (auto _ : state) view.LoadTree(ids);
+}
+BENCHMARK(FillNewest1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void Memory100k(benchmark::State& state) {
+  App();
+  std::vector<int> ids = Newest(kCases);
+  for (auto _ : state) {
+    double before = ResidentMb();
+    std::vector<TCusTreeItem> items;
+    std::vector<std::string> classes;
+    ReadTreeItems(Store(), ids, kTreeSortTimeDesc, GetBaiJiaXing(), items, classes);
+    double afterRead = ResidentMb();
+    QTreeWidget tree;
+    TCaseTree view(&tree, Store(), {});
+    view.FillTree(items, classes);
+    double afterFill = ResidentMb();
+    state.counters["items_MB"] = afterRead - before;
+    state.counters["items_and_tree_MB"] = afterFill - before;
+    state.counters["resident_MB"] = afterFill;
+  }
+}
+BENCHMARK(Memory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
