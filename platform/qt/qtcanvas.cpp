@@ -1,6 +1,5 @@
 #include "platform/qt/qtcanvas.h"
 
-#include <QPainterPath>
 #include <cstdlib>
 
 #include "platform/qt/qtstring.h"
@@ -160,9 +159,30 @@ const QFontMetrics& QtCanvas::Metrics() {
   return *metrics_;
 }
 
+int QtCanvas::Advance(const QString& s, const std::string& text) {
+  const QFontMetrics& m = Metrics();
+  std::string key = fontName_ + '\x01' + std::to_string(fontSize_) + '\x01' + text;
+  auto it = widths_.find(key);
+  if (it != widths_.end()) return it->second;
+  if (widths_.size() > 4096) widths_.clear();
+  const int w = m.horizontalAdvance(s);
+  widths_.emplace(std::move(key), w);
+  return w;
+}
+
 TTextSize QtCanvas::TextExtent(const std::string& text) {
   const QFontMetrics& m = Metrics();
-  return {m.horizontalAdvance(Q(text)), m.height()};
+  return {Advance(Q(text), text), m.height()};
+}
+
+const QPainterPath& QtCanvas::TextPath(const QString& s, int ascent) {
+  std::string key = fontName_ + '\x01' + std::to_string(fontSize_) + '\x01' + s.toStdString();
+  auto it = paths_.find(key);
+  if (it != paths_.end()) return it->second;
+  if (paths_.size() > 4096) paths_.clear();
+  QPainterPath path;
+  path.addText(0, ascent, font_, s);
+  return paths_.emplace(std::move(key), std::move(path)).first->second;
 }
 
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
@@ -179,9 +199,13 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     x = y = 0;
   }
   if (Brush.style == BrushStyle::Solid)
-    p.fillRect(QRect(x, y, m.horizontalAdvance(s), m.height()), QColorFromWin(Brush.colour));
-  p.setPen(QColorFromWin(Font.colour));
-  p.drawText(QPoint(x, y + m.ascent()), s);
-  if (turned) p.restore();
+    p.fillRect(QRect(x, y, Advance(s, text), m.height()), QColorFromWin(Brush.colour));
+  if (turned) {
+    p.fillPath(TextPath(s, m.ascent()), QColorFromWin(Font.colour));
+    p.restore();
+  } else {
+    p.setPen(QColorFromWin(Font.colour));
+    p.drawText(QPoint(x, y + m.ascent()), s);
+  }
   DoneWithCall();
 }

@@ -6,9 +6,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 
@@ -52,7 +55,16 @@ class QtCanvas : public Canvas {
   // Font and metrics of Font (name and size), remembered between calls.
   const QFontMetrics& Metrics();
 
+  // Outline of a text in the current font with the top of its cell at 0:
+  // turned text is filled from it (rasterising glyph outlines afresh for
+  // every turned character would cost most of a round picture's time).
+  const QPainterPath& TextPath(const QString& s, int ascent);
+
   QImage* image_;
+  std::unordered_map<std::string, QPainterPath> paths_;
+  // Advance widths of texts in the current font (shaping is costly).
+  std::unordered_map<std::string, int> widths_;
+  int Advance(const QString& s, const std::string& text);
   std::unique_ptr<QPainter> painter_;
   bool painting_ = false;
   std::string fontName_;
