@@ -80,10 +80,28 @@ double MCastCore::TermJD(int year, int month, int flag) {
 }
 
 MCastCore::TSolarMonth MCastCore::SolarMonthAt(double jd, int year, int month) {
-  // The 节 of a Gregorian month falls in its first days: the solar month is
-  // opened by that 节 or by the one of the month before.
-  if (jd >= TermJD(year, month, 1)) return {year, month};
-  return month == 1 ? TSolarMonth{year - 1, 12} : TSolarMonth{year, month - 1};
+  // Start from the 节 named after the moment's own month: today it falls in
+  // that month's first days, but the Julian calendar of antiquity drifts a
+  // month and more from the terms, so step until the 节 bracket the moment.
+  TSolarMonth sm{year, month};
+  auto step = [](TSolarMonth m, int by) {
+    m.month += by;
+    if (m.month < 1) {
+      m.month += 12;
+      --m.year;
+    } else if (m.month > 12) {
+      m.month -= 12;
+      ++m.year;
+    }
+    return m;
+  };
+  for (int i = 0; i < 36 && jd < TermJD(sm.year, sm.month, 1); ++i) sm = step(sm, -1);
+  for (int i = 0; i < 36; ++i) {
+    const TSolarMonth next = step(sm, 1);
+    if (jd < TermJD(next.year, next.month, 1)) break;
+    sm = next;
+  }
+  return sm;
 }
 
 double MCastCore::EndOfDayJD(const TDateRec& date) {

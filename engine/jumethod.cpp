@@ -33,11 +33,14 @@ int ChaiBuJuOf(int term, int yuan) {
 }
 
 MCastCore::TermOfClock MCastCore::FindTermOfClock() {
-  const int m = Pan.pillars[1] % 12;
+  // The 节 that opened the clock's solar month, named by its Gregorian month
+  // c (小寒 1 .. 大雪 12) and year: the month pillar's branch is c + 1. Found
+  // from the moment itself, as the month pillar is, so that a 小寒 on 31
+  // December (years before 1100 and after 8000) still names 小寒.
+  const TSolarMonth sm = SolarMonthAt(ClockJD, ClockDate.Year, ClockDate.Month);
   TermOfClock t{};
-  t.c = (m == 0 || m == 1) ? m + 11 : m - 1;
-  t.year = ClockDate.Year;
-  if ((m == 0 || m == 1) && Mod(t.year + 6897, 60) != Pan.pillars[0]) --t.year;
+  t.c = sm.month;
+  t.year = sm.year;
   t.jie = TermJD(t.year, t.c, 1);
   t.zhong = TermJD(t.year, t.c, 0);
   return t;

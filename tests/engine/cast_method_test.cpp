@@ -139,6 +139,37 @@ TEST(CastMethod, EveryTermBeginsAtItsMinute) {
       }
 }
 
+TEST(CastMethod, MonthsAgreeWithTheCalendarThroughTheWholeRange) {
+  // Far from a term's minute the month branch is the calendar's, even where
+  // the Julian calendar of antiquity has drifted a month from the terms.
+  MCastCore c;
+  MYiDateEx d;
+  for (int year = -4712; year <= 9999; year += 131)
+    for (int month = 1; month <= 12; ++month) {
+      SCOPED_TRACE(testing::Message() << year << "-" << month);
+      const TDateRec t{static_cast<int16_t>(year), static_cast<int16_t>(month), 5, 12, 0};
+      ASSERT_TRUE(c.Cast(At(t))) << c.ErrorText;
+      TDateRec a{}, b{}, e{};
+      EXPECT_EQ(c.Pan.pillars[1] % 12, d.GetMonthJie(t, a, b, e));
+      EXPECT_EQ(c.ZhongQiJD, d.DateToJD(b));
+    }
+}
+
+TEST(CastMethod, XiaoHanOnTheLastDayOfTheYear) {
+  // In 999 小寒 falls on 31 December: the solar month 丑 begins in the
+  // Gregorian year before the one its 节 is named after.
+  MCastCore c;
+  TDateRec t{};
+  c.DateEx.GetJieQi(1000, 1, 1, t);
+  ASSERT_EQ(t.Year, 999);
+  ASSERT_TRUE(c.Cast(At(Plus(c.DateEx, t, 5))));
+  EXPECT_EQ(c.Pan.pillars[1] % 12, 2);
+  EXPECT_EQ(c.Pan.termYuan & 0xFF, 0);  // 小寒
+  EXPECT_EQ(c.Pan.yang, 1);
+  ASSERT_TRUE(c.Cast(At(Plus(c.DateEx, t, 5), kFamilyShi, kJuMaoShan)));
+  EXPECT_EQ(c.Pan.termYuan, MakeTermYuan(0, 0));
+}
+
 TEST(CastMethod, MaoShanYuanByWholeMinutes) {
   MCastCore c;
   TDateRec start{};
