@@ -1,0 +1,157 @@
+// The main window's clicks on the picture: the palace explanation in
+// MeoInfo, the 移星换斗 question and the redraw after every hit.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstring>
+#include <filesystem>
+
+#include "app/untmain.h"
+#include "app/untmain_widgets.h"
+#include "app/untyixing.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "engine/kavroex.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char arg0[] = "picture_window_test";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+// The planned answer of the 移星换斗 question and how often it was asked.
+int plannedTurn = -1;
+int asked = 0;
+int AskPlanned(TFrmMain&, int current) {
+  ++asked;
+  EXPECT_GE(current, 0);
+  return plannedTurn;
+}
+
+class PictureClicks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    fs::create_directories(dir.File("dat"));
+    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
+    SetAppDir(dir.path());
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &store;
+    ctx.appDir = AppDir();
+    w = std::make_unique<TFrmMain>(ctx);
+    w->show();
+    w->AskGongMove = AskPlanned;
+    asked = 0;
+    // 2024-01-01 12:00, an hour chart on the rotating plate.
+    w->EdtYear->setText("2024");
+    w->cbom->setCurrentIndex(0);
+    w->cbod->setCurrentIndex(0);
+    w->cbos->setCurrentIndex(12);
+    w->cbomin->setCurrentIndex(0);
+    w->Rdogl->setChecked(true);
+    w->CboPanShi->setCurrentIndex(0);
+    w->CboZhuanFei->setCurrentIndex(0);
+    w->BtnPai->click();
+    ASSERT_TRUE(w->PanValid);
+    engine = w->KavroEx.get();
+  }
+  void TearDown() override {
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+  }
+  // A point inside an outer cell of the square styles.
+  int CellX(int c) const { return engine->GridRect.left + (c % 3) * ((engine->GridRect.right - engine->GridRect.left) / 3) + 3; }
+  int CellY(int c) const { return engine->GridRect.top + (c / 3) * ((engine->GridRect.bottom - engine->GridRect.top) / 3) + 3; }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+  std::unique_ptr<TFrmMain> w;
+  MKavroEx* engine = nullptr;
+};
+
+TEST_F(PictureClicks, PalaceClickShowsItsExplanationAndShadesIt) {
+  const QImage before = w->ImgKavro->Image().copy();
+  w->ImgKavroMouseDown(Qt::LeftButton, CellX(1), CellY(1));
+  EXPECT_EQ(engine->SelGong, 1);
+  std::string expected;
+  engine->GetGongJieShi(1, expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), expected);
+  EXPECT_NE(w->ImgKavro->Image(), before);  // redrawn with the selection
+  EXPECT_EQ(WinFromQColor(w->ImgKavro->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)), 0xF3E3CA);
+
+  // The same palace again clears the selection (code 9) and keeps the text.
+  w->ImgKavroMouseDown(Qt::LeftButton, CellX(1), CellY(1));
+  EXPECT_EQ(engine->SelGong, -1);
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), expected);
+  EXPECT_EQ(WinFromQColor(w->ImgKavro->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)), 0xFFFFFFu);
+  // Other buttons than the left do nothing.
+  w->ImgKavroMouseDown(Qt::RightButton, CellX(0), CellY(0));
+  EXPECT_EQ(engine->SelGong, -1);
+}
+
+TEST_F(PictureClicks, CentreClickChangesTheStyleAndLeavesTheText) {
+  w->MeoInfo->setPlainText("x");
+  const MKavroEx::TRect g = engine->GridRect;
+  const int cw = (g.right - g.left) / 3, ch = (g.bottom - g.top) / 3;
+  w->ImgKavroMouseDown(Qt::LeftButton, static_cast<int>(g.left + 1.5 * cw), static_cast<int>(g.top + 1.5 * ch));
+  EXPECT_EQ(engine->PicStyle, 1);
+  EXPECT_EQ(engine->GridRect.left, 3 * (engine->PicWidth / 30));  // redrawn in style 1
+  EXPECT_EQ(w->MeoInfo->toPlainText(), "x");
+}
+
+TEST_F(PictureClicks, PalaceShiftAskedOnTheButton) {
+  const int x = (engine->BtnYiXing.left + engine->BtnYiXing.right) / 2;
+  const int y = (engine->BtnYiXing.top + engine->BtnYiXing.bottom) / 2;
+  const TPanData cast = engine->Pan;
+  // Cancelled: nothing moves, the choice stays.
+  plannedTurn = -1;
+  const int before = w->GongMove;
+  w->ImgKavroMouseDown(Qt::LeftButton, x, y);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(w->GongMove, before);
+  EXPECT_EQ(engine->Pan.yiXing, 0);
+  EXPECT_EQ(std::memcmp(&engine->Pan, &cast, sizeof cast), 0);
+  // Three palaces counter-clockwise.
+  plannedTurn = 10;
+  w->ImgKavroMouseDown(Qt::LeftButton, x, y);
+  EXPECT_EQ(w->GongMove, 10);
+  EXPECT_EQ(engine->Pan.yiXing, -3);
+}
+
+TEST(YiXingDialog, FifteenChoicesAndTheStartingOne) {
+  App();
+  TFrmYiXing dlg(nullptr);
+  dlg.iGongMove = 9;
+  dlg.FormShow();
+  ASSERT_EQ(dlg.CboGong->count(), 15);
+  EXPECT_EQ(dlg.CboGong->itemText(0), QString::fromUtf8("原位不动"));
+  EXPECT_EQ(dlg.CboGong->itemText(3), QString::fromUtf8("顺转 3 宫"));
+  EXPECT_EQ(dlg.CboGong->itemText(14), QString::fromUtf8("逆转 7 宫"));
+  EXPECT_EQ(dlg.CboGong->currentIndex(), 9);
+  dlg.CboGong->setCurrentIndex(4);
+  dlg.BitBtn2Click();
+  EXPECT_EQ(dlg.iGongMove, 4);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+}  // namespace
