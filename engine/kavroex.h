@@ -78,6 +78,29 @@ class MKavroEx : public MCastCore {
   // baojian is on.
   void JudgePan();
   void JudgeYearMonthPan();
+  // The reference text (御定奇门宝鉴) of the chart's day group, hour branch,
+  // 遁 and 局 (hour and ke pillars on a 刻家 chart): appended to the chart
+  // text, or as one text for a click on the centre of the picture.
+  void ShowBaoJian();
+  std::string GetBaoJian() const;
+  // The reading of grid cell 0..8 for a click on the picture, from the last
+  // judgement; the centre gives the reference text.
+  void GetGongJieShi(int cell, std::string& out) const;
+  // Strength of a star in the chart's month, 0..4; its state text's part is
+  // the result + 1 (旺 相 休 囚 废).
+  int GetXingWangShuai(int star) const;
+  // The long texts of the readings: the built-in table unless one is set
+  // (tests hand in a fixture table). The table must outlive the engine.
+  void SetLongTexts(const class LongTexts* texts);
+  const class LongTexts& Texts() const;
+  const class LongTexts* LongTextTable = nullptr;
+  // Where the judgement lodges the centre: jiGong, or 坤 on year and month
+  // charts; the branch of the star responses (the hour's, the ke's on 刻家
+  // charts; -1 on other families).
+  int JudgeLodge() const;
+  int ResponseBranch() const;
+  // The two reference texts joined ("" when the chart has no 局).
+  std::string BaoJianTexts() const;
 
   // ---- Picture (picture/) ----
   // The picture of a rotating-plate hour or ke chart, drawn on a Canvas the
