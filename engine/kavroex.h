@@ -58,20 +58,63 @@ class MKavroEx : public MCastCore {
   void CalcFanGong();
 
   // ---- Chart text (engine/kavrotext.cpp) ----
+  // Clears the chart text, resets its attributes (the control's size,
+  // black, no style; first-line indent ileft) and writes the header: what
+  // was cast, for whom, when and where, the pillars (red), their void
+  // branches and the 紫白 stars, and 遁, 局, 旬 and the duty star and door
+  // (blue). HeadText keeps the first of these entries.
   void ShowPanHead();
+  // The box-drawn chart of each family, one entry after the header. The
+  // hour-chart boxes keep the header's last colour; the others set black.
   void ShowZhuanPan();
   void ShowFeiGongPan();
+  // yuan: 0 上元, 1 中元, 2 下元; fuTouYear: the 符头 year pillar.
   void ShowYearPan(int yuan);
   void ShowMonthPan(int yuan, int fuTouYear);
   void ShowDayPan();
   void ShowFeiGongXiaoPan();
-  // Tail text (when endinfo is on) and red marks, one per kind of chart.
+  // Tail text (when endinfo is on) and red marks, one per kind of chart:
+  // the duty star and door, or the good items of the day and small flying
+  // charts. Every mark is searched inside the chart's own box only, so the
+  // user's name, matter, place and tail text are never coloured.
   void MarkZhiFuZhuan();
   void MarkZhiFuFeiGong();
   void MarkZhiFuYear();
   void MarkZhiFuMonth();
   void MarkZhiFuDay();
   void MarkZhiFuFeiGongXiao();
+  // Adds the tail text file as one entry ("\r\n\r\n", then every line and a
+  // line break after each); nothing when the file is missing or unreadable.
+  void AddEndInfo();
+  // The chart's box in ChartText: from its first corner to just past its
+  // last; both 0 when the chart text holds no box.
+  size_t TextBoxStart = 0;
+  size_t TextBoxEnd = 0;
+  // The tail text file; empty: EndInfoPath().
+  std::string EndInfoFile;
+  // dat/EndInfo.txt of the program's folder.
+  static std::string EndInfoPath();
+  // The tail text file (GBK; lines end with CR LF, LF or CR): false when it
+  // is missing or cannot be read.
+  static bool LoadEndInfo(const std::string& path, std::vector<std::string>& lines);
+  // Writes the lines whole (GBK, CR LF after each), replacing the file only
+  // once the new text is written; false with the reason in error (a
+  // character GBK cannot hold, or a file that cannot be written).
+  static bool SaveEndInfo(const std::string& path, const std::vector<std::string>& lines,
+                          std::string& error);
+
+ private:
+  // Adds a box-drawn chart as one entry and finds its box.
+  void AddBox(const std::string& text);
+  void ShowYearMonthBox(bool monthChart, int yuan, int centrePillar);
+  // Colours red length characters from offset of the first occurrence of
+  // item inside the box.
+  void MarkRed(std::string_view item, size_t offset, size_t length);
+  // Duty star and duty door of a rotating-plate, year or month box;
+  // lodgedStar: the star that carries the centre's 禽.
+  void MarkDutyRotating(int lodgedStar);
+
+ public:
 
   // ---- Judgement and palace readings (engine/kavrojudge.cpp) ----
   // Rotating-plate judgement into GongScore, with the reference text when

@@ -1,0 +1,141 @@
+#include "engine/ui/untendfo.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <vector>
+
+#include "common/pansetting.h"
+#include "engine/kavroex.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+
+namespace {
+
+template <class W>
+W* Named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+}  // namespace
+
+TFrmEndfo::TFrmEndfo(MUiFont& uiFont, Prompter& prompter, QWidget* parent, std::string endInfoPath,
+                     std::string setIniPath)
+    : QDialog(parent),
+      uiFont_(uiFont),
+      prompter_(prompter),
+      path_(endInfoPath.empty() ? MKavroEx::EndInfoPath() : std::move(endInfoPath)),
+      iniPath_(setIniPath.empty() ? SetIniPath() : std::move(setIniPath)) {
+  BuildForm();
+}
+
+TFrmEndfo::~TFrmEndfo() = default;
+
+void TFrmEndfo::BuildForm() {
+  setObjectName("FrmEndfo");
+  setWindowTitle(QString::fromUtf8("编辑尾部信息"));
+  QFont f(QString::fromUtf8(kSongFamily));
+  f.setPointSize(9);
+  setFont(f);
+
+  Label1 = Named(new QLabel(QString::fromUtf8("命稿尾部信息"), this), "Label1");
+  QPalette blue = Label1->palette();
+  blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  Label1->setPalette(blue);
+
+  Memo1 = Named(new QPlainTextEdit(this), "Memo1");
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setMinimumSize(420, 220);
+
+  ChkAuto = Named(new QCheckBox(QString::fromUtf8("加入到命稿尾部"), this), "ChkAuto");
+  Btnok = Named(new QPushButton(QString::fromUtf8("确定"), this), "Btnok");
+  BitBtn2 = Named(new QPushButton(QString::fromUtf8("取消"), this), "BitBtn2");
+  Btnok->setDefault(true);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(ChkAuto);
+  buttons->addStretch();
+  buttons->addWidget(Btnok);
+  buttons->addWidget(BitBtn2);
+  auto* box = new QVBoxLayout(this);
+  box->addWidget(Label1);
+  box->addWidget(Memo1);
+  box->addLayout(buttons);
+
+  connect(Btnok, &QPushButton::clicked, this, [this] { BtnokClick(); });
+  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmEndfo::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFrmEndfo::FormShow() {
+  if (!scaled_) {
+    scaled_ = true;
+    uiFont_.AdjustForm(this);
+    setFixedSize(sizeHint());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      move(screen->availableGeometry().center() - rect().center());
+  }
+  ini_ = std::make_unique<IniFile>(iniPath_);
+  std::vector<std::string> lines;
+  Memo1->clear();
+  if (MKavroEx::LoadEndInfo(path_, lines)) {
+    QStringList text;
+    for (const std::string& l : lines) text << Q(l);
+    Memo1->setPlainText(text.join(QChar('\n')));
+  }
+  ChkAuto->setChecked(ini_->ReadBool("kavro", "endinfo", false));
+}
+
+void TFrmEndfo::BtnokClick() {
+  if (!ini_) ini_ = std::make_unique<IniFile>(iniPath_);
+  const QString text = Memo1->toPlainText();
+  if (text.isEmpty() && ChkAuto->isChecked()) {
+    prompter_.Message("输入不能为空", "信息", MsgIcon::Information);
+    Memo1->setFocus();
+    return;
+  }
+  if (!text.isEmpty()) {
+    // The memo's lines; a final line break opens no line of its own.
+    QStringList parts = text.split(QChar('\n'));
+    if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(parts.size()));
+    for (const QString& p : parts) lines.push_back(S(p));
+    std::string error;
+    if (!MKavroEx::SaveEndInfo(path_, lines, error)) {
+      prompter_.Error("命稿尾部信息没有保存。\n" + error);
+      Memo1->setFocus();
+      return;
+    }
+  }
+  // An empty text leaves the file as it is and only switches the tail
+  // text off.
+  if (!ini_->WriteBool("kavro", "endinfo", ChkAuto->isChecked())) {
+    prompter_.Error("无法写入设置文件：" + iniPath_);
+    return;
+  }
+  accept();
+}
+
+void TFrmEndfo::FormClose() { ini_.reset(); }
+
+void TFrmEndfo::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}

@@ -1,0 +1,110 @@
+// The tail-text editor TFrmEndfo over dat/EndInfo.txt and [kavro] endinfo.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+#include <filesystem>
+
+#include "engine/ui/untendfo.h"
+#include "platform/gbk.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/uifont.h"
+#include "testutil.h"
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char arg0[] = "endfo_test";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+class EndfoTest : public ::testing::Test {
+ protected:
+  EndfoTest() : font(0, false) { App(); }
+  std::unique_ptr<TFrmEndfo> Open() {
+    auto f = std::make_unique<TFrmEndfo>(font, prompter, nullptr, text, ini);
+    f->FormShow();
+    return f;
+  }
+  bool Switch() const { return IniFile(ini).ReadBool("kavro", "endinfo", false); }
+
+  TempDir dir;
+  std::string text = dir.File("EndInfo.txt");
+  std::string ini = dir.File("set.ini");
+  MUiFont font;
+  ScriptedPrompter prompter;
+};
+
+TEST_F(EndfoTest, ShowsTheFileAndTheSwitch) {
+  auto f = Open();
+  EXPECT_EQ(f->windowTitle(), QString::fromUtf8("编辑尾部信息"));
+  EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());  // no file yet
+  EXPECT_FALSE(f->ChkAuto->isChecked());
+  f.reset();
+
+  WriteFileBytes(text, Utf8ToGbkLossy("墨衡\r\n\r\n奇门\r\n"));
+  IniFile(ini).WriteBool("kavro", "endinfo", true);
+  f = Open();
+  EXPECT_EQ(f->Memo1->toPlainText(), QString::fromUtf8("墨衡\n\n奇门"));
+  EXPECT_TRUE(f->ChkAuto->isChecked());
+}
+
+TEST_F(EndfoTest, SavesTheLinesAndTheSwitch) {
+  auto f = Open();
+  f->Memo1->setPlainText(QString::fromUtf8("第一行\n第二行\n"));
+  f->ChkAuto->setChecked(true);
+  f->BtnokClick();
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+  EXPECT_TRUE(prompter.asked().empty());
+  EXPECT_EQ(ReadFileBytes(text), Utf8ToGbkLossy("第一行\r\n第二行\r\n"));
+  EXPECT_TRUE(Switch());
+}
+
+TEST_F(EndfoTest, EmptyTextCannotBeAddedButMaySwitchItOff) {
+  WriteFileBytes(text, "old\r\n");
+  IniFile(ini).WriteBool("kavro", "endinfo", true);
+  auto f = Open();
+  f->Memo1->clear();
+  f->BtnokClick();
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text, "输入不能为空");
+  EXPECT_EQ(prompter.asked()[0].caption, "信息");
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Information);
+  EXPECT_NE(f->result(), QDialog::Accepted);
+  EXPECT_TRUE(Switch());
+
+  f->ChkAuto->setChecked(false);
+  f->BtnokClick();
+  EXPECT_EQ(f->result(), QDialog::Accepted);
+  EXPECT_FALSE(Switch());
+  EXPECT_EQ(ReadFileBytes(text), "old\r\n");  // the text is kept for later
+}
+
+TEST_F(EndfoTest, TextThatCannotBeWrittenIsReportedAndNothingSaved) {
+  // A folder stands where the file should be, so the text cannot be written.
+  std::filesystem::create_directory(text);
+  auto f = Open();
+  f->Memo1->setPlainText("tail");
+  f->ChkAuto->setChecked(true);
+  f->BtnokClick();
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+  EXPECT_NE(f->result(), QDialog::Accepted);
+  EXPECT_FALSE(Switch());
+
+  // A character GBK cannot hold is refused the same way.
+  std::filesystem::remove(text);
+  prompter.Clear();
+  f->Memo1->setPlainText(QString::fromUtf8("tail 😀"));
+  f->BtnokClick();
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_NE(prompter.asked()[0].text.find("GBK"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(text));
+  EXPECT_FALSE(Switch());
+}
+
+}  // namespace
