@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -33,6 +34,7 @@
 
 #include "analysis/kavroanalysis.h"
 #include "app/untmain_widgets.h"
+#include "calendar/ui/untdili.h"
 #include "cases/recordbase.h"
 #include "common/names.h"
 #include "engine/kavroduan.h"
@@ -41,6 +43,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -61,6 +64,9 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
 QComboBox* NewList(QWidget* parent, const char* name) {
   QComboBox* c = Named(new QComboBox(parent), name);
   c->setMaxVisibleItems(24);
+  // Narrow lists may show their items cut; the drop-down shows them whole.
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(4);
   return c;
 }
 
@@ -72,6 +78,9 @@ QToolButton* NewSpeed(QWidget* parent, const char* name, const char* text, const
 }
 
 QWidget* NewPanel(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
+
+// Designed width of the input panel, pixels at 9 points.
+constexpr int kInputPanelWidth = 220;
 
 // The text the chart area shows before the first cast.
 const char* const kIntroText =
@@ -101,7 +110,9 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
   Analysis = std::make_unique<MKavroAnalysis>();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+  if (KavroEx) KavroEx->SetCanvas(nullptr);
+}
 
 QAction* TFrmMain::newAction(QMenu* menu, const char* name, const char* text) {
   QAction* a = menu->addAction(U(text));
@@ -133,12 +144,18 @@ void TFrmMain::BuildMenus() {
   connect(quit, &QAction::triggered, this, [this] { close(); });
 
   QMenu* tools = Named(bar->addMenu(U("辅助工具(&T)")), "mnuTool");
-  newAction(tools, "mnuT_dili", "经纬度设置");
+  QAction* dili = newAction(tools, "mnuT_dili", "经纬度设置");
+  dili->setEnabled(true);
+  connect(dili, &QAction::triggered, this, [this] { mnuT_diliClick(); });
   newAction(tools, "mnuT_wnl", "万年历");
   QMenu* duan = Named(tools->addMenu(U("分类预测")), "N13");
   const char* duanNames[7][2] = {{"N14", "求财"}, {"N15", "婚姻"}, {"N16", "疾病"}, {"N17", "工作"},
                                  {"N18", "考试"}, {"N19", "诉讼"}, {"N20", "天气"}};
-  for (auto& d : duanNames) newAction(duan, d[0], d[1]);
+  for (int k = 0; k < 7; ++k) {
+    QAction* a = newAction(duan, duanNames[k][0], duanNames[k][1]);
+    a->setEnabled(true);
+    connect(a, &QAction::triggered, this, [this, k] { ShowDuan(k); });
+  }
   newAction(tools, "N8", "相关知识");
 
   QMenu* opt = Named(bar->addMenu(U("选项(&O)")), "mnuOption");
@@ -328,9 +345,16 @@ QWidget* TFrmMain::BuildSearchTab() {
   g->addWidget(BtoChuXing, 1, 7);
   g->setColumnStretch(8, 1);
 
+  auto* strip = Named(new QScrollArea(tab), "ScrSearchIn");
+  strip->setWidgetResizable(true);
+  strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  strip->setFrameShape(QFrame::NoFrame);
+  strip->setWidget(PanSearchIn);
+  strip->setFixedHeight(PanSearchIn->sizeHint().height() +
+                        strip->horizontalScrollBar()->sizeHint().height());
   l->addWidget(PanProcess);
   l->addWidget(split, 1);
-  l->addWidget(PanSearchIn);
+  l->addWidget(strip);
   return tab;
 }
 
@@ -466,6 +490,7 @@ QWidget* TFrmMain::BuildInputPanel() {
   BtnPai = Named(new QPushButton(U("排盘"), PanInput), "BtnPai");
   BtnPai->setMinimumHeight(36);
   BtnPai->setEnabled(false);
+  connect(BtnPai, &QPushButton::clicked, this, [this] { BtnPaiClick(); });
   g->addWidget(BtnPai, row++, 0, 1, 4);
   g->setRowStretch(row, 1);
   g->setColumnStretch(1, 1);
@@ -484,14 +509,9 @@ void TFrmMain::BuildForm() {
   SplitMain->setChildrenCollapsible(false);
   ml->addWidget(SplitMain);
 
-  PanLeft = NewPanel(SplitMain, "PanLeft");
-  auto* ll = new QHBoxLayout(PanLeft);
-  ll->setContentsMargins(0, 0, 0, 0);
-  SplitLeft = Named(new QSplitter(Qt::Horizontal, PanLeft), "SplitLeft");
-  SplitLeft->setChildrenCollapsible(false);
-  ll->addWidget(SplitLeft);
-
-  PanTreeCol = NewPanel(SplitLeft, "PanTreeCol");
+  // Tree column | chart area (the left panel) | input panel.
+  PanTreeCol = NewPanel(SplitMain, "PanTreeCol");
+  PanTreeCol->setMinimumWidth(TKvInit::kMinTreeWidth);
   auto* tl = new QVBoxLayout(PanTreeCol);
   tl->setContentsMargins(0, 0, 0, 0);
   SplitTree = Named(new QSplitter(Qt::Vertical, PanTreeCol), "SplitTree");
@@ -501,19 +521,21 @@ void TFrmMain::BuildForm() {
   Tree->setHeaderHidden(true);
   Tree->setMinimumWidth(TKvInit::kMinTreeWidth);
   PanSel = NewPanel(SplitTree, "PanSel");
-  PanSel->setMinimumHeight(TKvInit::kMinSelHeight);
+  PanSel->setMinimumSize(TKvInit::kMinTreeWidth, TKvInit::kMinSelHeight);
   auto* sl = new QVBoxLayout(PanSel);
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(0);
   MeoInfo = Named(new QPlainTextEdit(PanSel), "MeoInfo");
+  MeoInfo->setMinimumSize(TKvInit::kMinTreeWidth, 1);
   PanMatter = NewPanel(PanSel, "PanMatter");
-  PanMatter->setMinimumHeight(48);
+  PanMatter->setMinimumSize(TKvInit::kMinTreeWidth, 48);
   PanMatter->installEventFilter(this);
   const char* matters[10] = {"考试", "求财", "疾病", "失物", "阴宅", "婚姻", "出行", "孕产", "天气", "行人"};
   for (int i = 0; i < 10; ++i) {
     std::string name = "BtoMatter" + std::to_string(i);
     BtoMatter[i] = Named(new QPushButton(U(matters[i]), PanMatter), name.c_str());
     BtoMatter[i]->setProperty("Tag", i);
+    BtoMatter[i]->setMinimumSize(1, 1);
     connect(BtoMatter[i], &QPushButton::clicked, this, [this, i] { BtoMatterClick(i); });
   }
   sl->addWidget(MeoInfo, 1);
@@ -523,13 +545,16 @@ void TFrmMain::BuildForm() {
   SplitTree->setStretchFactor(0, 1);
   SplitTree->setStretchFactor(1, 0);
 
-  PanCentre = NewPanel(SplitLeft, "PanCentre");
-  auto* cl = new QVBoxLayout(PanCentre);
+  PanLeft = NewPanel(SplitMain, "PanLeft");
+  PanLeft->setMinimumWidth(TKvInit::kMinLeftWidth);
+  auto* cl = new QVBoxLayout(PanLeft);
   cl->setContentsMargins(0, 0, 0, 0);
-  SplitCentre = Named(new QSplitter(Qt::Vertical, PanCentre), "SplitCentre");
+  SplitCentre = Named(new QSplitter(Qt::Vertical, PanLeft), "SplitCentre");
   SplitCentre->setChildrenCollapsible(false);
   cl->addWidget(SplitCentre);
   Page1 = Named(new QTabWidget(SplitCentre), "Page1");
+  Page1->setUsesScrollButtons(true);
+  Page1->setMinimumWidth(TKvInit::kMinLeftWidth);
   TabPic = BuildPicTab();
   TabText = BuildTextTab();
   TabSearch = BuildSearchTab();
@@ -540,23 +565,35 @@ void TFrmMain::BuildForm() {
   RedtPingYu = Named(new QTextEdit(SplitCentre), "RedtPingYu");
   RedtPingYu->setAcceptRichText(false);
   RedtPingYu->setPlainText(U("输入自己的评语："));
-  RedtPingYu->setMinimumHeight(TKvInit::kMinPingHeight);
+  RedtPingYu->setMinimumSize(TKvInit::kMinLeftWidth, TKvInit::kMinPingHeight);
   SplitCentre->addWidget(Page1);
   SplitCentre->addWidget(RedtPingYu);
   SplitCentre->setStretchFactor(0, 1);
   SplitCentre->setStretchFactor(1, 0);
 
-  SplitLeft->addWidget(PanTreeCol);
-  SplitLeft->addWidget(PanCentre);
-  SplitLeft->setStretchFactor(0, 0);
-  SplitLeft->setStretchFactor(1, 1);
+  // The input panel scrolls when the window is too low for it.
+  ScrInput = Named(new QScrollArea(SplitMain), "ScrInput");
+  ScrInput->setWidgetResizable(true);
+  ScrInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ScrInput->setFrameShape(QFrame::NoFrame);
+  ScrInput->setWidget(BuildInputPanel());
+  // The input panel keeps its designed width; the chart area takes the rest.
+  ScrInput->setFixedWidth(std::max(kInputPanelWidth, PanInput->minimumSizeHint().width()) +
+                          ScrInput->verticalScrollBar()->sizeHint().width());
 
+  SplitMain->addWidget(PanTreeCol);
   SplitMain->addWidget(PanLeft);
-  SplitMain->addWidget(BuildInputPanel());
-  SplitMain->setStretchFactor(0, 1);
-  SplitMain->setStretchFactor(1, 0);
+  SplitMain->addWidget(ScrInput);
+  SplitMain->setStretchFactor(0, 0);
+  SplitMain->setStretchFactor(1, 1);
+  SplitMain->setStretchFactor(2, 0);
   setCentralWidget(PanMain);
   LayoutPicPanel();
+}
+
+void TFrmMain::mnuT_diliClick() {
+  TFrmDiLi dlg(*ctx_.uiFont, prompter_, ctx_.appDir + "dat/dili.ini", this);
+  dlg.exec();
 }
 
 bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
@@ -645,8 +682,13 @@ void TFrmMain::FormShow() {
   FillDateCombos();
   LoadSettings();
   KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
-  if (KavroEx->PicWidth > 0 && KavroEx->PicHeight > 0)
-    ImgKavro->SetImageSize(KavroEx->PicWidth, KavroEx->PicHeight);
+  PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image());
+  PicCanvas->OnResized = [this](int w, int h) {
+    ImgKavro->setFixedSize(w, h);
+    LayoutPicPanel();
+  };
+  PicCanvas->OnPainted = [this] { ImgKavro->update(); };
+  KavroEx->SetCanvas(PicCanvas.get());
   BtnPai->setEnabled(true);
   setStyleSheet(skinSheet_);
   LayoutPicPanel();

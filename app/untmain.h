@@ -24,6 +24,7 @@ class MRecordBase;
 class MUiFont;
 class RichDocument;
 class Prompter;
+class QtCanvas;
 class TImageView;
 class TUpDown;
 class QAction;
@@ -55,10 +56,6 @@ struct TMainContext {
   // in it.
   std::string appDir;
 };
-
-// Sets the line height of the chart text so that the box characters of one
-// line meet those of the next (no gap between the vertical strokes).
-void StraightenBoxLines(QTextEdit* edit);
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -94,8 +91,21 @@ class TFrmMain : public QMainWindow {
   void SbtoNowClick();
   void cbodiZClick();
   void SbtoNow1Click();
+  // 经纬度设置: the place editor, modal.
+  void mnuT_diliClick();
   // Shows ChartDoc in RedtKavro.
   void ShowChartText();
+
+  // ---- picture clicks (app/untmain_picture.cpp) ----
+  // A mouse press on ImgKavro (button: a Qt::MouseButton value; x, y in
+  // image pixels; ImgKavro's OnMouseDown hands every press here): the
+  // engine's hit test; the 斗转星移 button asks for the turn; every hit
+  // redraws the picture; an outer palace puts its explanation in MeoInfo.
+  void ImgKavroMouseDown(int button, int x, int y);
+  // Asks for the palace-shift choice starting at the given one: the choice,
+  // or -1 when cancelled. Unset: the 移星换斗 dialog TFrmYiXing, modal.
+  int (*AskGongMove)(TFrmMain& window, int current) = nullptr;
+  // ---- end of picture clicks ----
 
   // ---- members the other windows and tests read ----
   bool PanValid = false;
@@ -119,19 +129,21 @@ class TFrmMain : public QMainWindow {
 
   // ---- logic objects ----
   std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes
+  std::unique_ptr<QtCanvas> PicCanvas;     // paints the engine's picture into ImgKavro
   std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
   std::unique_ptr<MKavroDuan> Duan;
   std::unique_ptr<MKavroAnalysis> Analysis;
 
   // ---- controls ----
   QWidget* PanMain = nullptr;
-  QSplitter* SplitMain = nullptr;    // left panel | input panel
-  QSplitter* SplitLeft = nullptr;    // tree column | chart area
+  // Tree column | left panel (the chart tabs over the remark editor) | input
+  // panel.
+  QSplitter* SplitMain = nullptr;
   QSplitter* SplitTree = nullptr;    // tree over the lower left panel
   QSplitter* SplitCentre = nullptr;  // chart tabs over the remark editor
-  QWidget* PanLeft = nullptr;        // everything left of the input panel
   QWidget* PanTreeCol = nullptr;
-  QWidget* PanCentre = nullptr;
+  QWidget* PanLeft = nullptr;
+  QScrollArea* ScrInput = nullptr;  // holds PanInput
   QTreeWidget* Tree = nullptr;
   QWidget* PanSel = nullptr;  // lower left panel: MeoInfo and the matter buttons
   QPlainTextEdit* MeoInfo = nullptr;

@@ -200,7 +200,6 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   ShowRichDocument(RedtKavro, *ChartDoc);
-  StraightenBoxLines(RedtKavro);
 }
 
 void TFrmMain::BtnPaiClick() {
@@ -222,7 +221,7 @@ void TFrmMain::ShowPan() {
   int f = CurRecord.family;
   if (f == kFamilyManual) f = kFamilyShi;
   if (f == kFamilyShi) {
-    KavroEx->CopyToDuan(*Duan);
+    Duan->SetPan(KavroEx->PanInfo, KavroEx->Setting, KavroEx->Pan);
   } else {
     Duan->SetPanShi(CurRecord.family);
   }

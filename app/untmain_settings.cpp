@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -117,26 +118,26 @@ void TFrmMain::LoadSettings() {
 
 void TFrmMain::ApplyPanelSizes() {
   // Lays the window out at its restored size first, so the splitters share
-  // out their real widths.
+  // out their real sizes; the input panel and the chart tabs take what the
+  // stored sizes leave.
   if (layout()) layout()->activate();
   if (PanMain->layout()) PanMain->layout()->activate();
-  auto share = [](QSplitter* s, int first, int second, bool fixFirst) {
-    const int total = (s->orientation() == Qt::Horizontal ? s->width() : s->height()) -
-                      s->handleWidth();
-    if (total <= 0) return;
-    if (fixFirst) {
-      s->setSizes({first, std::max(1, total - first)});
-    } else {
-      s->setSizes({std::max(1, total - second), second});
-    }
+  // The input panel has a fixed width, so the left panel is what the tree
+  // and the input panel leave of the window (leftwid when the window is as
+  // wide as when it was closed).
+  const int across = SplitMain->width() - 2 * SplitMain->handleWidth();
+  const int input = ScrInput->width();
+  if (across > 0)
+    SplitMain->setSizes({KvInit.treewid,
+                         std::max(TKvInit::kMinLeftWidth, across - KvInit.treewid - input), input});
+  for (QWidget* w : {PanTreeCol, PanLeft})
+    if (w->layout()) w->layout()->activate();
+  auto lower = [](QSplitter* s, int second) {
+    const int total = s->height() - s->handleWidth();
+    if (total > 0) s->setSizes({std::max(1, total - second), second});
   };
-  share(SplitMain, KvInit.leftwid, 0, true);
-  if (PanLeft->layout()) PanLeft->layout()->activate();
-  share(SplitLeft, KvInit.treewid, 0, true);
-  if (PanTreeCol->layout()) PanTreeCol->layout()->activate();
-  if (PanCentre->layout()) PanCentre->layout()->activate();
-  share(SplitTree, 0, KvInit.selhei, false);
-  share(SplitCentre, 0, KvInit.pinghei, false);
+  lower(SplitTree, KvInit.selhei);
+  lower(SplitCentre, KvInit.pinghei);
 }
 
 void TFrmMain::ApplyWindowSettings() {

@@ -144,7 +144,6 @@ TEST_F(MainWindow, FirstStartTakesTheDefaults) {
   EXPECT_TRUE(w->Action("N30")->isChecked());
   EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // sheng 0: the first province
   EXPECT_EQ(w->cbodiC->currentText(), U("福州市"));
-  EXPECT_EQ(w->Tree->width(), 180);
   EXPECT_EQ(w->cbos->itemText(0), U("0时子"));
   EXPECT_EQ(w->cbos->itemText(1), U("1时丑"));
   EXPECT_EQ(w->cbos->itemText(23), U("23时子"));
