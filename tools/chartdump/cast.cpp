@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/kavroanalysis.h"
 #include "common/pansetting.h"
 #include "engine/kavroex.h"
 #include "platform/inifile.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "[--lunar] [--leap] --date Y-M-D --time H:M [--family N] [--manual N] [--method N] [--plate N] "
-    "[--lon X --lat Y] [--birth Y] [--set key=value]... [--text]";
+    "[--lon X --lat Y] [--birth Y] [--set key=value]... [--text] [--readings]";
 
 bool ParseInt(const std::string& s, long lo, long hi, long& v) {
   char* end = nullptr;
@@ -172,7 +173,7 @@ int Cast(const std::vector<std::string>& args) {
   info.latitude = 30;
   info.province = 34;
   info.birthYear = 1978;
-  bool haveDate = false, haveTime = false, text = false;
+  bool haveDate = false, haveTime = false, text = false, readings = false;
   std::vector<std::pair<std::string, std::string>> keys;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -189,6 +190,8 @@ int Cast(const std::vector<std::string>& args) {
       info.leap = 1;
     } else if (a == "--text") {
       text = true;
+    } else if (a == "--readings") {
+      readings = true;
     } else if (a == "--date") {
       if (!value(v) || !ParseDate(v, y, m, d)) return Fail("--date needs Y-M-D");
       info.year = static_cast<int16_t>(y);
@@ -301,6 +304,19 @@ int Cast(const std::vector<std::string>& args) {
   }
   if (engine.PanInfo.family == kFamilyYue) num("fuTouYear", engine.FuTouYear);
   if (text) field("text", JsonString(doc.PlainText("\n")));
+  if (readings) {
+    // As the main window shows them: only a rotating-plate hour or ke chart
+    // has readings.
+    std::string r = "[";
+    if (engine.IsZhuanPan()) {
+      MKavroAnalysis analysis;
+      engine.CopyToAnalysis(analysis);
+      analysis.Prepare();
+      for (int m = 0; m < MKavroAnalysis::kMatterCount; ++m)
+        r += std::string(m ? ",\n   " : "\n   ") + JsonString(analysis.Analyse(m));
+    }
+    field("readings", r + "]");
+  }
   std::printf("%s}\n", s.c_str());
   return 0;
 }
