@@ -254,6 +254,7 @@ QWidget* TFrmMain::BuildPicTab() {
   Button1 = Named(new QPushButton(U("择日"), PanFast), "Button1");
   Button1->setEnabled(false);
   ImgKavro = Named(new TImageView(PanPicPan), "ImgKavro");
+  ImgKavro->OnMouseDown = [this](int button, int x, int y) { ImgKavroMouseDown(button, x, y); };
   ScrollBox1->setWidget(PanPicPan);
   l->addWidget(ScrollBox1);
   return tab;
