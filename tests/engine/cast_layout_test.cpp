@@ -220,6 +220,54 @@ TEST(CastLayout, VoidOfTheLastPillarAndNoAnGanMarks) {
   }
 }
 
+TEST(CastLayout, XingAndMuMarksOfSingleStems) {
+  // 戊 in 震 suffers 击刑; in 乾 it enters its tomb (2); 壬 in 巽 both (4).
+  MCastCore c;
+  LayZhuan(c, 1, true, 1);
+  c.Pan.gong[CellOf(3)].heavenStem = 5;
+  c.Pan.gong[CellOf(6)].heavenStem = 5;
+  c.Pan.gong[CellOf(4)].heavenStem = 9;
+  for (int n : {3, 6, 4}) c.CalcXingMuMenPo(CellOf(n));
+  c.CalcSiHai();
+  EXPECT_EQ(c.Pan.gong[CellOf(3)].xingHeaven, 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(3)].siHaiMark[0], 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(6)].muHeaven, 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(6)].siHaiMark[0], 2);
+  EXPECT_EQ(c.Pan.gong[CellOf(4)].xingHeaven, 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(4)].muHeaven, 1);
+  EXPECT_EQ(c.Pan.gong[CellOf(4)].siHaiMark[0], 4);
+  // 丙子 hour: 驿马 寅 in 艮's second slot.
+  LayZhuan(c, 13, true, 1);
+  EXPECT_EQ(c.Pan.maBranch, 3);
+  EXPECT_EQ(c.Pan.gong[CellOf(8)].ma[1], 1);
+}
+
+TEST(CastLayout, LodgedCentreStemsAreMarkedWhereTheyStand) {
+  // 阳遁一局, 丁卯 hour: 芮 carries the centre's 壬 into 巽, where 壬
+  // suffers 击刑 and enters its tomb; 巽's own 己 does neither.
+  MCastCore c;
+  LayZhuan(c, 4, true, 1);
+  const TGongData& xun = c.Pan.gong[CellOf(4)];
+  ASSERT_EQ(xun.star, 2);
+  EXPECT_TRUE(c.CarriesLodgedHeaven(CellOf(4)));
+  EXPECT_EQ(xun.heavenStem, 6);
+  EXPECT_EQ(xun.xingHeaven, 1);
+  EXPECT_EQ(xun.xingHeavenOwn, 0);
+  EXPECT_EQ(xun.xingHeavenLodged, 1);
+  EXPECT_EQ(xun.muHeaven, 1);
+  EXPECT_EQ(xun.muHeavenLodged, 1);
+  EXPECT_EQ(xun.siHaiMark[0], 0);
+  EXPECT_EQ(c.Pan.gong[4].siHaiMark[0], 4);  // the centre cell keeps the lodged stem's marks
+  // 坤 holds the lodged earth stem 壬 beside its own 己 (击刑 of the own stem).
+  const TGongData& kun = c.Pan.gong[CellOf(2)];
+  EXPECT_TRUE(c.HoldsLodgedEarth(CellOf(2)));
+  EXPECT_EQ(kun.xingEarthOwn, 1);
+  EXPECT_EQ(kun.xingEarthLodged, 0);
+  EXPECT_EQ(kun.csEarthLodged[0], art::ChangSheng(9, 8));
+  EXPECT_EQ(xun.csHeavenLodged[1], art::ChangSheng(9, 6));
+  EXPECT_EQ(xun.elHeavenLodged, 0);
+}
+
 TEST(CastLayout, KeChartsFollowTheKePillar) {
   // A 刻家 chart of ke pillar K lays and marks its palaces as an hour chart
   // of hour pillar K; only 黄道 keeps the chart's own hour.
