@@ -153,7 +153,8 @@ struct State {
 };
 
 struct FontEntry {
-  std::string nameBytes;
+  std::string name;       // UTF-8, as far as read
+  std::string nameBytes;  // bytes of the name not yet decoded
   int charset = 1;
   int codePage = 0;
   bool closed = false;
@@ -341,6 +342,15 @@ class RtfReader {
         fonts_[curFont_].charset = p;
       } else if (curFont_ >= 0 && w == "cpg") {
         fonts_[curFont_].codePage = p;
+      } else if (curFont_ >= 0 && w == "u") {
+        FontEntry& f = fonts_[curFont_];
+        if (!f.closed) {
+          FlushFontName(f);
+          char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
+          bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+          Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
+        }
+        skipChars_ = s.uc;
       }
       return;
     }
@@ -456,6 +466,8 @@ class RtfReader {
   void Unicode(char32_t cp) {
     if (St().dest != Dest::Body) return;
     FlushBytes();
+    if (cp == 0) return;
+    if (cp > 0xFFFF) cp = 0xFFFD;  // \uN is a 16-bit value
     if (cp >= 0xD800 && cp <= 0xDBFF) {
       highSurrogate_ = cp;
       return;
@@ -525,14 +537,18 @@ class RtfReader {
     return CharsetCodePage(f->charset, ansiCodePage_);
   }
 
+  void FlushFontName(FontEntry& f) {
+    if (f.nameBytes.empty()) return;
+    int cp = f.codePage > 0 ? f.codePage : CharsetCodePage(f.charset, ansiCodePage_);
+    f.name += decoders_.Decode(f.nameBytes, cp);
+    f.nameBytes.clear();
+  }
+
   std::string FontName(int font) {
-    const FontEntry* f = FontOf(font);
-    if (!f) return std::string();
-    int cp = f->codePage > 0 ? f->codePage : CharsetCodePage(f->charset, ansiCodePage_);
-    std::string name = decoders_.Decode(f->nameBytes, cp);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
-    return name;
+    auto it = fonts_.find(font < 0 ? defaultFont_ : font);
+    if (it == fonts_.end()) return std::string();
+    FlushFontName(it->second);
+    return it->second.name;
   }
 
   RichAttr CurrentAttr() {
@@ -607,8 +623,14 @@ void AppendUnicodeWord(std::string& out, char32_t cp) {
 }
 
 // Writes one character of text. needDelim: a control word was just written
-// and the next text must not run into it.
-void AppendChar(std::string& out, char32_t c, bool& needDelim) {
+// and the next text must not run into it. In a font name, ';' would end the
+// name and \tab means nothing: both go as \uN.
+void AppendChar(std::string& out, char32_t c, bool& needDelim, bool fontName = false) {
+  if (fontName && (c == ';' || c == '\t')) {
+    needDelim = false;
+    AppendUnicodeWord(out, c);
+    return;
+  }
   if (c == '\t') {
     out += "\\tab";
     needDelim = true;
@@ -633,9 +655,9 @@ void AppendChar(std::string& out, char32_t c, bool& needDelim) {
   AppendUnicodeWord(out, c);
 }
 
-void AppendText(std::string& out, std::string_view utf8, bool& needDelim) {
+void AppendText(std::string& out, std::string_view utf8, bool& needDelim, bool fontName = false) {
   size_t i = 0;
-  while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim);
+  while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim, fontName);
 }
 
 std::string ParaWords(const RichParaFormat& p) {
@@ -695,7 +717,7 @@ std::string WriteRtf(const RichDocument& doc) {
   for (size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134";
     bool delim = true;
-    AppendText(out, fonts[i], delim);
+    AppendText(out, fonts[i], delim, true);
     out += ";}";
   }
   out += "}\r\n";

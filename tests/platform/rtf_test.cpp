@@ -208,6 +208,28 @@ TEST(Rtf, RandomDocumentsRoundTrip) {
   }
 }
 
+// Token soup: whatever the input, reading ends, and what is read writes and
+// reads back unchanged.
+TEST(Rtf, GarbageNeverBreaksTheReader) {
+  std::mt19937 rng(99);
+  const char* tokens[] = {"{", "}", "\\", "\\'", "\\'d6", "\\u-1", "\\u99999999999", "\\uc9", "\\bin999",
+                          "\\bin", "\\*", "\\fonttbl", "\\f-3", "\\colortbl", "\\red300;", ";",
+                          "\\cf99", "\\fs-5", "\\par", "\\pard\\qc", "\\fi-99999", "a", "\xd6", "\xff",
+                          "\\pict", "\\fcharset134", "\\ansicpg0", "\\ansicpg65001", "\\'zz", " "};
+  for (int n = 0; n < 2000; ++n) {
+    std::string rtf = "{\\rtf1";
+    int len = static_cast<int>(rng() % 40);
+    for (int k = 0; k < len; ++k) rtf += tokens[rng() % std::size(tokens)];
+    RichDocument d = Blank();
+    ASSERT_TRUE(ReadRtf(rtf, d)) << rtf;
+    EXPECT_EQ(d.Paragraphs().size(), d.PlainText("\n").size() - d.PlainText("").size() + 1);
+    // Whatever was read, our writer keeps it.
+    RichDocument back = Blank();
+    ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
+    ASSERT_TRUE(back == d) << rtf;
+  }
+}
+
 TEST(Rtf, FilesAreReplacedWhole) {
   TempDir dir;
   std::string path = dir.File("remark.rtf");
