@@ -51,7 +51,7 @@ class FuYinGolden : public ::testing::Test {
     ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
     ASSERT_TRUE(engine.IsZhuanPan());
     ASSERT_EQ(engine.Pan.fuFanYin, 1);
-    if (engine.GongScore[0].count < 0) GTEST_SKIP() << "the cast carries no judgement yet";
+    ASSERT_GE(engine.GongScore[0].count, 0);  // the chart is judged
     engine.CopyToAnalysis(analysis);
     analysis.Prepare();
   }
