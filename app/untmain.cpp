@@ -36,6 +36,7 @@
 #include "app/untmain_widgets.h"
 #include "calendar/ui/untdili.h"
 #include "cases/recordbase.h"
+#include "cases/ui/casetreeview.h"
 #include "common/names.h"
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
@@ -78,6 +79,9 @@ QToolButton* NewSpeed(QWidget* parent, const char* name, const char* text, const
 }
 
 QWidget* NewPanel(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
+
+// Cases the tree shows at start-up.
+constexpr size_t kStartCases = 1000;
 
 // Designed width of the input panel, pixels at 9 points.
 constexpr int kInputPanelWidth = 220;
@@ -697,12 +701,32 @@ void TFrmMain::FormShow() {
   ApplyWindowSettings();
 }
 
+void TFrmMain::SetCaseCount(int n) {
+  CaseCount = n;
+  if (QAction* a = Action("pMenuRecord")) a->setText(U("【 ") + QString::number(n) + U(" 条案例】"));
+}
+
 void TFrmMain::OpenCaseStore() {
   MRecordBase* store = ctx_.recordBase;
   if (!store) return;
   const std::string path = ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db";
   if (store->OpenBase(path, true, ctx_.appDir) != 0) prompter_.Plain(store->ErrorText);
+
+  // The newest cases: ids from the last one handed out down, at most 1000
+  // (deleted ids simply have no case).
   const int maxId = store->GetMaxId();
+  std::vector<int> ids;
+  for (int id = maxId; id >= 1 && ids.size() < kStartCases; --id) ids.push_back(id);
+  TCaseTree::Hooks hooks;
+  hooks.setCaption = [this](const std::string& s) { setWindowTitle(Q(s)); };
+  hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  hooks.setCaseCount = [this](int n) { SetCaseCount(n); };
+  CaseTree = std::make_unique<TCaseTree>(Tree, *store, hooks);
+  SurnameOrder = GetBaiJiaXing();
+  CaseTree->SurnameOrder = SurnameOrder;
+  CaseTree->TreeShowStyle = TreeShowStyle;
+  CaseTree->TreeSort = TreeSort;
+  CaseTree->LoadTree(ids);
   if (maxId > 1000) {
     QTextCursor c(RedtPingYu->document());
     c.movePosition(QTextCursor::End);
@@ -714,6 +738,11 @@ void TFrmMain::OpenCaseStore() {
 
 bool TFrmMain::FormClose() {
   if (closing_) return true;
+  // A tree fill lets window messages run; the window stays until it ends.
+  if (CaseTree && CaseTree->Busy()) {
+    prompter_.Plain("请等待案例加载完毕！");
+    return false;
+  }
   if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
   CityLon.clear();
   CityLat.clear();

@@ -23,6 +23,7 @@ class MKavroEx;
 class MRecordBase;
 class MUiFont;
 class RichDocument;
+class TCaseTree;
 class Prompter;
 class QtCanvas;
 class TImageView;
@@ -91,6 +92,8 @@ class TFrmMain : public QMainWindow {
   void SbtoNowClick();
   void cbodiZClick();
   void SbtoNow1Click();
+  // The number of cases the tree shows, on the tree menu's 案例总数.
+  void SetCaseCount(int n);
   // 经纬度设置: the place editor, modal.
   void mnuT_diliClick();
   // Shows ChartDoc in RedtKavro.
@@ -133,6 +136,7 @@ class TFrmMain : public QMainWindow {
   std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
   std::unique_ptr<MKavroDuan> Duan;
   std::unique_ptr<MKavroAnalysis> Analysis;
+  std::unique_ptr<TCaseTree> CaseTree;  // fills Tree from the case store
 
   // ---- controls ----
   QWidget* PanMain = nullptr;

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItem>
 
 #include <filesystem>
 
@@ -27,6 +28,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
 #include "platform/richdocument.h"
+#include "storefill.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -247,10 +249,44 @@ TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
   auto w = Start();
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(prompter.asked().size(), 1u);
-  EXPECT_EQ(prompter.asked()[0].text, store.ErrorText);
-  EXPECT_FALSE(store.ErrorText.empty());
+  EXPECT_NE(prompter.asked()[0].text.find("file is not a database"), std::string::npos)
+      << prompter.asked()[0].text;
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
   EXPECT_TRUE(w->BtnPai->isEnabled());
+  EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+  EXPECT_EQ(w->CaseCount, 0);
+  EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
+  CloseYes(*w);
+}
+
+void FillStore(const std::string& path, int n) {
+  std::string why;
+  ASSERT_TRUE(FillCaseStore(path, n, why)) << why;
+}
+
+TEST_F(MainWindow, StartShowsTheThousandNewestCasesAndTheCountNote) {
+  FillStore(dir.File("dat/Kavro.db"), 1500);
+  auto w = Start();
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 1000);  // list view, no order: newest first
+  EXPECT_EQ(w->Tree->topLevelItem(0)->text(0).left(5), U("甲1499"));
+  EXPECT_EQ(w->Tree->topLevelItem(999)->text(0).left(4), U("甲500"));
+  EXPECT_EQ(w->CaseCount, 1000);
+  EXPECT_EQ(w->Action("pMenuRecord")->text(), U("【 1000 条案例】"));
+  EXPECT_TRUE(w->RedtPingYu->toPlainText().endsWith(
+      U("案例总数大致：1500个，可以在树表上按鼠标右键，点击“显示全部案例“")));
+  EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, SmallStoreHasNoCountNote) {
+  FillStore(dir.File("dat/Kavro.db"), 3);
+  WriteFileBytes(KvInitPath(), "[tree]\r\nshowStyle=0\r\n");
+  auto w = Start();
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 1);  // class view: the one class
+  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 3);
+  EXPECT_TRUE(w->Action("N25")->isChecked());
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
   CloseYes(*w);
 }
 
