@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "cases/datalock.h"
 #include "cases/remarkfile.h"
 #include "testutil.h"
 
@@ -77,12 +78,12 @@ TRecordData Sample(const std::string& name = "张三") {
 }
 
 // Runs fn in a child process and returns its exit status (fn's result).
-// As root the child gives up its privileges first, so file permissions hold
-// for it.
-int RunUnprivileged(const std::function<int()>& fn) {
+// unprivileged: as root the child gives up its privileges first, so file
+// permissions hold for it.
+int RunInChild(const std::function<int()>& fn, bool unprivileged = true) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
     _exit(fn());
   }
   int status = 0;
@@ -484,7 +485,7 @@ TEST_F(Store, ReadOnlyFolder) {
   chown(db.c_str(), 65534, 65534);  // as root: the child may write the file, not the folder
   chmod(ro.c_str(), 0555);
   std::string before = ReadFileBytes(db);
-  int status = RunUnprivileged([&] {
+  int status = RunInChild([&] {
     MRecordBase b;
     if (b.OpenBase(db, false, ro) != 0) return 1;  // reading needs no write
     TRecordData r;
@@ -697,4 +698,23 @@ TEST(RemarkFile, PlainTextAndFallbacks) {
   WriteFileBytes(p, "\xd6\xd0\xce\xc4 plain");
   ASSERT_TRUE(ReadRemarkFile(p, back));
   EXPECT_EQ(back.PlainText(), "中文 plain");
+}
+
+TEST(DataLock, OneCopyPerFolder) {
+  TempDir dir;
+  MDataLock a, b;
+  ASSERT_TRUE(a.Acquire(dir.path())) << a.ErrorText;
+  EXPECT_FALSE(b.Acquire(dir.path() + "/"));
+  EXPECT_EQ(b.ErrorText, "另一个墨衡奇门遁甲正在使用这个数据文件夹！");
+  // Another process is refused too.
+  int status = RunInChild(
+      [&] {
+        MDataLock c;
+        return !c.Acquire(dir.path()) && c.ErrorText == "另一个墨衡奇门遁甲正在使用这个数据文件夹！" ? 0 : 1;
+      },
+      false);
+  EXPECT_EQ(status, 0);
+  a.Release();
+  EXPECT_TRUE(b.Acquire(dir.path()));
+  EXPECT_FALSE(MDataLock().Acquire(dir.File("missing")));
 }
