@@ -13,10 +13,14 @@
 //   天三门     太冲 艮, 小吉 离, 从魁 坤; 地四户 除 艮, 定 巽, 危 坤, 开 乾
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 
 #include "analysis/kavroanalysis.h"
+#include "engine/castcore.h"
+#include "engine/judge.h"
 #include "engine/kavroex.h"
 #include "platform/richdocument.h"
 #include "testutil.h"
@@ -195,6 +199,48 @@ TEST_F(FuYinGolden, PrepareAgainAndByMatter) {
   EXPECT_EQ(analysis.Analyse(1), first);
   EXPECT_EQ(analysis.Analyse(1), analysis.AnalyseQiuCai());
   EXPECT_EQ(analysis.Analyse(10), "");
+}
+
+// Over real casts (each lodging rule, with and without re-laying the heaven
+// stems from 天心, 阳遁 and 阴遁, hour and ke charts) every item of the
+// chart is found in an outer palace, and preparing again changes nothing.
+TEST(RealCasts, EveryItemIsFoundAndPreparingIsStable) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> year(1950, 2050), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59);
+  MCastCore core;
+  int charts = 0;
+  for (int i = 0; i < 240; ++i) {
+    core.Setting.iWuJi = static_cast<uint8_t>(i % 3);
+    core.Setting.tianyi = static_cast<uint8_t>((i / 3) % 2);
+    TPaiPanInfo info{};
+    info.family = i % 4 == 3 ? kFamilyKe : kFamilyShi;
+    info.year = static_cast<int16_t>(year(rng));
+    info.month = static_cast<int16_t>(month(rng));
+    info.day = static_cast<int16_t>(day(rng));
+    info.hour = static_cast<int16_t>(hour(rng));
+    info.minute = static_cast<int16_t>(minute(rng));
+    info.longitude = 120;
+    info.latitude = 30;
+    if (!core.Cast(info)) continue;
+    ++charts;
+    judge::JudgeGongs(core.Pan, core.GongScore, judge::JudgeOptions{judge::LodgeOf(core.Pan)});
+    MKavroAnalysis a;
+    a.Prepare(core.PanInfo, core.Setting, core.Pan, core.GongScore);
+    auto found = [&](const TAnaItem& it) { return it.cell != 4 && it.gong == core.Pan.gong[it.cell].home; };
+    for (int s = 0; s < 9; ++s) {
+      EXPECT_TRUE(found(a.XingItems[s])) << i << " star " << s;
+      if (s != 4) EXPECT_TRUE(found(a.ShenItems[s]) && found(a.DiShenItems[s])) << i << " spirit " << s;
+      if (s != 5) EXPECT_TRUE(found(a.MenItems[s])) << i << " door " << s;
+    }
+    for (int s = 0; s < 10; ++s)
+      if (s != 1) EXPECT_TRUE(found(a.TianGanItems[s]) && found(a.DiGanItems[s])) << i << " stem " << s;
+    std::string texts[MKavroAnalysis::kMatterCount];
+    for (int m = 0; m < MKavroAnalysis::kMatterCount; ++m) texts[m] = a.Analyse(m);
+    EXPECT_FALSE(texts[1].empty());
+    a.Prepare();
+    for (int m = 0; m < MKavroAnalysis::kMatterCount; ++m) EXPECT_EQ(a.Analyse(m), texts[m]) << i << " " << m;
+  }
+  EXPECT_GT(charts, 200);
 }
 
 }  // namespace
