@@ -862,6 +862,7 @@ bool MRecordBase::RebuildRemarkFiles() {
   if (last < 0) return false;
   mkdir(RemarkFolder().c_str(), 0755);
   if (!OpenDb()) return true;
+  const bool reading = BeginReadTransaction();
   TRecordData rec;
   std::string path;
   for (int id = 1; id <= last; ++id) {
@@ -869,6 +870,7 @@ bool MRecordBase::RebuildRemarkFiles() {
     if (!RemarkPath(rec.remarkFile, path) || FileExists(path)) continue;
     WriteRemarkText(path, rec.remarkText, true);  // a file that cannot be written is passed over
   }
+  if (reading) CommitTransaction();
   CloseDb();
   return true;
 }
