@@ -1,49 +1,5 @@
-// 墨衡奇门遁甲: program entry. The objects that live for the whole run are
-// made here in start-up order and handed to the main window.
-#include <QApplication>
-
-#include "app/instancelock.h"
-#include "app/untmain.h"
-#include "cases/recordbase.h"
+// 墨衡奇门遁甲: program entry.
+#include "app/kavromain.h"
 #include "common/appdir.h"
-#include "platform/qt/fontsetup.h"
-#include "platform/qt/qtprompter.h"
-#include "platform/qt/uifont.h"
 
-int main(int argc, char** argv) {
-  const std::string dir = ProgramDir();
-  UseProgramFontConfig(dir);
-  SetAppDir(dir);
-  MRecordBase recordBase;
-  MUiFont uiFont(dir + "dat/set.ini");
-
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
-  QtPrompter qtPrompter;
-  Prompter& prompter = qtPrompter;
-
-  MInstanceLock lock;
-  if (lock.Acquire(AppDir() + "dat") == MInstanceLock::Result::InUse) {
-    prompter.Message(InstanceInUseText(AppDir() + "dat"), TFrmMain::kTitle, MsgIcon::Warning);
-    return 1;
-  }
-
-  int rc = 0;
-  try {
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &recordBase;
-    ctx.appDir = AppDir();
-    TFrmMain frmMain(ctx);
-    qtPrompter.SetOwner(&frmMain);
-    frmMain.show();
-    rc = app.exec();
-    qtPrompter.SetOwner(nullptr);
-  } catch (const std::exception& e) {
-    prompter.Message(e.what(), TFrmMain::kTitle, MsgIcon::Error);
-  } catch (...) {
-    prompter.Message("", TFrmMain::kTitle, MsgIcon::Error);
-  }
-  return rc;
-}
+int main(int argc, char** argv) { return KavroMain(argc, argv, ProgramDir()); }

@@ -1,0 +1,52 @@
+#include "app/kavromain.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/instancelock.h"
+#include "app/untmain.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/qtprompter.h"
+#include "platform/qt/uifont.h"
+
+int KavroMain(int argc, char** argv, const std::string& programDir,
+              const std::function<void(TFrmMain&)>& onShown) {
+  // Before the application object: fontconfig reads its file once.
+  UseProgramFontConfig(programDir);
+  SetAppDir(programDir);
+  MRecordBase recordBase;
+  MUiFont uiFont(AppDir() + "dat/set.ini");
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
+  QtPrompter qtPrompter;
+  Prompter& prompter = qtPrompter;
+
+  MInstanceLock lock;
+  if (lock.Acquire(AppDir() + "dat") == MInstanceLock::Result::InUse) {
+    prompter.Message(InstanceInUseText(AppDir() + "dat"), TFrmMain::kTitle, MsgIcon::Warning);
+    return 1;
+  }
+
+  int rc = 0;
+  try {
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &recordBase;
+    ctx.appDir = AppDir();
+    TFrmMain frmMain(ctx);
+    qtPrompter.SetOwner(&frmMain);
+    frmMain.show();
+    if (onShown) QTimer::singleShot(0, &frmMain, [&] { onShown(frmMain); });
+    rc = app.exec();
+    qtPrompter.SetOwner(nullptr);
+  } catch (const std::exception& e) {
+    prompter.Message(e.what(), TFrmMain::kTitle, MsgIcon::Error);
+  } catch (...) {
+    prompter.Message("", TFrmMain::kTitle, MsgIcon::Error);
+  }
+  return rc;
+}

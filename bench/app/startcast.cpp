@@ -1,0 +1,184 @@
+// Measures the main window: process start to the first shown window with a
+// 1,000-case store, and a cast from the 排盘 button to the finished chart
+// text. Run by hand:
+//   build/<dir>/bench/bench_app_startcast [--benchmark_...]
+// The start-up runs the program's own KavroMain in child processes on the
+// offscreen platform; the cast runs in this process under Google Benchmark.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/kavromain.h"
+#include "app/untmain.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/uifont.h"
+#include "tests/app/storefill.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCases = 1000;
+constexpr int kStartRuns = 7;
+
+// A data folder like the program's: dat/dili.ini, fonts/fonts.conf and a
+// case store of kCases cases.
+std::string MakeDataFolder() {
+  std::string tmpl = (fs::temp_directory_path() / "kavro-bench-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  const fs::path dir(tmpl);
+  const fs::path runtime(KAVRO_RUNTIME_DIR);
+  fs::create_directories(dir / "dat");
+  fs::create_directories(dir / "fonts");
+  fs::copy_file(runtime / "fonts" / "fonts.conf", dir / "fonts" / "fonts.conf");
+  fs::copy_file(runtime / "dat" / "dili.ini", dir / "dat" / "dili.ini");
+  std::string why;
+  if (!FillCaseStore((dir / "dat" / "Kavro.db").string(), kCases, why)) {
+    fprintf(stderr, "case store: %s\n", why.c_str());
+    exit(1);
+  }
+  return dir.string() + "/";
+}
+
+double Ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Child: the program's run, reporting on fd once the window is shown.
+int RunChild(const std::string& dir, int fd, int argc, char** argv) {
+  return KavroMain(argc, argv, dir, [fd](TFrmMain& w) {
+    const char msg[] = "shown\n";
+    if (write(fd, msg, sizeof msg - 1) < 0) _exit(3);
+    close(fd);
+    // The window is up; leave without the close questions.
+    (void)w;
+    _exit(0);
+  });
+}
+
+// Process start (fork + exec) to the child's report, in milliseconds.
+double StartOnce(const char* self, const std::string& dir) {
+  int p[2];
+  if (pipe(p) != 0) return -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(p[0]);
+    const std::string fd = std::to_string(p[1]);
+    execl(self, self, "--child", dir.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(p[1]);
+  char buf[16];
+  const ssize_t n = read(p[0], buf, sizeof buf);
+  const auto t1 = std::chrono::steady_clock::now();
+  close(p[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return Ms(t1 - t0);
+}
+
+void MeasureStart(const char* self, const std::string& dir) {
+  std::vector<double> times;
+  for (int i = 0; i < kStartRuns; ++i) {
+    const double t = StartOnce(self, dir);
+    if (t < 0) {
+      fprintf(stderr, "start-up run %d failed\n", i);
+      exit(1);
+    }
+    times.push_back(t);
+  }
+  std::sort(times.begin(), times.end());
+  printf("process start to first shown window (%d cases, %d runs): min %.1f ms, median %.1f ms, max %.1f ms\n",
+         kCases, kStartRuns, times.front(), times[times.size() / 2], times.back());
+  fflush(stdout);
+}
+
+// The cast: one window over the data folder, 时家 转盘, the button clicked.
+struct CastWindow {
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+  std::unique_ptr<TFrmMain> w;
+  explicit CastWindow(const std::string& dir) {
+    SetAppDir(dir);
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &store;
+    ctx.appDir = AppDir();
+    w = std::make_unique<TFrmMain>(ctx);
+    w->resize(1200, 850);
+    w->show();
+    QCoreApplication::processEvents();
+    w->EdtYear->setText("2024");
+    w->cbom->setCurrentIndex(2);
+    w->cbod->setCurrentIndex(4);
+    w->cbos->setCurrentIndex(10);
+    w->cbomin->setCurrentIndex(30);
+    w->Rdogl->setChecked(true);
+    w->CboPanShi->setCurrentIndex(0);
+    w->CboPanShiClick();
+  }
+};
+
+std::string g_dir;
+
+// From the click to the text laid out and painted.
+void BM_CastFromButton(benchmark::State& state) {
+  static CastWindow cw(g_dir);
+  cw.w->CboPanShi->setCurrentIndex(static_cast<int>(state.range(0)));
+  cw.w->CboPanShiClick();
+  for (auto _ : state) {
+    cw.w->BtnPai->click();
+    cw.w->RedtKavro->viewport()->repaint();
+    if (!cw.w->PanValid) state.SkipWithError(cw.prompter.LastText().c_str());
+  }
+}
+// 时家 (rotating plate, with picture and 求财 reading), 日家, 刻家.
+BENCHMARK(BM_CastFromButton)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && std::string(argv[1]) == "--child") {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return RunChild(argv[2], atoi(argv[3]), 1, argv);
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  g_dir = MakeDataFolder();
+  MeasureStart(argv[0], g_dir);
+
+  UseProgramFontConfig(g_dir);
+  int qargc = 1;
+  QApplication app(qargc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(g_dir, ec);
+  return 0;
+}
