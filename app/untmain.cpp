@@ -26,7 +26,6 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTextCursor>
@@ -79,6 +78,16 @@ QToolButton* NewSpeed(QWidget* parent, const char* name, const char* text, const
 }
 
 QWidget* NewPanel(QWidget* parent, const char* name) { return Named(new QWidget(parent), name); }
+
+// A row of flat tool buttons (the date toolbars).
+QWidget* NewToolStrip(QWidget* parent, const char* name) {
+  QWidget* w = NewPanel(parent, name);
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->setSpacing(1);
+  l->setAlignment(Qt::AlignLeft);
+  return w;
+}
 
 // Cases the tree shows at start-up.
 constexpr size_t kStartCases = 1000;
@@ -243,12 +252,12 @@ QWidget* TFrmMain::BuildPicTab() {
   PanPicPan = NewPanel(nullptr, "PanPicPan");
   PanPicPan->setAutoFillBackground(true);
   PanFast = NewPanel(PanPicPan, "PanFast");
-  ToolBar1 = Named(new QToolBar(PanFast), "ToolBar1");
-  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto tool = [](QToolBar* bar, const char* name, const char* text) {
+  ToolBar1 = NewToolStrip(PanFast, "ToolBar1");
+  auto tool = [](QWidget* bar, const char* name, const char* text) {
     QToolButton* b = NewSpeed(bar, name, text, text);
+    b->setAutoRaise(true);
     b->setEnabled(false);
-    bar->addWidget(b);
+    bar->layout()->addWidget(b);
     return b;
   };
   TbtoOne1 = tool(ToolBar1, "TbtoOne1", "上一日");
@@ -272,12 +281,12 @@ QWidget* TFrmMain::BuildTextTab() {
   QWidget* bar = NewPanel(tab, "PanFast_T");
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(1, 1, 1, 1);
-  ToolBar2 = Named(new QToolBar(bar), "ToolBar2");
-  ToolBar2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto tool = [](QToolBar* tb, const char* name, const char* text) {
+  ToolBar2 = NewToolStrip(bar, "ToolBar2");
+  auto tool = [](QWidget* tb, const char* name, const char* text) {
     QToolButton* b = NewSpeed(tb, name, text, text);
+    b->setAutoRaise(true);
     b->setEnabled(false);
-    tb->addWidget(b);
+    tb->layout()->addWidget(b);
     return b;
   };
   TbtoOne1_T = tool(ToolBar2, "TbtoOne1_T", "上一日");
@@ -622,14 +631,19 @@ void TFrmMain::LayoutPicPanel() {
   // The tool strip keeps the toolbar's share of its width; the 择日 button
   // takes the rest, flush right.
   const int oldW = PanFast->width();
-  const double x = oldW > 0 && ToolBar1->width() > 0
-                       ? static_cast<double>(ToolBar1->width()) / oldW
-                       : 0.7;
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
-  PanPicPan->setFixedSize(imgW + 12, imgH + fastH + 12);
-  PanFast->setGeometry(0, 0, imgW + 12, fastH);
-  const int newW = PanFast->width();
+  const int newW = imgW + 12;
+  double x = picLaidOut_ && oldW > 0 ? static_cast<double>(ToolBar1->width()) / oldW : 0;
+  if (x <= 0 || x >= 1) {
+    // The first layout: the toolbar as wide as it wants, the button the rest.
+    int bar = 12;
+    for (QToolButton* b : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2}) bar += b->sizeHint().width() + 2;
+    x = std::min(0.8, static_cast<double>(bar) / newW);
+  }
+  picLaidOut_ = true;
+  PanPicPan->setFixedSize(newW, imgH + fastH + 12);
+  PanFast->setGeometry(0, 0, newW, fastH);
   const int barW = static_cast<int>(newW * x);
   const int btnW = static_cast<int>(newW * (1 - x));
   ToolBar1->setGeometry(1, 1, barW - 1, fastH - 2);

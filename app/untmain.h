@@ -43,7 +43,6 @@ class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTextEdit;
-class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QWidget;
@@ -160,8 +159,8 @@ class TFrmMain : public QMainWindow {
   QScrollArea* ScrollBox1 = nullptr;
   QWidget* PanPicPan = nullptr;
   QWidget* PanFast = nullptr;
-  QToolBar* ToolBar1 = nullptr;
-  QToolBar* ToolBar2 = nullptr;
+  QWidget* ToolBar1 = nullptr;  // date toolbar of the picture tab
+  QWidget* ToolBar2 = nullptr;  // date toolbar of the text tab
   QToolButton* TbtoOne1 = nullptr;
   QToolButton* TbtoOne2 = nullptr;
   QToolButton* TbtoTwo1 = nullptr;
@@ -265,6 +264,7 @@ class TFrmMain : public QMainWindow {
   Prompter& prompter_;
   std::unique_ptr<IniFile> KvIni;
   bool shown_ = false;
+  bool picLaidOut_ = false;  // LayoutPicPanel ran once
   QString skinSheet_;  // the chosen skin's style sheet, "" for none
   bool closing_ = false;
   QAction* newAction(QMenu* menu, const char* name, const char* text);
