@@ -95,6 +95,8 @@ TEST_F(PictureClicks, PalaceClickShowsItsExplanationAndShadesIt) {
   std::string expected;
   engine->GetGongJieShi(1, expected);
   ASSERT_FALSE(expected.empty());
+  // The memo keeps line breaks as "\n".
+  for (size_t i; (i = expected.find("\r\n")) != std::string::npos;) expected.erase(i, 1);
   EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), expected);
   EXPECT_NE(w->ImgKavro->Image(), before);  // redrawn with the selection
   EXPECT_EQ(WinFromQColor(w->ImgKavro->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)), 0xF3E3CA);
