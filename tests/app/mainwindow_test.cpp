@@ -19,10 +19,12 @@
 
 #include <filesystem>
 
+#include "analysis/kavroanalysis.h"
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
+#include "engine/kavroduan.h"
 #include "engine/kavroex.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
@@ -44,6 +46,12 @@ QApplication* App() {
 }
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+// A text as a plain-text control holds it (CR LF as one break).
+std::string Lf(std::string s) {
+  std::erase(s, '\r');
+  return s;
+}
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -398,8 +406,89 @@ TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
   EXPECT_NEAR(w->CurRecord.longitude, 119.3f, 1e-4);
   EXPECT_NEAR(w->CurRecord.latitude, 26.0 + 5 / 60.0, 1e-4);
   // A rotating-plate hour chart shows the 求财 reading; the buttons switch it.
-  EXPECT_TRUE(w->KavroEx->IsZhuanPan());
+  ASSERT_TRUE(w->KavroEx->IsZhuanPan());
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(1)));
+  EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
+  w->findChild<QPushButton*>("BtoMatter0")->click();
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(0)));
+  // The matter guides read the same chart.
+  w->Action("N14")->trigger();
+  std::string guide;
+  ASSERT_TRUE(w->Duan->Duan(0, guide)) << w->Duan->ErrorText;
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(guide));
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
   CloseYes(*w);
+}
+
+TEST_F(MainWindow, RefusedCastShowsTheEnginesMessage) {
+  auto w = Start();
+  PutMoment(*w, "2023", 2, 30, 10, 0);
+  w->BtnPaiClick();
+  EXPECT_FALSE(w->PanValid);
+  ASSERT_EQ(prompter.asked().size(), 1u);
+  EXPECT_EQ(prompter.asked()[0].text, w->KavroEx->ErrorText);
+  EXPECT_EQ(prompter.asked()[0].caption, "错误");
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+  // The matter guides then have no chart.
+  prompter.Clear();
+  w->ShowDuan(0);
+  EXPECT_EQ(prompter.LastText(), "请先排一个正确的奇门盘");
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, FamilyListSetsTheDependentControls) {
+  auto w = Start();
+  struct Case {
+    int row;
+    bool ju, plate, custom;
+    int mode;
+    const char* hint1;
+  } cases[] = {
+      {0, true, true, false, 2, "　上一日　"},  {1, false, false, false, 2, "　上一日　"},
+      {2, false, false, false, 1, "　上一年　"}, {3, false, false, false, 1, "　上一年　"},
+      {4, false, false, false, 2, "　上一日　"}, {5, false, true, false, 3, "　上一时　"},
+      {6, false, false, true, 3, "　上一时　"},
+  };
+  for (const Case& c : cases) {
+    w->CboPanShi->setCurrentIndex(c.row);
+    w->CboPanShiClick();
+    EXPECT_EQ(w->CboPanJu->isEnabled(), c.ju) << c.row;
+    EXPECT_EQ(w->CboZhuanFei->isEnabled(), c.plate) << c.row;
+    EXPECT_EQ(w->CboCustom->isEnabled(), c.custom) << c.row;
+    EXPECT_EQ(w->StepMode, c.mode) << c.row;
+    EXPECT_EQ(w->TbtoOne1_T->toolTip(), U(c.hint1)) << c.row;
+    EXPECT_EQ(w->TbtoOne1_T->text(), U(c.hint1)) << c.row;
+  }
+  // The matter buttons: five a row, two rows.
+  auto* b0 = w->findChild<QPushButton*>("BtoMatter0");
+  auto* b4 = w->findChild<QPushButton*>("BtoMatter4");
+  auto* b5 = w->findChild<QPushButton*>("BtoMatter5");
+  EXPECT_EQ(b0->y(), b4->y());
+  EXPECT_GT(b4->x(), b0->x());
+  EXPECT_EQ(b5->x(), b0->x());
+  EXPECT_GT(b5->y(), b0->y());
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, FontStepScalesTheWindowButNotThePicture) {
+  uiFont.iFontSizeVar = 2;
+  auto w = Start();
+  EXPECT_EQ(w->font().pointSize(), 11);
+  EXPECT_EQ(w->EdtYear->font().pointSize(), 11);
+  EXPECT_EQ(w->ImgKavro->size(), QSize(w->KavroEx->PicWidth, w->KavroEx->PicHeight));
+  // The chart text takes its own font from the settings afterwards.
+  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
+  CloseYes(*w);
+}
+
+TEST_F(MainWindow, FailedSettingsWriteIsReportedAndTheWindowCloses) {
+  fs::create_directories(KvInitPath());  // a folder where the file should be
+  auto w = Start();
+  prompter.PlanResult(MsgResult::Yes);
+  EXPECT_TRUE(w->close());
+  ASSERT_EQ(prompter.asked().size(), 2u);
+  EXPECT_EQ(prompter.asked()[1].caption, "错误");
+  EXPECT_EQ(prompter.asked()[1].text.rfind("窗口设置没有保存", 0), 0u);
 }
 
 TEST_F(MainWindow, DayChartShowsTheTextTabAndTheMatterButtonsDoNothing) {
