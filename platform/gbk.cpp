@@ -124,11 +124,12 @@ bool IsGbkEncodable(std::string_view utf8) {
 }
 
 size_t GbkByteLength(std::string_view utf8) {
+  // Counted by lead bytes, without decoding: the composers ask this of long
+  // texts many times per chart.
   size_t n = 0;
-  size_t i = 0;
-  while (i < utf8.size()) {
-    char32_t cp = Utf8Next(utf8, i);
-    n += cp < 0x80 ? 1 : 2;
+  for (unsigned char c : utf8) {
+    if (c < 0x80) n += 1;
+    else if ((c & 0xC0) != 0x80) n += 2;
   }
   return n;
 }

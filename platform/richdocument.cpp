@@ -57,8 +57,51 @@ void RichDocument::Append(std::string_view utf8) {
   if (utf8.empty()) return;
   // A "\r\n" split over two appends is still one break.
   if (pendingCr_ && utf8[0] == '\n') utf8.remove_prefix(1);
-  pendingCr_ = !utf8.empty() && utf8.back() == '\r';
-  AppendChars(ToRichChars(utf8), insert_);
+  if (utf8.empty()) {
+    pendingCr_ = false;
+    return;
+  }
+  pendingCr_ = utf8.back() == '\r';
+  // Decoded straight into the text: the chart writers append thousands of
+  // characters per cast. A character takes at least one byte, so the byte
+  // count bounds the room needed.
+  const size_t start = text_.size();
+  const size_t n = utf8.size();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  text_.resize(start + n);
+  char32_t* out = text_.data() + start;
+  size_t i = 0;
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      ++i;
+      if (c == '\r') {
+        if (i < n && p[i] == '\n') ++i;
+        c = '\n';
+      }
+      if (c == '\n') paras_.push_back(paraFormat_);
+      *out++ = c;
+    } else if (c >= 0xE0 && c < 0xF0 && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 &&
+               (p[i + 2] & 0xC0) == 0x80) {
+      // Three-byte forms (every hanzi and box character) decoded in line.
+      char32_t cp = (static_cast<char32_t>(c & 0x0F) << 12) |
+                    (static_cast<char32_t>(p[i + 1] & 0x3F) << 6) |
+                    static_cast<char32_t>(p[i + 2] & 0x3F);
+      if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        *out++ = cp;
+        i += 3;
+      } else {
+        *out++ = Utf8Next(utf8, i);
+      }
+    } else {
+      *out++ = Utf8Next(utf8, i);
+    }
+  }
+  text_.resize(static_cast<size_t>(out - text_.data()));
+  const size_t added = text_.size() - start;
+  if (added == 0) return;
+  if (!spans_.empty() && spans_.back().attr == insert_) spans_.back().length += added;
+  else spans_.push_back(RichSpan{start, added, insert_});
 }
 
 void RichDocument::AppendDocument(const RichDocument& other) {
