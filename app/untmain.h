@@ -107,6 +107,10 @@ class TFrmMain : public QMainWindow {
   // Asks for the palace-shift choice starting at the given one: the choice,
   // or -1 when cancelled. Unset: the 移星换斗 dialog TFrmYiXing, modal.
   int (*AskGongMove)(TFrmMain& window, int current) = nullptr;
+  // The picture zoom of 放大星盘 (+1) and 缩小星盘 (-1): a new chart font
+  // size within 9..25, saved, and the chart cast again at it; outside that
+  // range, or without a chart, only a message.
+  void ZoomPicture(int step);
   // ---- end of picture clicks ----
 
   // ---- members the other windows and tests read ----

@@ -4,6 +4,7 @@
 #include "app/untmain.h"
 #include "app/untyixing.h"
 #include "engine/kavroex.h"
+#include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 
 void TFrmMain::ImgKavroMouseDown(int button, int x, int y) {
@@ -23,4 +24,17 @@ void TFrmMain::ImgKavroMouseDown(int button, int x, int y) {
     KavroEx->GetGongJieShi(p, text);
     MeoInfo->setPlainText(Q(text));
   }
+}
+
+void TFrmMain::ZoomPicture(int step) {
+  if (!PanValid || !KavroEx) {
+    prompter_.Info("请先排一个正确的盘", "提示");
+    return;
+  }
+  if (!KavroEx->ZoomPan(step)) {
+    prompter_.Plain("尺寸不合理，星图不能再缩放了！");
+    return;
+  }
+  BtnPaiClick();  // the cast draws the picture at the new size
+  LayoutPicPanel();
 }

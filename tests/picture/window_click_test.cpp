@@ -140,6 +140,28 @@ TEST_F(PictureClicks, PalaceShiftAskedOnTheButton) {
   EXPECT_EQ(engine->Pan.yiXing, -3);
 }
 
+TEST_F(PictureClicks, ZoomRecastsAtTheNewSizeWithinItsBounds) {
+  const int size = engine->FontSize;
+  ASSERT_LT(size, 25);
+  const int width = engine->PicWidth;
+  engine->ClickPan(CellX(0), CellY(0));
+  w->ZoomPicture(+1);
+  EXPECT_EQ(engine->FontSize, size + 1);
+  EXPECT_GT(engine->PicWidth, width);
+  EXPECT_EQ(w->ImgKavro->Image().width(), engine->PicWidth);
+  EXPECT_EQ(engine->SelGong, -1);  // cast again
+  EXPECT_EQ(engine->ReadFontSize(), size + 1);
+  // At the largest size only the message, and the settings file stays.
+  engine->SetFontSize(25);
+  ASSERT_TRUE(engine->SaveFontSize());
+  const std::string before = ReadFileBytes(dir.File("dat/set.ini"));
+  w->ZoomPicture(+1);
+  EXPECT_EQ(engine->FontSize, 25);
+  EXPECT_EQ(ReadFileBytes(dir.File("dat/set.ini")), before);
+  ASSERT_FALSE(prompter.asked().empty());
+  EXPECT_EQ(prompter.asked().back().text, "尺寸不合理，星图不能再缩放了！");
+}
+
 TEST(YiXingDialog, FifteenChoicesAndTheStartingOne) {
   App();
   TFrmYiXing dlg(nullptr);
