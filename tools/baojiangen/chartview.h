@@ -81,6 +81,8 @@ std::string JuName(const ChartView& v);  // "阳遁三局"
 std::string CnNumber(int n);             // 0..99 in Chinese numerals
 // Names of pattern ids joined by "、".
 std::string PatternList(const std::vector<int>& ids);
+// What a pattern bodes, in a few words ("" for an id without a test).
+const char* PatternGist(int id);
 
 // Kind of an item: 1 good, 0 middling, -1 bad.
 int DoorKind(int door);

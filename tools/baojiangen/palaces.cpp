@@ -50,8 +50,11 @@ std::string PalaceLine(const ChartView& v, int home) {
   const std::vector<int> good = v.Patterns(cell, true), bad = v.Patterns(cell, false);
   std::string s = std::string(art::GongNames[home]) + "：";
   if (good.empty() && bad.empty()) return s + Standing(v, cell) + "，不成格局。" + Weight(v.Score(cell));
-  if (!good.empty()) s += "吉格" + PatternList(good);
-  if (!bad.empty()) s += (good.empty() ? "" : "；") + std::string("凶格") + PatternList(bad);
+  // The names, and what the first of each kind bodes.
+  if (!good.empty()) s += "吉格" + PatternList(good) + "，" + art::PatternName(good[0]) + PatternGist(good[0]);
+  if (!bad.empty())
+    s += (good.empty() ? "" : "；") + std::string("凶格") + PatternList(bad) + "，" + art::PatternName(bad[0]) +
+         PatternGist(bad[0]);
   return s + "。" + Standing(v, cell) + "。" + Weight(v.Score(cell));
 }
 

@@ -9,8 +9,8 @@
 //   虚实  the guest's palace: void, strength, spirit; 九地 九天 太阴
 //   攻城  the host's stems, 伤门 惊门 and 九天
 //   守城  the host's star and door, 杜门 九地 死门, the guest
-//   天时  天蓬 against 天英, 壬癸 against 丙丁, 天冲, 天辅
-//   地理  九地 (the ground), 生门
+//   天时  天蓬 against 天英, 壬癸 against 丙丁, 天冲, the hour stem, 天辅
+//   地理  九地 (the ground) and its star, 生门 against 九地
 //   人事  duty star (贵人), 六合 (中人), 惊门, the hour stem's spirit
 //   田禾  生门, 天任, 天蓬
 //   家宅  休门, 六合 白虎 玄武
@@ -20,7 +20,7 @@
 //   婚姻  六合, 乙 (the woman) and 庚 (the man)
 //   胎产  坤 (the mother) and 生门 (the child)
 //   疾病  天芮 (the illness), 死门, 天心 (the physician), 乙 (the remedy)
-//   捕获  玄武 (the thief), 伤门 (the catcher), 六合 (the fugitive)
+//   捕获  玄武 (the thief) and its star, 伤门 (the catcher), 六合 (the fugitive)
 //   失物  the hour stem (the thing lost), its spirit, 玄武 六合
 //   远信  景门, 驿马, 九天, the hour stem
 //   鸦鸣 鹊噪  the palace of the hour branch: its spirit, door and star
@@ -116,6 +116,9 @@ std::string ChuXing(const ChartView& v) {
   if (v.Kong(h)) s += "，时干落空，所往多成虚行";
   if (v.Ma(h)) s += "，又逢驿马，行期已近";
   s += "。";
+  const std::vector<int> good = v.Patterns(h, true), bad = v.Patterns(h, false);
+  if (!good.empty()) s += "其宫得" + std::string(art::PatternName(good[0])) + "，" + PatternGist(good[0]) + "。";
+  if (!bad.empty()) s += "其宫见" + std::string(art::PatternName(bad[0])) + "，" + PatternGist(bad[0]) + "。";
   const int kai = v.CellOfDoor(kKaiD), xiu = v.CellOfDoor(kXiuD);
   s += "开门在" + Fang(v, kai) + (v.Kong(kai) ? "而落空" : "") + "，休门在" + Fang(v, xiu) +
        (v.Kong(xiu) ? "而落空" : "") + "，";
@@ -157,7 +160,7 @@ std::string YangZhai(const ChartView& v) {
   const int c = v.CellOfDoor(kShengD);
   const TGongData& g = v.G(c);
   const int ds = v.DoorState(kShengD);
-  std::string s = "生门为宅，落" + GongOf(v, c) + "，" + kHouseDoorPalace[DoorRel(v, kShengD, c)] + "，生门" +
+  std::string s = "生门为宅，落" + GongOf(v, c) + "，" + kHouseDoorPalace[DoorRel(v, kShengD, c)] + "，门气" +
                   kDoorStateWord[ds] + "，" + kHouseState[ds] + "。上临" + StarName(g.star) + "，" +
                   kStarHouse[g.star] + "；" + SpiritName(g.spirit) + "守之，" + kSpiritHouse[g.spirit] + "。";
   const std::vector<int> good = v.Patterns(c, true), bad = v.Patterns(c, false);
@@ -314,6 +317,9 @@ std::string TianShi(const ChartView& v) {
                    : "火气独盛，主晴朗干燥。";
   const int sc = v.StarState(kChong);
   if (sc <= 1) s += std::string("天冲") + kStarStateWord[sc] + "，或闻雷声。";
+  static const char* const kNow[5] = {"近时多湿气", "近时多风", "近时晴热", "近时多阴霾", "近时天气清凉"};
+  const int now = v.CellOfHeaven(v.HourStem());
+  s += HourStemWords(v) + "临" + Palace(v, now) + "，" + kNow[v.Element(now)] + "。";
   const int fu = v.CellOfStar(kFu);
   s += "天辅主风，风自" + Fang(v, fu) + "而来" + (v.G(fu).spirit == kJiuTian ? "，又乘九天，风势颇劲" : "") + "。";
   return s;
@@ -327,13 +333,18 @@ Nine kTerrain = {"其地高亢向阳，土色偏赤", "其地低洼近水，土�
 Nine kStarLand = {"地气干燥", "水脉丰沛", "土质瘠薄", "地脉多动", "风物清秀", "地势端正", "地利可谋", "地多崩缺",
                   "土厚可耕"};
 
+Five kLifeGround = {"生门与九地同气，地脉贯通", "九地之宫生扶生门之宫，其地生气充盈",
+                    "九地之宫克生门之宫，地力偏薄，宜加培护", "生门之宫克九地之宫，可开垦整治而用",
+                    "生门之宫生扶九地之宫，宜聚而守之"};
+
 std::string DiLi(const ChartView& v) {
   const int di = v.CellOfSpirit(kJiuDi);
   const TGongData& g = v.G(di);
   std::string s = "九地主地形，临" + GongOf(v, di) + "，" + kTerrain[v.Home(di)] + "；上乘" + StarName(g.star) + "，" +
                   kStarLand[g.star] + "。";
   const int sheng = v.CellOfDoor(kShengD);
-  s += "生门在" + Fang(v, sheng) + "，生气聚于此方" + (v.Kong(sheng) ? "，惜逢空亡，气聚而不实" : "") + "。";
+  s += "生门在" + Fang(v, sheng) + "，生气聚于此方" + (v.Kong(sheng) ? "，惜逢空亡，气聚而不实" : "") + "，" +
+       (sheng == di ? "生门与九地同宫，其地可居可耕" : kLifeGround[Rel(v, sheng, di)]) + "。";
   if (g.door == kSiD) s += "九地与死门同宫，其地荒僻，人迹罕至。";
   else if (v.Kong(di)) s += "九地落空，其地空旷少用。";
   else if (DoorKind(g.door) > 0) s += "九地得" + DoorName(g.door) + "，其地可用。";
@@ -532,13 +543,20 @@ std::string JiBing(const ChartView& v) {
 Five kCatcherThief = {"捕贼势均，须设伏方得", "贼宫生捕宫，贼将自投罗网", "贼宫克捕宫，贼强难擒，宜增派人手",
                       "捕宫克贼宫，追之必获", "捕宫生贼宫，追者反受其累，难以擒获"};
 
+Nine kThiefByStar = {"其人性情暴躁", "其人为惯盗，狡黠善逃", "其人体弱多病", "其人性急好动", "其人衣冠体面",
+                     "其人居中不动", "其人工于心计", "其人口舌伶俐", "其人体态厚重"};
+
 std::string BuHuo(const ChartView& v) {
   const int xw = v.CellOfSpirit(kXuanWu), shang = v.CellOfDoor(kShangD), he = v.CellOfSpirit(kLiuHe);
-  std::string s = "玄武为贼，在" + GongOf(v, xw) + "，贼踪多在" + Fang(v, xw) + "；伤门为捕者，在" +
+  std::string s = "玄武为贼，在" + GongOf(v, xw) + "，乘" + StarName(v.G(xw).star) + "，" +
+                  kThiefByStar[v.G(xw).star] + "，贼踪多在" + Fang(v, xw) + "；伤门为捕者，在" +
                   GongOf(v, shang) + "，" +
                   (shang == xw ? "伤门与玄武同宫，贼已近在眼前" : kCatcherThief[Rel(v, shang, xw)]) + "。";
   s += "六合为逃者，在" + Fang(v, he) + (v.Kong(he) ? "而落空，其人已远遁。" : "，其人尚未远去。");
   if (v.Kong(xw)) s += "玄武逢空，贼已远走，难以追及。";
+  const int ds = v.DoorState(kShangD);
+  s += std::string("伤门气") + kDoorStateWord[ds] + "，" +
+       (ds <= 1 ? "捕者人手充足" : ds == 2 ? "捕者力量平常" : "捕者力薄，宜缓图") + "。";
   return s;
 }
 
