@@ -51,10 +51,11 @@ std::string PalaceLine(const ChartView& v, int home) {
   std::string s = std::string(art::GongNames[home]) + "：";
   if (good.empty() && bad.empty()) return s + Standing(v, cell) + "，不成格局。" + Weight(v.Score(cell));
   // The names, and what the first of each kind bodes.
-  if (!good.empty()) s += "吉格" + PatternList(good) + "，" + art::PatternName(good[0]) + PatternGist(good[0]);
-  if (!bad.empty())
-    s += (good.empty() ? "" : "；") + std::string("凶格") + PatternList(bad) + "，" + art::PatternName(bad[0]) +
-         PatternGist(bad[0]);
+  auto kind = [](const char* head, const std::vector<int>& ids) {
+    return head + PatternList(ids) + "，" + (ids.size() > 1 ? art::PatternName(ids[0]) : "") + PatternGist(ids[0]);
+  };
+  if (!good.empty()) s += kind("吉格", good);
+  if (!bad.empty()) s += (good.empty() ? "" : "；") + kind("凶格", bad);
   return s + "。" + Standing(v, cell) + "。" + Weight(v.Score(cell));
 }
 

@@ -111,11 +111,10 @@ std::string ChuXing(const ChartView& v) {
   std::string s = HourStemWords(v) + "临" + GongOf(v, h) + "，乘" + StarName(g.star) + "、" + DoorName(g.door) +
                   "、" + SpiritName(g.spirit) + "，";
   const int kind = DoorKind(g.door);
-  s += kind > 0 ? "门吉，动身顺遂" : kind == 0 ? "门平，行止须审" : "门凶，路途多阻";
-  if (v.MenPo(h)) s += "，惟门迫其宫，吉中有损";
-  if (v.Kong(h)) s += "，时干落空，所往多成虚行";
-  if (v.Ma(h)) s += "，又逢驿马，行期已近";
-  s += "。";
+  s += kind > 0 ? "门吉，动身顺遂。" : kind == 0 ? "门平，行止须审。" : "门凶，路途多阻。";
+  if (v.MenPo(h)) s += kind > 0 ? "惟门迫其宫，吉中有损。" : "门又迫宫，更添阻碍。";
+  if (v.Kong(h)) s += "时干落空，所往多成虚行。";
+  if (v.Ma(h)) s += "又逢驿马，行期已近。";
   const std::vector<int> good = v.Patterns(h, true), bad = v.Patterns(h, false);
   if (!good.empty()) s += "其宫得" + std::string(art::PatternName(good[0])) + "，" + PatternGist(good[0]) + "。";
   if (!bad.empty()) s += "其宫见" + std::string(art::PatternName(bad[0])) + "，" + PatternGist(bad[0]) + "。";
@@ -160,7 +159,7 @@ std::string YangZhai(const ChartView& v) {
   const int c = v.CellOfDoor(kShengD);
   const TGongData& g = v.G(c);
   const int ds = v.DoorState(kShengD);
-  std::string s = "生门为宅，落" + GongOf(v, c) + "，" + kHouseDoorPalace[DoorRel(v, kShengD, c)] + "，门气" +
+  std::string s = "生门为宅，落" + GongOf(v, c) + "，" + kHouseDoorPalace[DoorRel(v, kShengD, c)] + "；门气" +
                   kDoorStateWord[ds] + "，" + kHouseState[ds] + "。上临" + StarName(g.star) + "，" +
                   kStarHouse[g.star] + "；" + SpiritName(g.spirit) + "守之，" + kSpiritHouse[g.spirit] + "。";
   const std::vector<int> good = v.Patterns(c, true), bad = v.Patterns(c, false);
@@ -213,8 +212,18 @@ std::string ShengBai(const ChartView& v) {
     s += HourStemWords(v) + "在" + GongOf(v, guest) + "为客，";
   s += guest == host ? "主客同宫，胜负系于先机" : kHostGuest[Rel(v, host, guest)];
   s += "。";
+  // The palaces' judgement, weighed against what the elements said.
+  static constexpr int kFavours[5] = {0, 1, -1, 1, -1};  // +1 the host, -1 the guest
+  const int byElements = guest == host ? 0 : kFavours[Rel(v, host, guest)];
   const int diff = v.Score(host) - v.Score(guest);
-  s += diff >= 3 ? "主宫格局较优，主方气盛。" : diff <= -3 ? "客宫格局较优，客方气盛。" : "两宫吉凶相近，难以速决。";
+  if (diff >= 3)
+    s += byElements > 0 ? "且主宫格局较优，胜势更明。" : byElements < 0 ? "然主宫格局较优，客虽占先，主亦可据守。"
+                                                       : "主宫格局较优，主方气盛。";
+  else if (diff <= -3)
+    s += byElements < 0 ? "且客宫格局较优，客势更盛。" : byElements > 0 ? "然客宫格局较优，胜中须防反扑。"
+                                                       : "客宫格局较优，客方气盛。";
+  else
+    s += "两宫吉凶相近，难以速决。";
   if (v.Kong(host)) s += "主营逢空，守备不实。";
   if (v.Kong(guest) && guest != host) s += "客兵逢空，来势虚张。";
   return s;
@@ -551,9 +560,12 @@ std::string BuHuo(const ChartView& v) {
   std::string s = "玄武为贼，在" + GongOf(v, xw) + "，乘" + StarName(v.G(xw).star) + "，" +
                   kThiefByStar[v.G(xw).star] + "，贼踪多在" + Fang(v, xw) + "；伤门为捕者，在" +
                   GongOf(v, shang) + "，" +
-                  (shang == xw ? "伤门与玄武同宫，贼已近在眼前" : kCatcherThief[Rel(v, shang, xw)]) + "。";
+                  (shang != xw    ? kCatcherThief[Rel(v, shang, xw)]
+                   : v.Kong(xw) ? "伤门与玄武同宫而逢空，贼踪虽近，一时难见"
+                                : "伤门与玄武同宫，贼已近在眼前") +
+                  "。";
   s += "六合为逃者，在" + Fang(v, he) + (v.Kong(he) ? "而落空，其人已远遁。" : "，其人尚未远去。");
-  if (v.Kong(xw)) s += "玄武逢空，贼已远走，难以追及。";
+  if (v.Kong(xw) && shang != xw) s += "玄武逢空，贼已远走，难以追及。";
   const int ds = v.DoorState(kShangD);
   s += std::string("伤门气") + kDoorStateWord[ds] + "，" +
        (ds <= 1 ? "捕者人手充足" : ds == 2 ? "捕者力量平常" : "捕者力薄，宜缓图") + "。";
