@@ -30,11 +30,12 @@ struct TKvInit {
   int iJu = 0;
   int iZhuanFei = 0;
   // [minggao]: chart text font, size (points) and background (0x00BBGGRR);
-  // province and city rows of the input panel.
+  // province and city rows of the input panel. Without the key the place is
+  // 未知地 (the last row, 120 E 30 N); a stored row past the list is 0.
   std::string fname = "宋体";
   int fsize = 12;
   uint32_t bcolor = 0xC0CCD0;
-  int sheng = 0;
+  int sheng = 34;
   int shi = 0;  // checked against the city list when it is applied
   // [set]: chart family row (0..6; the list's last row is 手工定局).
   int panshi = 1;

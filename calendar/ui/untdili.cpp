@@ -99,6 +99,8 @@ void TFrmDiLi::BuildForm() {
   auto* top = new QVBoxLayout(this);
   top->addLayout(grid);
   top->addLayout(buttons);
+  // A dialog border: the size the controls need, not resizable.
+  top->setSizeConstraint(QLayout::SetFixedSize);
   setLayout(top);
 
   connect(CboSheng, &QComboBox::activated, this, [this] { CboShengClick(); });

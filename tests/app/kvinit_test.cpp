@@ -28,7 +28,7 @@ TEST(KvInit, FirstStartGivesEveryDefault) {
   EXPECT_EQ(k.fname, "宋体");
   EXPECT_EQ(k.fsize, 12);
   EXPECT_EQ(k.bcolor, 12635344u);
-  EXPECT_EQ(k.sheng, 0);
+  EXPECT_EQ(k.sheng, 34);  // 未知地
   EXPECT_EQ(k.shi, 0);
   EXPECT_EQ(k.panshi, 1);
   EXPECT_EQ(k.showStyle, 1);

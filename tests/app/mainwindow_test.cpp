@@ -152,8 +152,8 @@ TEST_F(MainWindow, FirstStartTakesTheDefaults) {
   EXPECT_EQ(w->TreeSort, 0);
   EXPECT_TRUE(w->Action("N26")->isChecked());
   EXPECT_TRUE(w->Action("N30")->isChecked());
-  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // sheng 0: the first province
-  EXPECT_EQ(w->cbodiC->currentText(), U("福州市"));
+  EXPECT_EQ(w->cbodiZ->currentIndex(), 34);  // 未知地
+  EXPECT_EQ(w->cbodiC->currentText(), U("未知地"));
   EXPECT_EQ(w->cbos->itemText(0), U("0时子"));
   EXPECT_EQ(w->cbos->itemText(1), U("1时丑"));
   EXPECT_EQ(w->cbos->itemText(23), U("23时子"));
@@ -171,7 +171,7 @@ TEST_F(MainWindow, StoredValuesOutOfRangeAreClamped) {
   EXPECT_EQ(w->CboPanShi->currentIndex(), 2);  // 月家奇门
   EXPECT_EQ(w->Tree->width(), 30);
   EXPECT_GE(w->RedtPingYu->height(), 20);
-  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);
+  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // a row past the list: the first
   EXPECT_EQ(w->cbodiC->currentIndex(), 0);
   EXPECT_GE(w->RedtKavro->font().pointSize(), TKvInit::kMinFontSize);
   EXPECT_EQ(w->TreeSort, 0);
@@ -396,6 +396,8 @@ TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
   auto w = Start();
   w->CboPanShi->setCurrentIndex(0);
   w->CboPanShiClick();
+  w->cbodiZ->setCurrentIndex(0);
+  w->cbodiZClick();
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->BtnPaiClick();
   ASSERT_TRUE(w->PanValid) << prompter.LastText();
