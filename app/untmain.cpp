@@ -141,6 +141,9 @@ QAction* TFrmMain::Action(const char* name) const {
 
 void TFrmMain::BuildMenus() {
   QMenuBar* bar = Named(menuBar(), "MainMenu");
+  // The menu keeps its own font; the font step reaches it only when the
+  // settings ask for the menu font too.
+  bar->setFont(font());
   QMenu* file = Named(bar->addMenu(U("文件(&F)")), "mnuFile");
   newAction(file, "mnuF_save", "保存记录")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
