@@ -61,7 +61,7 @@ void IniFile::Reload() {
       }
       if (!line.raw.empty() && line.raw.back() == '\r') {
         line.raw.pop_back();
-        line.eol = "\r" + line.eol;
+        line.eol.insert(line.eol.begin(), '\r');
       }
       lines_.push_back(std::move(line));
     }

@@ -229,11 +229,18 @@ TEST(RealCasts, EveryItemIsFoundAndPreparingIsStable) {
     auto found = [&](const TAnaItem& it) { return it.cell != 4 && it.gong == core.Pan.gong[it.cell].home; };
     for (int s = 0; s < 9; ++s) {
       EXPECT_TRUE(found(a.XingItems[s])) << i << " star " << s;
-      if (s != 4) EXPECT_TRUE(found(a.ShenItems[s]) && found(a.DiShenItems[s])) << i << " spirit " << s;
-      if (s != 5) EXPECT_TRUE(found(a.MenItems[s])) << i << " door " << s;
+      if (s != 4) {
+        EXPECT_TRUE(found(a.ShenItems[s]) && found(a.DiShenItems[s])) << i << " spirit " << s;
+      }
+      if (s != 5) {
+        EXPECT_TRUE(found(a.MenItems[s])) << i << " door " << s;
+      }
     }
-    for (int s = 0; s < 10; ++s)
-      if (s != 1) EXPECT_TRUE(found(a.TianGanItems[s]) && found(a.DiGanItems[s])) << i << " stem " << s;
+    for (int s = 0; s < 10; ++s) {
+      if (s != 1) {
+        EXPECT_TRUE(found(a.TianGanItems[s]) && found(a.DiGanItems[s])) << i << " stem " << s;
+      }
+    }
     std::string texts[MKavroAnalysis::kMatterCount];
     for (int m = 0; m < MKavroAnalysis::kMatterCount; ++m) texts[m] = a.Analyse(m);
     EXPECT_FALSE(texts[1].empty());

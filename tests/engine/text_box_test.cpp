@@ -356,7 +356,9 @@ TEST_F(TextTest, MarksNeverColourTheUsersText) {
       if (sp.attr.colour != kRed) continue;
       EXPECT_TRUE(sp.start + sp.length <= e.TextBoxStart || sp.start >= e.TextBoxStart)
           << doc.TextRange(sp.start, sp.length);
-      if (sp.start >= e.TextBoxStart) EXPECT_LE(sp.start + sp.length, e.TextBoxEnd);
+      if (sp.start >= e.TextBoxStart) {
+        EXPECT_LE(sp.start + sp.length, e.TextBoxEnd);
+      }
     }
     // The tail text keeps the colour it was written in (the box's blue).
     const size_t tailPos = ToRichChars(t.substr(0, tail)).size();
