@@ -40,6 +40,7 @@
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
 #include "platform/richdocument.h"
+#include "search/kavrosearch.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -121,6 +122,7 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
   ChartDoc = std::make_unique<RichDocument>();
   Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
   Analysis = std::make_unique<MKavroAnalysis>();
+  KavroSearch = std::make_unique<MKavroSearch>();
 }
 
 TFrmMain::~TFrmMain() {
@@ -703,6 +705,9 @@ void TFrmMain::FormShow() {
   shown_ = true;
   FillDateCombos();
   LoadSettings();
+  searchList_ = std::make_unique<TListWidgetSink>(LstSelTime);
+  searchProgress_ = std::make_unique<TProgressBarSink>(ProBar1);
+  KavroSearch->SetControls(searchList_.get(), searchProgress_.get());
   KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
   PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image());
   PicCanvas->OnResized = [this](int w, int h) {

@@ -15,11 +15,16 @@
 #include "app/kvinit.h"
 #include "cases/recorddata.h"
 #include "common/records.h"
+#include "search/findcond.h"
+#include "search/kvcond.h"
 
 class IniFile;
 class MKavroAnalysis;
 class MKavroDuan;
 class MKavroEx;
+class MKavroSearch;
+class TResultList;
+class TProgressSink;
 class MRecordBase;
 class MUiFont;
 class RichDocument;
@@ -140,6 +145,13 @@ class TFrmMain : public QMainWindow {
   std::unique_ptr<MKavroDuan> Duan;
   std::unique_ptr<MKavroAnalysis> Analysis;
   std::unique_ptr<TCaseTree> CaseTree;  // fills Tree from the case store
+  std::unique_ptr<MKavroSearch> KavroSearch;  // the search tab's chart search
+  // The chart-search condition, kept while the program runs.
+  TKvCond PanSearchCond{};
+  // The good-day condition: seeded at start, its method and place follow
+  // every cast.
+  TFindDayCond FindDayCond{};
+  std::vector<std::string> FindDayList;  // good-day results
 
   // ---- controls ----
   QWidget* PanMain = nullptr;
@@ -267,6 +279,8 @@ class TFrmMain : public QMainWindow {
   TMainContext ctx_;
   Prompter& prompter_;
   std::unique_ptr<IniFile> KvIni;
+  std::unique_ptr<TResultList> searchList_;       // LstSelTime for the search
+  std::unique_ptr<TProgressSink> searchProgress_;  // ProBar1 for the search
   bool shown_ = false;
   bool picLaidOut_ = false;  // LayoutPicPanel ran once
   QString skinSheet_;  // the chosen skin's style sheet, "" for none

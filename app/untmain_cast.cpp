@@ -230,6 +230,7 @@ void TFrmMain::ShowPan() {
     ImgKavro->Clear();
     Page1->setCurrentIndex(1);
   }
+  RefreshFindDayCond(FindDayCond, CboPanJu->currentIndex(), CurRecord.longitude, CurRecord.latitude);
   if (KavroEx->IsZhuanPan()) {
     KavroEx->CopyToAnalysis(*Analysis);
     Analysis->Prepare();

@@ -108,6 +108,12 @@ void TFrmMain::LoadSettings() {
 
   GongMove = 1;
 
+  const QDate today = QDate::currentDate();
+  SeedFindDayCond(FindDayCond, CboPanJu->currentIndex(),
+                  TDayDate{static_cast<int16_t>(today.year()), static_cast<int16_t>(today.month()),
+                           static_cast<int16_t>(today.day())});
+  FindDayList.clear();
+
   TreeShowStyle = KvInit.showStyle;
   TreeSort = KvInit.sort;
   const char* view[2] = {"N25", "N26"};

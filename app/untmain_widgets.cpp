@@ -1,6 +1,8 @@
 #include "app/untmain_widgets.h"
 
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -78,3 +80,11 @@ QValidator::State TGbkValidator::validate(QString& input, int&) const {
   if (!IsGbkEncodable(s)) return Invalid;
   return GbkByteLength(s) <= static_cast<size_t>(max_) ? Acceptable : Invalid;
 }
+
+void TListWidgetSink::Clear() { list_->clear(); }
+
+void TListWidgetSink::Add(const std::string& line) { list_->addItem(Q(line)); }
+
+void TProgressBarSink::SetRange(int minimum, int maximum) { bar_->setRange(minimum, maximum); }
+
+void TProgressBarSink::SetPosition(int position) { bar_->setValue(position); }

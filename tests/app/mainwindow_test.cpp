@@ -159,6 +159,11 @@ TEST_F(MainWindow, FirstStartTakesTheDefaults) {
   EXPECT_EQ(w->cbos->itemText(23), U("23时子"));
   EXPECT_EQ(w->CboY1->itemText(0), U("1900"));
   EXPECT_EQ(w->CboY2->count(), 151);
+  // The good-day condition is seeded: today to the first of the month a year on.
+  EXPECT_EQ(w->FindDayCond.start.year, QDate::currentDate().year());
+  EXPECT_EQ(w->FindDayCond.start.day, QDate::currentDate().day());
+  EXPECT_EQ(w->FindDayCond.end.year, QDate::currentDate().year() + 1);
+  EXPECT_EQ(w->FindDayCond.end.day, 1);
   // The first start writes nothing until the window is closed.
   EXPECT_FALSE(fs::exists(KvInitPath()));
 }
@@ -405,6 +410,9 @@ TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
   EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
   EXPECT_TRUE(QFontInfo(w->RedtKavro->document()->defaultFont()).family().contains("UMing"));
   EXPECT_EQ(w->CurRecord.place.Str(), "福建省-福州市");
+  // The good-day condition follows the cast's place.
+  EXPECT_FLOAT_EQ(w->FindDayCond.longitude, w->CurRecord.longitude);
+  EXPECT_FLOAT_EQ(w->FindDayCond.latitude, w->CurRecord.latitude);
   EXPECT_NEAR(w->CurRecord.longitude, 119.3f, 1e-4);
   EXPECT_NEAR(w->CurRecord.latitude, 26.0 + 5 / 60.0, 1e-4);
   // A rotating-plate hour chart shows the 求财 reading; the buttons switch it.
