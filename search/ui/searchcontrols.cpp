@@ -1,0 +1,31 @@
+#include "search/ui/searchcontrols.h"
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include "platform/qt/qtstring.h"
+
+void TListWidgetResults::Clear() {
+  if (list_) list_->clear();
+}
+
+void TListWidgetResults::Add(const std::string& line) {
+  if (list_) list_->addItem(Q(line));
+}
+
+void TProgressBarSink::SetRange(int minimum, int maximum) {
+  // An empty range would show a busy bar.
+  if (bar_) bar_->setRange(minimum, maximum <= minimum ? minimum + 1 : maximum);
+}
+
+void TProgressBarSink::SetPosition(int position) {
+  if (!bar_) return;
+  if (position > bar_->maximum()) position = bar_->maximum();
+  if (position < bar_->minimum()) position = bar_->minimum();
+  bar_->setValue(position);
+}
+
+Pump ProcessEventsPump() {
+  return [] { QCoreApplication::processEvents(); };
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The Qt side of what a search shows while it runs: a list widget as its
+// result list, a progress bar, and the pump that lets pending window
+// messages run. The window that owns the widgets makes these and hands them
+// to MKavroSearch::SetControls / SetPump (or MFindDay::FindDays).
+#include "search/searchsinks.h"
+
+class QListWidget;
+class QProgressBar;
+
+class TListWidgetResults : public TResultList {
+ public:
+  explicit TListWidgetResults(QListWidget* list) : list_(list) {}
+  void Clear() override;
+  void Add(const std::string& line) override;
+
+ private:
+  QListWidget* list_;
+};
+
+class TProgressBarSink : public TProgressSink {
+ public:
+  explicit TProgressBarSink(QProgressBar* bar) : bar_(bar) {}
+  void SetRange(int minimum, int maximum) override;
+  // Held inside the bar's range.
+  void SetPosition(int position) override;
+
+ private:
+  QProgressBar* bar_;
+};
+
+// Processes the pending events of the application's event loop.
+Pump ProcessEventsPump();
