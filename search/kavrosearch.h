@@ -129,6 +129,6 @@ class MKavroSearch {
   TProgressSink* progress_ = nullptr;
   Pump pump_;
   Prompter* prompter_ = nullptr;
-  volatile bool cancel_ = false;
+  bool cancel_ = false;
   bool searching_ = false;
 };

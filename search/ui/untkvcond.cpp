@@ -53,6 +53,7 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
   g->setSelectionMode(QAbstractItemView::NoSelection);
   g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  g->setFocusPolicy(Qt::NoFocus);
   const int w = g->fontMetrics().horizontalAdvance(QString::fromUtf8("国")) * 3 + 8;
   const int h = g->fontMetrics().height() + 8;
   for (int c = 0; c < columns; ++c) {
@@ -79,6 +80,8 @@ QListWidget* NewCheckList(QWidget* parent, const char* name) {
   l->setWrapping(true);
   l->setResizeMode(QListView::Adjust);
   l->setUniformItemSizes(true);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return l;
 }
 
@@ -91,10 +94,12 @@ void FillCheckList(QListWidget* l, const std::vector<std::string>& items) {
     it->setCheckState(Qt::Unchecked);
     widest = std::max(widest, l->fontMetrics().horizontalAdvance(Q(s)));
   }
+  // Three columns of fixed cells, filled column by column.
   const int rows = (static_cast<int>(items.size()) + 2) / 3;
   const int rowHeight = l->fontMetrics().height() + 6;
-  l->setFixedHeight(rows * rowHeight + 2 * l->frameWidth() + 4);
-  l->setMinimumWidth(3 * (widest + 40) + 2 * l->frameWidth());
+  const int colWidth = widest + 36;
+  l->setGridSize(QSize(colWidth, rowHeight));
+  l->setFixedSize(3 * colWidth + 2 * l->frameWidth() + 4, rows * rowHeight + 2 * l->frameWidth() + 4);
 }
 
 bool Checked(QListWidget* l, int i) { return i < l->count() && l->item(i)->checkState() == Qt::Checked; }

@@ -52,6 +52,8 @@ QListWidget* NewCheckList(QWidget* parent, const char* name) {
   l->setWrapping(true);
   l->setResizeMode(QListView::Adjust);
   l->setUniformItemSizes(true);
+  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   return l;
 }
 
@@ -65,9 +67,12 @@ void FillCheckList(QListWidget* l, int first, int n) {
     it->setCheckState(Qt::Unchecked);
     widest = std::max(widest, l->fontMetrics().horizontalAdvance(name));
   }
+  // Three columns of fixed cells, filled column by column.
   const int rows = (n + 2) / 3;
-  l->setFixedHeight(rows * (l->fontMetrics().height() + 6) + 2 * l->frameWidth() + 4);
-  l->setMinimumWidth(3 * (widest + 40) + 2 * l->frameWidth());
+  const int rowHeight = l->fontMetrics().height() + 6;
+  const int colWidth = widest + 36;
+  l->setGridSize(QSize(colWidth, rowHeight));
+  l->setFixedSize(3 * colWidth + 2 * l->frameWidth() + 4, rows * rowHeight + 2 * l->frameWidth() + 4);
 }
 
 std::string PalaceNames(const TPlaceSet& s) {
@@ -146,11 +151,8 @@ void TFrmSelectCond::BuildForm() {
   connect(BtoShiGan, &QPushButton::clicked, this, [this] { BtoShiGanClick(); });
 
   GroupBox1 = Named(new QGroupBox(QString::fromUtf8("选择吉格"), this), "GroupBox1");
-  {
-    QPalette p = GroupBox1->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    GroupBox1->setPalette(p);
-  }
+  // Only the title is red, not the boxes inside.
+  GroupBox1->setStyleSheet(QString::fromLatin1("QGroupBox { color: red; }"));
   ChkJi = NewCheckList(GroupBox1, "ChkJi");
   ChkJiAll = Named(new QCheckBox(QString::fromUtf8("全选 "), GroupBox1), "ChkJiAll");
   auto* g1 = new QVBoxLayout(GroupBox1);
