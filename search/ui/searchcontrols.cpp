@@ -6,20 +6,20 @@
 
 #include "platform/qt/qtstring.h"
 
-void TListWidgetResults::Clear() {
+void TSearchListWidget::Clear() {
   if (list_) list_->clear();
 }
 
-void TListWidgetResults::Add(const std::string& line) {
+void TSearchListWidget::Add(const std::string& line) {
   if (list_) list_->addItem(Q(line));
 }
 
-void TProgressBarSink::SetRange(int minimum, int maximum) {
+void TSearchProgressBar::SetRange(int minimum, int maximum) {
   // An empty range would show a busy bar.
   if (bar_) bar_->setRange(minimum, maximum <= minimum ? minimum + 1 : maximum);
 }
 
-void TProgressBarSink::SetPosition(int position) {
+void TSearchProgressBar::SetPosition(int position) {
   if (!bar_) return;
   if (position > bar_->maximum()) position = bar_->maximum();
   if (position < bar_->minimum()) position = bar_->minimum();

@@ -8,9 +8,9 @@
 class QListWidget;
 class QProgressBar;
 
-class TListWidgetResults : public TResultList {
+class TSearchListWidget : public TResultList {
  public:
-  explicit TListWidgetResults(QListWidget* list) : list_(list) {}
+  explicit TSearchListWidget(QListWidget* list) : list_(list) {}
   void Clear() override;
   void Add(const std::string& line) override;
 
@@ -18,9 +18,9 @@ class TListWidgetResults : public TResultList {
   QListWidget* list_;
 };
 
-class TProgressBarSink : public TProgressSink {
+class TSearchProgressBar : public TProgressSink {
  public:
-  explicit TProgressBarSink(QProgressBar* bar) : bar_(bar) {}
+  explicit TSearchProgressBar(QProgressBar* bar) : bar_(bar) {}
   void SetRange(int minimum, int maximum) override;
   // Held inside the bar's range.
   void SetPosition(int position) override;

@@ -55,7 +55,7 @@ TFrmGoodDay::TFrmGoodDay(MUiFont& uiFont, Prompter& prompter, TFindDayCond& cond
                          std::vector<std::string>& findDayList, QWidget* parent)
     : QDialog(parent), Cond(&cond), uiFont_(uiFont), prompter_(prompter), list_(findDayList) {
   BuildForm();
-  progress_ = std::make_unique<TProgressBarSink>(ProgressBar);
+  progress_ = std::make_unique<TSearchProgressBar>(ProgressBar);
   FindDay.SetPump(ProcessEventsPump());
 }
 

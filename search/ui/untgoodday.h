@@ -26,7 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class QWidget;
-class TProgressBarSink;
+class TSearchProgressBar;
 
 class TFrmGoodDay : public QDialog {
   Q_OBJECT
@@ -94,7 +94,7 @@ class TFrmGoodDay : public QDialog {
   MUiFont& uiFont_;
   Prompter& prompter_;
   std::vector<std::string>& list_;
-  std::unique_ptr<TProgressBarSink> progress_;
+  std::unique_ptr<TSearchProgressBar> progress_;
   bool scaled_ = false;
   bool searching_ = false;
 };
