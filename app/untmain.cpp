@@ -41,6 +41,7 @@
 #include "engine/kavroex.h"
 #include "platform/richdocument.h"
 #include "search/kavrosearch.h"
+#include "search/ui/searchcontrols.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -705,8 +706,8 @@ void TFrmMain::FormShow() {
   shown_ = true;
   FillDateCombos();
   LoadSettings();
-  searchList_ = std::make_unique<TListWidgetSink>(LstSelTime);
-  searchProgress_ = std::make_unique<TProgressBarSink>(ProBar1);
+  searchList_ = std::make_unique<TSearchListWidget>(LstSelTime);
+  searchProgress_ = std::make_unique<TSearchProgressBar>(ProBar1);
   KavroSearch->SetControls(searchList_.get(), searchProgress_.get());
   KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
   PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image());

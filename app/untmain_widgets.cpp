@@ -1,8 +1,6 @@
 #include "app/untmain_widgets.h"
 
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,10 +79,3 @@ QValidator::State TGbkValidator::validate(QString& input, int&) const {
   return GbkByteLength(s) <= static_cast<size_t>(max_) ? Acceptable : Invalid;
 }
 
-void TListWidgetSink::Clear() { list_->clear(); }
-
-void TListWidgetSink::Add(const std::string& line) { list_->addItem(Q(line)); }
-
-void TProgressBarSink::SetRange(int minimum, int maximum) { bar_->setRange(minimum, maximum); }
-
-void TProgressBarSink::SetPosition(int position) { bar_->setValue(position); }

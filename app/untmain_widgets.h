@@ -5,11 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "search/searchsinks.h"
-
-class QListWidget;
-class QProgressBar;
-
 class QToolButton;
 
 // An up-down pair of arrow buttons with a position in min..max, the partner
@@ -72,23 +67,3 @@ class TGbkValidator : public QValidator {
   int max_;
 };
 
-// The search's hit list and progress bar on the search tab's controls.
-class TListWidgetSink : public TResultList {
- public:
-  explicit TListWidgetSink(QListWidget* list) : list_(list) {}
-  void Clear() override;
-  void Add(const std::string& line) override;
-
- private:
-  QListWidget* list_;
-};
-
-class TProgressBarSink : public TProgressSink {
- public:
-  explicit TProgressBarSink(QProgressBar* bar) : bar_(bar) {}
-  void SetRange(int minimum, int maximum) override;
-  void SetPosition(int position) override;
-
- private:
-  QProgressBar* bar_;
-};
