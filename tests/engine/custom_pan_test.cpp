@@ -125,6 +125,26 @@ TEST_F(CustomPanTest, FirstOpeningOffersTheDefaultInput) {
   EXPECT_TRUE(Names().empty());
 }
 
+TEST_F(CustomPanTest, ShowingTheDialogLoadsTheFirstSet) {
+  {
+    auto f = Open();
+    New(*f, "甲");
+    f->SetAlias(TFrmCustomPan::kXing, 0, U("火"));
+    New(*f, "乙");
+  }
+  TFrmCustomPan f(prompter, nullptr, path);
+  prompter.Clear();
+  f.show();
+  EXPECT_TRUE(prompter.asked().empty());
+  EXPECT_EQ(ComboItems(f), (std::vector<std::string>{"甲", "乙"}));
+  EXPECT_EQ(f.CboClass->currentText(), U("甲"));
+  EXPECT_EQ(f.Alias(TFrmCustomPan::kXing, 0), U("天英"));
+  EXPECT_EQ(f.Header(TFrmCustomPan::kXing, 0), U("天英"));
+  EXPECT_EQ(f.size(), f.minimumSize());  // a fixed dialog
+  f.Button1->click();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+}
+
 TEST_F(CustomPanTest, NewSetIsWrittenWithItsAliasesAndSwitches) {
   auto f = Open();
   f->SetAlias(TFrmCustomPan::kXing, 1, U("水"));
