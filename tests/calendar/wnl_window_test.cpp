@@ -155,8 +155,12 @@ TEST_F(WnlWindow, RefusesDatesThatDoNotExist) {
 TEST_F(WnlWindow, EnterInTheYearField) {
   w->SetDate(D(2024, 2, 20));
   w->show();
+  w->activateWindow();
+  QApplication::processEvents();
+  w->BtnPai->setFocus();
   w->EdtYear->setText("0");
   Enter();
+  EXPECT_TRUE(w->EdtYear->hasFocus());
   ASSERT_EQ(prompter.asked().size(), 1u);
   EXPECT_EQ(prompter.asked()[0].text, "年份在-4713 到 9999之间");
   EXPECT_EQ(prompter.asked()[0].caption, "错误");
