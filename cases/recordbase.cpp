@@ -192,8 +192,9 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     return false;
   }
   // A connection is used by one thread only (each thread opens its own).
+  readOnly = readOnly || readOnly_;
   int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-  if (create) flags |= SQLITE_OPEN_CREATE;
+  if (create && !readOnly) flags |= SQLITE_OPEN_CREATE;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -333,8 +334,8 @@ bool MRecordBase::CreateTables(bool data, bool extra) {
 }
 
 int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
-  (void)convert;
   Disconnect();
+  readOnly_ = false;
   DbPath = path;
   ProgramDir = WithSlash(programDir);
   PrimaryId = 0;
@@ -429,6 +430,54 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     }
   }
   Disconnect();
+  return convert ? ConvertOldData() : 0;
+}
+
+int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {
+  Disconnect();
+  readOnly_ = true;
+  DbPath = path;
+  ProgramDir = WithSlash(programDir);
+  PrimaryId = 0;
+  ErrorText.clear();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    ErrorText = kOpenFailed;
+    return -1;
+  }
+  if (!Connect(false, true)) return -1;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  bool hasData = false, hasExtra = false;
+  if (rc == SQLITE_OK) rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::string_view name = ColumnText(s, 0);
+    if (name == "case_data") hasData = true;
+    else if (name == "case_extra") hasExtra = true;
+  }
+  if (rc != SQLITE_DONE) {
+    std::string detail = SqlMessage();
+    sqlite3_finalize(s);
+    SetOpenError(rc, detail);
+    Disconnect();
+    return -1;
+  }
+  sqlite3_finalize(s);
+  if (!hasExtra) {
+    ErrorText = kNotCaseStore;
+    Disconnect();
+    return -1;
+  }
+  int id = ReadPrimaryIdNoOpen();
+  long long maxId = 0;
+  if (id >= 0 && hasData && !ReadMaxId(maxId)) {
+    SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
+    id = -1;
+  }
+  Disconnect();
+  if (id < 0) return -1;
+  // Without a case table there is no case to read.
+  PrimaryId = hasData ? static_cast<int>(std::min<long long>(std::max<long long>(id, maxId), INT_MAX)) : 0;
   return 0;
 }
 

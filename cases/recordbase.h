@@ -13,6 +13,7 @@
 // the journal stays the rollback journal (the file stays readable by the
 // Windows program); a busy store is waited for, up to a timeout.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,15 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct TCaseSearchCond;
+
+// Where the whole-store operations report their progress (the main window
+// hands its remark editor): AddLine appends one line, SetText replaces the
+// whole text. Either may be empty.
+struct TStoreProgress {
+  std::function<void(const std::string& line)> AddLine;
+  std::function<void(const std::string& text)> SetText;
+};
 
 // Base name of the database file (Kavro.db), the remark folder (Kavro_f),
 // the old case file (Kavro.dat) and the compaction file (Kavro_back.db).
@@ -53,10 +63,17 @@ class MRecordBase {
   // A file that is not an SQLite database, is damaged, or belongs to another
   // program (it has tables, none of them ours) is refused and not touched.
   // A case_extra.primaryId below the highest stored id is raised to it.
-  // programDir: where Kavro_f/ lives (the program's folder).
-  // convert: take over dat/Kavro.dat of the old program (not built yet; the
-  // flag is accepted and has no effect).
+  // programDir: where Kavro_f/ and dat/ live (the program's folder).
+  // convert: take over dat/Kavro.dat of the old program (ConvertOldData);
+  // then 1 after a conversion and 2 when the old file could not be taken
+  // over (it is kept, the store is open and unchanged); in both cases
+  // ErrorText holds the message to show.
   int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
+  // Opens an existing store for reading only: nothing is created, repaired
+  // or written, now or by later operations of this object. 0, or -1 when
+  // the file is missing, is no SQLite database or has no case_extra table.
+  // PrimaryId is the higher of case_extra.primaryId and the highest id.
+  int OpenSource(const std::string& path, const std::string& programDir = AppDir());
 
   int GetMaxId() const { return PrimaryId; }
 
@@ -126,6 +143,57 @@ class MRecordBase {
   static void SplitText(std::string_view text, std::vector<std::string>& list);
   static const char* const kColumnNames[kColumns];
 
+  // --- The old case file dat/Kavro.dat (cases/olddata.cpp)
+  // Takes every live record of the old file over as a case, in one
+  // transaction: either every case is stored, the class list rebuilt, the
+  // remark files taken over and the old file deleted (result 1, or 0 when
+  // the file held no live record), or nothing is stored, the old file is
+  // kept and the result is 2. No old file: 0. A conversion killed half-way
+  // is finished or undone by the next call.
+  int ConvertOldData();
+  // Cleans place (150), class (10) and name (10) of a converted record;
+  // when the name changed, the record gets a new remark file name (taken at
+  // once, see MakeRemarkFileName) and the result is true.
+  bool CleanRecordNames(TRecordData& rec);
+
+  // --- Whole-store operations (cases/storeops.cpp)
+  // Each checks its sources first (opened read-only), builds its result
+  // beside the live files and moves it into place by renaming; a failure
+  // leaves the store and its remark folder as they were, with the reason in
+  // ErrorText.
+  // Folders are given with or without a trailing '/'.
+  // A consistent copy of the database and every remark file into the
+  // folder (Kavro.db, Kavro_f/*.rtf, Kavro_f/save.txt).
+  bool BackupData(const std::string& targetFolder);
+  // Replaces the database and the remark folder by a backup's, then writes
+  // the remark files the backup lacks.
+  bool RestoreData(const std::string& sourceFolder);
+  // Deletes the database file and every remark file.
+  void ClearData();
+  // Appends every case of another case store; the number added, 0 on
+  // failure (then nothing was added).
+  int ImportDb(const std::string& path, TStoreProgress* progress = nullptr);
+  // Writes the cases of the listed classes (every case when all is set)
+  // into a new case store at path, which must not exist; the number
+  // written, 0 when none was (then no file is left).
+  int ExportDb(const std::string& path, const std::vector<std::string>& classes, bool all,
+               TStoreProgress* progress = nullptr);
+  // Rewrites the store with its cases renumbered 1, 2, 3 ... in the old
+  // order and only the classes in use; the number of cases, 0 on failure.
+  int CompactDb(TStoreProgress* progress = nullptr);
+  // dat/Kavro_back.db beside the database file.
+  std::string CompactPath() const;
+
+  // --- Case search (cases/casesearch.cpp)
+  // The ids of the cases that meet every active test, ascending. False when
+  // the store cannot be read (ids empty).
+  bool SearchRecords(const TCaseSearchCond& cond, std::vector<int>& ids);
+  // The ids of the cases whose eight texts hold every keyword, each text
+  // accounting for one keyword at most; ascending.
+  bool FindText(const std::vector<std::string>& keywords, std::vector<int>& ids);
+  // name, place, class, "2024年", "3月", "5日", "辰时", remark.
+  static std::array<std::string, 8> RecordToTexts(const TRecordData& rec);
+
   // Milliseconds a statement waits for a store another connection holds.
   void SetBusyTimeout(int ms) { busyMs_ = ms; }
 
@@ -145,7 +213,12 @@ class MRecordBase {
   int ReadPrimaryIdNoOpen();
   void SetOpenError(int rc, const std::string& detail);
 
+  // Whole-store helpers (cases/storeops.cpp).
+  bool CopyDatabase(const std::string& from, const std::string& to);
+  bool RecoverJournal();
+
   sqlite3* db_ = nullptr;
+  bool readOnly_ = false;  // OpenSource: every connection read-only
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
   int busyMs_ = 3000;

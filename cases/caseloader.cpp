@@ -1,0 +1,48 @@
+#include "cases/caseloader.h"
+
+bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TCaseLoadResult& out) {
+  out = TCaseLoadResult{};
+  MRecordBase store;
+  if (store.OpenSource(req.dbPath, req.programDir) != 0) {
+    out.error = store.ErrorText;
+    return false;
+  }
+  std::vector<int> ids;
+  ids.reserve(req.lastId > 0 ? static_cast<size_t>(req.lastId) : 0);
+  for (int id = req.lastId; id >= 1; --id) ids.push_back(id);
+  if (!ReadTreeItems(store, ids, req.sort, req.surnameText, out.items, out.classes, &stop)) {
+    out.items.clear();
+    out.classes.clear();
+    if (!stop.load()) out.error = store.ErrorText;
+    return false;
+  }
+  out.ok = true;
+  return true;
+}
+
+TCaseLoader::~TCaseLoader() { Stop(); }
+
+bool TCaseLoader::Start(TCaseLoadRequest req, Done done) {
+  if (running_.load()) return false;
+  Join();
+  stop_.store(false);
+  running_.store(true);
+  thread_ = std::thread([this, req = std::move(req), done = std::move(done)] {
+    auto result = std::make_unique<TCaseLoadResult>();
+    LoadAllCases(req, stop_, *result);
+    // A stop asked for while reading discards the result; a store that
+    // cannot be read is handed over, so the window can say why.
+    if (!stop_.load() && done) done(std::move(result));
+    running_.store(false);
+  });
+  return true;
+}
+
+void TCaseLoader::Stop() {
+  stop_.store(true);
+  Join();
+}
+
+void TCaseLoader::Join() {
+  if (thread_.joinable()) thread_.join();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The file steps of the whole-store operations (backup, restore, import,
+// export, compaction, old-file conversion). Every step that changes a file
+// or a folder goes through here, so a test can make any one of them fail
+// and check that the operation then leaves the store as it was.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace storefiles {
+
+// Called before every changing step with the step's name ("copy", "rename",
+// "mkdir", "remove", "write", "backup") and its path; true makes the step
+// fail. Tests only; an empty hook (the default) fails nothing.
+using FaultHook = std::function<bool(const char* step, const std::string& path)>;
+void SetFaultHook(FaultHook hook);
+// True when the hook wants this step to fail (errno is then EIO).
+bool Fault(const char* step, const std::string& path);
+// Whether written files and renamed names are synced to the disk (on by
+// default; tests on scratch folders, where a power loss is no concern,
+// turn it off to run fast).
+void SetSyncEnabled(bool on);
+
+bool Exists(const std::string& path);  // anything at path, a dangling link too
+bool IsDir(const std::string& path);   // a folder (a link to one counts)
+bool IsFile(const std::string& path);  // a regular file, not through a link
+
+// A folder (its parent must exist); true when it is there already.
+bool MakeDir(const std::string& path);
+// Copies a regular file: the copy is written beside its target and renamed
+// over it once complete and synced, so a target is never half written.
+bool CopyFile(const std::string& from, const std::string& to);
+// Writes a whole file the same way.
+bool WriteFile(const std::string& path, const std::string& data);
+// rename(2), then the folder synced so the new name lasts.
+bool Rename(const std::string& from, const std::string& to);
+// A file (true when it was not there).
+bool RemoveFile(const std::string& path);
+// A folder and everything in it (true when it was not there).
+bool RemoveTree(const std::string& path);
+
+// Names (not paths) of the regular files of a folder whose names end in
+// suffix, ASCII letters compared without case, sorted. Links are left out.
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
+
+// The folder part of a path ("." for a bare name), without a trailing '/'.
+std::string DirName(const std::string& path);
+std::string WithSlash(std::string folder);
+// Both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace storefiles

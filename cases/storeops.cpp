@@ -1,0 +1,462 @@
+// Operations on the case store as a whole: backup, restore, delete all,
+// import, export and compaction.
+//
+// None of them may lose the current data when it fails: sources are opened
+// read-only and checked first, results are built beside the live files (a
+// ".part" database, a staging remark folder) and renamed into place as the
+// last step, and the cases copied between two stores go in one transaction.
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "cases/storefiles.h"
+
+namespace fsx = storefiles;
+
+namespace {
+
+constexpr const char kCopyDbFailed[] = "无法复制db文件！";
+constexpr const char kMakeRemarkFolderFailed[] = "无法创建目的评语文件夹！";
+constexpr const char kNoRemarkFiles[] = "找不到评语文件！";
+constexpr const char kCopyRemarkFailed[] = "无法复制评语文件！";
+constexpr const char kMarkerFailed[] = "无法写入备份标记文件！";
+constexpr const char kNoSourceDb[] = "没有源db文件！";
+constexpr const char kNoSourceRemarkFolder[] = "没有源评语文件夹！";
+constexpr const char kNoSourceRemarkFiles[] = "找不到源评语文件！";
+constexpr const char kImportOpenFailed[] = "无法打开导入的数据库文件！";
+constexpr const char kImportWrongType[] = "不是相同的数据库类型，无法导入！";
+constexpr const char kImportSelf[] = "不能导入正在使用的案例数据库！";
+constexpr const char kImportEmpty[] = "导入的数据库文件中没有案例！";
+constexpr const char kImportReadFailed[] = "无法读取导入的案例！";
+constexpr const char kReadFailed[] = "无法读取案例！";
+constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
+constexpr const char kExportExists[] = "导出的数据库文件已经存在！";
+constexpr const char kExportNone[] = "没有可以导出的案例！";
+constexpr const char kCompactNone[] = "没有可以整理的案例！";
+constexpr const char kRenameFailed[] = "无法更改文件名！";
+constexpr const char kCompactLeftover[] = "无法删除上次整理留下的文件：";
+constexpr const char kStoreInUse[] = "数据库正被其他程序使用，请稍后再试！";
+
+constexpr const char kBackupMarker[] = "save.txt";
+constexpr const char kPart[] = ".part";
+
+void AddMissing(std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& s : list)
+    if (s == name) return;
+  list.push_back(name);
+}
+
+// One progress line whenever the percent of the last id is a multiple of
+// ten (0 included, so a run of equal percents gives a run of lines).
+void Progress(TStoreProgress* p, const char* lead, long long done, long long last) {
+  if (!p || !p->AddLine || last <= 0) return;
+  long long percent = done * 100 / last;
+  if (percent % 10 == 0) p->AddLine(std::string(lead) + std::to_string(percent) + "％");
+}
+
+void Finished(TStoreProgress* p, const char* lead) {
+  if (p && p->SetText) p->SetText(std::string(lead) + "100％");
+}
+
+// The database file and its journal.
+void RemoveDb(const std::string& path) {
+  fsx::RemoveFile(path + "-journal");
+  fsx::RemoveFile(path);
+}
+
+}  // namespace
+
+std::string MRecordBase::CompactPath() const {
+  return fsx::DirName(DbPath) + "/" + std::string(DbBaseName) + "_back.db";
+}
+
+// A hot journal beside the database belongs to it: it is rolled back by the
+// first reading connection. Files are only ever replaced without one.
+bool MRecordBase::RecoverJournal() {
+  const std::string journal = DbPath + "-journal";
+  if (!fsx::Exists(journal)) return true;
+  ReadPrimaryId();
+  return !fsx::Exists(journal);
+}
+
+// A consistent copy of a database (read through SQLite, so a transaction of
+// another connection is never half copied), complete before it takes the
+// target's name.
+bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to) {
+  const std::string tmp = to + kPart;
+  RemoveDb(tmp);
+  if (fsx::Fault("backup", to)) return false;
+  sqlite3* src = nullptr;
+  sqlite3* dst = nullptr;
+  bool ok = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+            sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(src, busyMs_);
+    sqlite3_busy_timeout(dst, busyMs_);
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    ok = b != nullptr;
+    if (b) {
+      int rc = sqlite3_backup_step(b, -1);
+      ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+    }
+  }
+  ok = sqlite3_close(dst) == SQLITE_OK && ok;
+  sqlite3_close(src);
+  if (ok) ok = fsx::Rename(tmp, to);
+  if (!ok) RemoveDb(tmp);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Backup and restore
+
+bool MRecordBase::BackupData(const std::string& targetFolder) {
+  const std::string target = fsx::WithSlash(targetFolder);
+  if (!RecoverJournal() || !CopyDatabase(DbPath, target + std::string(DbBaseName) + ".db")) {
+    ErrorText = kCopyDbFailed;
+    return false;
+  }
+  const std::string remarks = target + std::string(DbBaseName) + "_f/";
+  if (!fsx::MakeDir(remarks)) {
+    ErrorText = kMakeRemarkFolderFailed;
+    return false;
+  }
+  const std::vector<std::string> names = fsx::ListFiles(RemarkFolder(), ".rtf");
+  if (names.empty()) {
+    ErrorText = kNoRemarkFiles;
+    return false;
+  }
+  for (const std::string& n : names) {
+    if (!fsx::CopyFile(RemarkFolder() + n, remarks + n)) {
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
+      return false;
+    }
+  }
+  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n")) {
+    ErrorText = kMarkerFailed;
+    return false;
+  }
+  return true;
+}
+
+bool MRecordBase::RestoreData(const std::string& sourceFolder) {
+  const std::string source = fsx::WithSlash(sourceFolder);
+  const std::string srcDb = source + std::string(DbBaseName) + ".db";
+  const std::string srcRemarks = source + std::string(DbBaseName) + "_f/";
+  if (!fsx::IsFile(srcDb)) {
+    ErrorText = kNoSourceDb;
+    return false;
+  }
+  if (!fsx::IsDir(srcRemarks)) {
+    ErrorText = kNoSourceRemarkFolder;
+    return false;
+  }
+  const std::vector<std::string> names = fsx::ListFiles(srcRemarks, ".rtf");
+  if (names.empty()) {
+    ErrorText = kNoSourceRemarkFiles;
+    return false;
+  }
+  {
+    MRecordBase check;
+    if (check.OpenSource(srcDb, ProgramDir) != 0) {
+      ErrorText = check.ErrorText;
+      return false;
+    }
+  }
+  if (!RecoverJournal()) {
+    ErrorText = kStoreInUse;
+    return false;
+  }
+
+  // Both built beside the live ones first.
+  const std::string newDb = DbPath + ".restore";
+  std::string folder = RemarkFolder();
+  folder.pop_back();
+  const std::string staging = folder + ".restore";
+  const std::string aside = folder + ".old";
+  auto cleanup = [&] {
+    RemoveDb(newDb);
+    fsx::RemoveTree(staging);
+  };
+  if (!fsx::RemoveTree(staging) || !fsx::RemoveTree(aside) || !CopyDatabase(srcDb, newDb)) {
+    cleanup();
+    ErrorText = kCopyDbFailed;
+    return false;
+  }
+  if (!fsx::MakeDir(staging)) {
+    cleanup();
+    ErrorText = kCopyRemarkFailed;
+    return false;
+  }
+  for (const std::string& n : names) {
+    if (!fsx::CopyFile(srcRemarks + n, staging + "/" + n)) {
+      cleanup();
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
+      return false;
+    }
+  }
+
+  // Into place: the remark folder, then the database as the last step; a
+  // failing rename puts back what was moved before it.
+  const bool hadFolder = fsx::IsDir(folder);
+  if (hadFolder && !fsx::Rename(folder, aside)) {
+    cleanup();
+    ErrorText = kCopyRemarkFailed;
+    return false;
+  }
+  if (!fsx::Rename(staging, folder)) {
+    if (hadFolder) fsx::Rename(aside, folder);
+    cleanup();
+    ErrorText = kCopyRemarkFailed;
+    return false;
+  }
+  if (!fsx::Rename(newDb, DbPath)) {
+    fsx::Rename(folder, staging);
+    if (hadFolder) fsx::Rename(aside, folder);
+    cleanup();
+    ErrorText = kCopyDbFailed;
+    return false;
+  }
+  fsx::RemoveTree(aside);
+  RebuildRemarkFiles();
+  int last = ReadPrimaryId();
+  if (last >= 0) PrimaryId = last;
+  return true;
+}
+
+void MRecordBase::ClearData() {
+  Disconnect();
+  RemoveDb(DbPath);
+  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ".rtf")) fsx::RemoveFile(RemarkFolder() + n);
+  PrimaryId = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Import, export, compaction
+
+int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
+  if (fsx::SameFile(path, DbPath)) {
+    ErrorText = kImportSelf;
+    return 0;
+  }
+  MRecordBase src;
+  if (src.OpenSource(path, ProgramDir) != 0) {
+    ErrorText = kImportOpenFailed;
+    return 0;
+  }
+  if (!src.CheckBaseType(kCaseStoreType)) {
+    ErrorText = kImportWrongType;
+    return 0;
+  }
+  // The class list is written back whole; one that cannot be read would be
+  // lost.
+  std::vector<std::string> classes;
+  if (!GetClassList(classes)) return 0;
+  const int last = src.GetMaxId();
+  if (!src.OpenDb()) {
+    ErrorText = kImportOpenFailed;
+    return 0;
+  }
+  const bool reading = src.BeginReadTransaction();
+  if (!OpenDb() || !BeginTransaction()) {
+    std::string why = ErrorText;
+    CloseDb();
+    src.CloseDb();
+    ErrorText = why;
+    return 0;
+  }
+  std::vector<std::string> written;  // remark files of the imported cases
+  auto abort = [&](const std::string& why) {
+    RollbackTransaction();
+    CloseDb();
+    if (reading) src.RollbackTransaction();
+    src.CloseDb();
+    for (const std::string& p : written) fsx::RemoveFile(p);
+    ErrorText = why;
+    return 0;
+  };
+
+  int added = 0;
+  TRecordData rec;
+  for (int id = 1; id <= last; ++id) {
+    src.ErrorText.clear();
+    if (!src.GetRecordNoOpen(id, rec)) {
+      if (!src.ErrorText.empty()) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
+      continue;
+    }
+    // Every imported case gets its remark file from its plain text, under
+    // its own name when that is free and safe, else under a new one.
+    std::string file;
+    const bool fresh = RemarkPath(rec.remarkFile, file) && !fsx::Exists(file);
+    if (!fresh) file = MakeRemarkFileName(rec, rec.remarkFile);  // taken at once, empty
+    if (fsx::Fault("write", file) || !WriteRemarkText(file, rec.remarkText, fresh)) {
+      if (!fresh) fsx::RemoveFile(file);
+      return abort(kRemarkWriteFailed + file);
+    }
+    written.push_back(file);
+    if (AddRecordNoOpen(rec) < 0) return abort(ErrorText);
+    ++added;
+    AddMissing(classes, rec.className);
+    Progress(progress, "导入进度：", added, last);
+  }
+  if (added == 0) return abort(kImportEmpty);
+  if (!SetClassList(classes)) return abort(ErrorText);
+  if (reading) src.CommitTransaction();
+  src.CloseDb();
+  if (!CommitTransaction()) {
+    std::string why = ErrorText;
+    CloseDb();
+    for (const std::string& p : written) fsx::RemoveFile(p);
+    ErrorText = why;
+    return 0;
+  }
+  CloseDb();
+  return added;
+}
+
+int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string>& classes, bool all,
+                          TStoreProgress* progress) {
+  if (fsx::Exists(path)) {
+    ErrorText = kExportExists;
+    return 0;
+  }
+  const std::string tmp = path + kPart;
+  RemoveDb(tmp);
+  MRecordBase out;
+  if (out.OpenBase(tmp, false, ProgramDir) != 0) {
+    ErrorText = out.ErrorText;
+    RemoveDb(tmp);
+    return 0;
+  }
+  if (!OpenDb()) {
+    RemoveDb(tmp);
+    return 0;
+  }
+  const bool reading = BeginReadTransaction();
+  if (!out.OpenDb() || !out.BeginTransaction()) {
+    ErrorText = out.ErrorText;
+    out.CloseDb();
+    if (reading) CommitTransaction();
+    CloseDb();
+    RemoveDb(tmp);
+    return 0;
+  }
+  auto finish = [&](const std::string& why) {
+    out.RollbackTransaction();
+    out.CloseDb();
+    if (reading) CommitTransaction();
+    CloseDb();
+    RemoveDb(tmp);
+    ErrorText = why;
+    return 0;
+  };
+  const int last = PrimaryId;
+  int count = 0;
+  std::vector<std::string> used;
+  TRecordData rec;
+  for (int id = 1; id <= last; ++id) {
+    ErrorText.clear();
+    if (!GetRecordNoOpen(id, rec)) {
+      if (!ErrorText.empty()) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
+      continue;
+    }
+    bool wanted = all;
+    for (size_t i = 0; !wanted && i < classes.size(); ++i) wanted = classes[i] == rec.className;
+    if (!wanted) continue;
+    if (out.AddRecordNoOpen(rec) < 0) return finish(out.ErrorText);
+    ++count;
+    AddMissing(used, rec.className);
+    Progress(progress, "导出进度：", count, last);
+  }
+  if (count == 0) return finish(kExportNone);
+  if (!out.SetClassList(used)) return finish(out.ErrorText);
+  if (!out.CommitTransaction()) return finish(out.ErrorText);
+  out.CloseDb();
+  if (reading) CommitTransaction();
+  CloseDb();
+  if (fsx::Exists(path) || !fsx::Rename(tmp, path)) {
+    RemoveDb(tmp);
+    ErrorText = kExportExists;
+    return 0;
+  }
+  Finished(progress, "导出进度：");
+  return count;
+}
+
+int MRecordBase::CompactDb(TStoreProgress* progress) {
+  const std::string back = CompactPath();
+  if (!RecoverJournal()) {
+    ErrorText = kStoreInUse;
+    return 0;
+  }
+  // A compaction file found here is an unfinished build (a finished one is
+  // renamed over the store at once): it is built anew.
+  RemoveDb(back);
+  if (fsx::Exists(back) || fsx::Exists(back + "-journal")) {
+    ErrorText = kCompactLeftover + back;
+    return 0;
+  }
+  MRecordBase out;
+  if (out.OpenBase(back, false, ProgramDir) != 0) {
+    ErrorText = out.ErrorText;
+    RemoveDb(back);
+    return 0;
+  }
+  if (!OpenDb()) {
+    RemoveDb(back);
+    return 0;
+  }
+  const bool reading = BeginReadTransaction();
+  if (!out.OpenDb() || !out.BeginTransaction()) {
+    ErrorText = out.ErrorText;
+    out.CloseDb();
+    if (reading) CommitTransaction();
+    CloseDb();
+    RemoveDb(back);
+    return 0;
+  }
+  auto finish = [&](const std::string& why) {
+    out.RollbackTransaction();
+    out.CloseDb();
+    if (reading) CommitTransaction();
+    CloseDb();
+    RemoveDb(back);
+    ErrorText = why;
+    return 0;
+  };
+  const int last = PrimaryId;
+  int count = 0;
+  std::vector<std::string> used;
+  TRecordData rec;
+  for (int id = 1; id <= last; ++id) {
+    ErrorText.clear();
+    if (!GetRecordNoOpen(id, rec)) {
+      if (!ErrorText.empty()) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
+      continue;
+    }
+    if (out.AddRecordNoOpen(rec) < 0) return finish(out.ErrorText);
+    ++count;
+    AddMissing(used, rec.className);
+    Progress(progress, "整理进度：", count, last);
+  }
+  if (count == 0) return finish(kCompactNone);
+  if (!out.SetClassList(used)) return finish(out.ErrorText);
+  if (!out.CommitTransaction()) return finish(out.ErrorText);
+  out.CloseDb();
+  if (reading) CommitTransaction();
+  CloseDb();
+  // The one step that changes the store: the new file takes its name.
+  if (!fsx::Rename(back, DbPath)) {
+    RemoveDb(back);
+    ErrorText = kRenameFailed;
+    return 0;
+  }
+  PrimaryId = count;
+  Finished(progress, "整理进度：");
+  return count;
+}

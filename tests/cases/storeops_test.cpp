@@ -1,0 +1,465 @@
+// Backup, restore, delete all, import, export and compaction of the case
+// store, and what each leaves behind when one of its steps fails or the
+// process is killed.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "faultsteps.h"
+#include "storetestutil.h"
+
+namespace fs = std::filesystem;
+using namespace storetest;
+
+namespace {
+
+// Every store of this file goes through the counting VFS (which also spares
+// the syncs).
+const bool kInstalled = (faultsteps::Install(), true);
+
+// Runs one operation with its nth step failing, for n = 1, 2, ... until a
+// run reaches no failing step; after every run check(ok) says whether the
+// outcome is acceptable (success, or a reported failure with nothing
+// changed). make() builds a fresh fixture for each run.
+template <class Fixture>
+void FaultLoop(const std::function<std::unique_ptr<Fixture>()>& make,
+               const std::function<bool(Fixture&)>& op, const std::function<void(Fixture&, bool, int)>& check) {
+  faultsteps::Install();
+  int n = 1;
+  for (; n < 4000; ++n) {
+    auto f = make();
+    faultsteps::Arm(n);
+    bool ok = op(*f);
+    const bool fired = faultsteps::HasFired();
+    faultsteps::Disarm();
+    check(*f, ok, n);
+    if (::testing::Test::HasFailure()) return;
+    if (!fired) {
+      EXPECT_TRUE(ok) << "the run without a fault failed";
+      break;
+    }
+  }
+  EXPECT_GT(n, 1);  // at least one step was made to fail
+}
+
+std::vector<std::string> Lines(TStoreProgress& p, std::vector<std::string>& sink) {
+  p.AddLine = [&sink](const std::string& l) { sink.push_back(l); };
+  p.SetText = [&sink](const std::string& t) { sink.push_back("=" + t); };
+  return sink;
+}
+
+// A store of five cases in five classes with their remark files.
+std::unique_ptr<Program> FiveCases() {
+  auto p = std::make_unique<Program>();
+  const char* classes[] = {"出行", "疾病", "婚姻", "出行", "天气"};
+  for (int i = 0; i < 5; ++i) p->Add(Sample("人" + std::to_string(i), classes[i], 2020 + i));
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Backup and restore
+
+TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
+  Program p;
+  p.Add(Sample("甲"), false);
+  TempDir target;
+  EXPECT_FALSE(p.store.BackupData(target.path()));
+  EXPECT_EQ(p.store.ErrorText, "找不到评语文件！");
+  EXPECT_EQ(Dump(target.File("Kavro.db")), Dump(p.db));  // the database copy stays
+
+  p.Add(Sample("乙"));
+  ASSERT_TRUE(p.store.BackupData(target.path() + "/")) << p.store.ErrorText;
+  EXPECT_EQ(Dump(target.File("Kavro.db")), Dump(p.db));
+  EXPECT_EQ(Files(target.File("Kavro_f")),
+            (std::map<std::string, std::string>{{"save.txt", "save\r\n"},
+                                                 {"乙_202403050807.rtf", ReadFileBytes(p.remarks + "乙_202403050807.rtf")}}));
+  // The rollback journal, never WAL, and no temporary file left.
+  std::string head = ReadFileBytes(target.File("Kavro.db")).substr(0, 20);
+  EXPECT_EQ(head[18], 1);
+  EXPECT_FALSE(fs::exists(target.File("Kavro.db.part")));
+}
+
+TEST(Restore, BringsBackTheBackupAndRebuildsMissingRemarks) {
+  auto p = FiveCases();
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  const std::string kept = Dump(p->db);
+  fs::remove(backup.File("Kavro_f/人1_202103050807.rtf"));  // a case whose file the backup lacks
+
+  // The store moves on after the backup.
+  p->Add(Sample("新"));
+  p->store.DeleteRecord(2);
+  WriteFileBytes(p->remarks + "人0_202003050807.rtf", "{\\rtf1 changed}");
+
+  p->store.ClearData();
+  EXPECT_FALSE(fs::exists(p->db));
+  EXPECT_TRUE(Files(p->remarks).empty());
+  ASSERT_TRUE(p->store.RestoreData(backup.path())) << p->store.ErrorText;
+  EXPECT_EQ(Dump(p->db), kept);
+  EXPECT_EQ(p->store.GetMaxId(), 5);
+  auto files = Files(p->remarks);
+  EXPECT_EQ(files.size(), 5u);
+  EXPECT_EQ(files["人0_202003050807.rtf"], ReadFileBytes(backup.File("Kavro_f/人0_202003050807.rtf")));
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(p->remarks + "人1_202103050807.rtf", text));
+  EXPECT_EQ(text, "评语人1");
+  EXPECT_FALSE(fs::exists(p->remarks + "save.txt"));
+}
+
+TEST(Restore, RefusesIncompleteBackupsAndChangesNothing) {
+  auto p = FiveCases();
+  const Snapshot before = p->Take();
+  TempDir src;
+  EXPECT_FALSE(p->store.RestoreData(src.path()));
+  EXPECT_EQ(p->store.ErrorText, "没有源db文件！");
+  ASSERT_TRUE(p->store.BackupData(src.path()));
+  fs::remove_all(src.File("Kavro_f"));
+  EXPECT_FALSE(p->store.RestoreData(src.path()));
+  EXPECT_EQ(p->store.ErrorText, "没有源评语文件夹！");
+  fs::create_directory(src.File("Kavro_f"));
+  WriteFileBytes(src.File("Kavro_f/save.txt"), "save\r\n");
+  EXPECT_FALSE(p->store.RestoreData(src.path()));
+  EXPECT_EQ(p->store.ErrorText, "找不到源评语文件！");
+  // A "backup" whose database is no case store.
+  WriteFileBytes(src.File("Kavro_f/a.rtf"), "{\\rtf1 a}");
+  WriteFileBytes(src.File("Kavro.db"), "not a database at all, just text.........................................");
+  EXPECT_FALSE(p->store.RestoreData(src.path()));
+  EXPECT_FALSE(p->store.ErrorText.empty());
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
+namespace {
+
+struct RestoreFixture {
+  std::unique_ptr<Program> p = FiveCases();
+  TempDir backup;
+  Snapshot before;
+  std::string wanted;
+  std::map<std::string, std::string> wantedFiles;
+};
+
+}  // namespace
+
+// Whatever step fails, the live store is the old one or the backup's, never
+// a mixture, and the program folder holds no leftover.
+TEST(Restore, AFailingStepLosesNothing) {
+  FaultLoop<RestoreFixture>(
+      [] {
+        auto f = std::make_unique<RestoreFixture>();
+        f->p->store.BackupData(f->backup.path());
+        f->wanted = Dump(f->backup.File("Kavro.db"));
+        f->wantedFiles = Files(f->backup.File("Kavro_f"));
+        f->wantedFiles.erase("save.txt");
+        f->p->Add(Sample("后来"));
+        f->p->store.DeleteRecord(1);
+        f->before = f->p->Take();
+        return f;
+      },
+      [](RestoreFixture& f) { return f.p->store.RestoreData(f.backup.path()); },
+      [](RestoreFixture& f, bool ok, int n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        if (ok) {
+          EXPECT_EQ(Dump(f.p->db), f.wanted);
+          EXPECT_EQ(Files(f.p->remarks), f.wantedFiles);
+          // Only the database beside, and the old remark folder when its
+          // removal was the step that failed.
+          size_t others = 0;
+          for (auto& [name, data] : Files(f.p->app)) others += name.rfind("Kavro_f/", 0) != 0 && name.rfind("Kavro_f.old/", 0) != 0;
+          EXPECT_EQ(others, 1u);
+        } else {
+          EXPECT_FALSE(f.p->store.ErrorText.empty());
+          EXPECT_TRUE(f.p->Take() == f.before) << Describe(f.p->Take());
+        }
+      });
+}
+
+// ---------------------------------------------------------------------------
+// Import
+
+TEST(Import, AppendsCasesWithFreshRemarkFiles) {
+  auto p = FiveCases();
+  Program other;
+  TRecordData a = Sample("人0", "我的", 2020);  // its remark name is taken here
+  a.remarkText = "导入的评语";
+  other.Add(a, false);
+  TRecordData b = Sample("外", "出行");
+  b.remarkFile = "../../escape";
+  other.Add(b, false);
+  other.store.DeleteRecord(other.Add(Sample("删")));
+
+  std::vector<std::string> lines;
+  TStoreProgress progress;
+  Lines(progress, lines);
+  ASSERT_EQ(p->store.ImportDb(other.db, &progress), 2) << p->store.ErrorText;
+  EXPECT_EQ(lines, (std::vector<std::string>{}));  // 1/3 and 2/3 of the last id: no multiple of ten
+  TRecordData r;
+  ASSERT_TRUE(p->store.GetRecord(6, r));
+  EXPECT_EQ(r.remarkFile, "人0_202003050807_0");
+  EXPECT_EQ(r.className, "我的");
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(p->remarks + "人0_202003050807_0.rtf", text));
+  EXPECT_EQ(text, "导入的评语");
+  EXPECT_EQ(ReadFileBytes(p->remarks + "人0_202003050807.rtf").find("导入"), std::string::npos);
+  ASSERT_TRUE(p->store.GetRecord(7, r));
+  EXPECT_EQ(r.remarkFile, "外_202403050807");  // a name leading out of the folder is replaced
+  EXPECT_FALSE(fs::exists(p->dir.File("escape.rtf")));
+  std::vector<std::string> classes;
+  p->store.GetClassList(classes);
+  EXPECT_EQ(classes.back(), "我的");
+  EXPECT_EQ(classes.size(), DefaultClassList().size() + 1);
+  // The source is only read.
+  EXPECT_EQ(RawDb(other.db).One("SELECT count(*) FROM case_data"), "2");
+}
+
+TEST(Import, ProgressLines) {
+  Program p;
+  Program five;
+  for (int i = 0; i < 5; ++i) five.Add(Sample("五" + std::to_string(i)), false);
+  std::vector<std::string> lines;
+  TStoreProgress progress;
+  Lines(progress, lines);
+  ASSERT_EQ(p.store.ImportDb(five.db, &progress), 5);
+  EXPECT_EQ(lines, (std::vector<std::string>{"导入进度：20％", "导入进度：40％", "导入进度：60％",
+                                             "导入进度：80％", "导入进度：100％"}));
+}
+
+TEST(Import, RefusesForeignAndOwnStores) {
+  auto p = FiveCases();
+  const Snapshot before = p->Take();
+  TempDir t;
+  {
+    Program other;
+    other.Add(Sample("外"));
+    RawDb(other.db).Exec("UPDATE case_extra SET baseType = 'kavrodata'");
+    EXPECT_EQ(p->store.ImportDb(other.db), 0);
+    EXPECT_EQ(p->store.ErrorText, "不是相同的数据库类型，无法导入！");
+  }
+  WriteFileBytes(t.File("x.db"), std::string(600, 'x'));
+  EXPECT_EQ(p->store.ImportDb(t.File("x.db")), 0);
+  EXPECT_EQ(p->store.ErrorText, "无法打开导入的数据库文件！");
+  EXPECT_EQ(p->store.ImportDb(t.File("missing.db")), 0);
+  EXPECT_FALSE(fs::exists(t.File("missing.db")));  // nothing is created
+  EXPECT_EQ(p->store.ImportDb(p->db), 0);
+  EXPECT_EQ(p->store.ErrorText, "不能导入正在使用的案例数据库！");
+  Program empty;
+  EXPECT_EQ(p->store.ImportDb(empty.db), 0);
+  EXPECT_EQ(p->store.ErrorText, "导入的数据库文件中没有案例！");
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
+namespace {
+
+struct ImportFixture {
+  std::unique_ptr<Program> p = FiveCases();
+  Program other;
+  Snapshot before;
+};
+
+}  // namespace
+
+TEST(Import, AFailingStepAddsNothing) {
+  FaultLoop<ImportFixture>(
+      [] {
+        auto f = std::make_unique<ImportFixture>();
+        f->other.Add(Sample("人0", "我的", 2020), false);
+        f->other.Add(Sample("外一"), false);
+        f->other.Add(Sample("外二", "别的"), false);
+        f->before = f->p->Take();
+        return f;
+      },
+      [](ImportFixture& f) { return f.p->store.ImportDb(f.other.db) == 3; },
+      [](ImportFixture& f, bool ok, int n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        if (ok) {
+          EXPECT_EQ(RawDb(f.p->db).One("SELECT group_concat(name) FROM case_data WHERE id > 5"), "人0,外一,外二");
+          EXPECT_EQ(Files(f.p->remarks).size(), 8u);
+        } else {
+          EXPECT_FALSE(f.p->store.ErrorText.empty());
+          EXPECT_TRUE(f.p->Take() == f.before) << Describe(f.p->Take());
+        }
+      });
+}
+
+// ---------------------------------------------------------------------------
+// Export
+
+TEST(Export, ChosenClassesOrEverything) {
+  auto p = FiveCases();
+  TRecordData odd = Sample("无类", "不在列表");
+  p->Add(odd);
+  TempDir out;
+  std::vector<std::string> lines;
+  TStoreProgress progress;
+  Lines(progress, lines);
+  ASSERT_EQ(p->store.ExportDb(out.File("a.db"), {"疾病", "出行"}, false, &progress), 3);
+  RawDb a(out.File("a.db"));
+  EXPECT_EQ(a.One("SELECT group_concat(id || name) FROM case_data"), "1人0,2人1,3人3");
+  EXPECT_EQ(a.One("SELECT className || '/' || primaryId || '/' || baseType FROM case_extra"), "出行 疾病/3/KavroData");
+  EXPECT_EQ(lines.back(), "=导出进度：100％");
+  EXPECT_EQ(Files(out.path()).size(), 1u);  // no remark files, no temporary file
+
+  ASSERT_EQ(p->store.ExportDb(out.File("all.db"), {}, true), 6);
+  EXPECT_EQ(RawDb(out.File("all.db")).One("SELECT className FROM case_extra"), "出行 疾病 婚姻 天气 不在列表");
+  // A file that exists is never overwritten; nothing to export leaves no file.
+  EXPECT_EQ(p->store.ExportDb(out.File("all.db"), {}, true), 0);
+  EXPECT_EQ(p->store.ExportDb(out.File("none.db"), {"考公"}, false), 0);
+  EXPECT_FALSE(fs::exists(out.File("none.db")));
+  EXPECT_EQ(Files(out.path()).size(), 2u);
+}
+
+namespace {
+
+struct ExportFixture {
+  std::unique_ptr<Program> p = FiveCases();
+  TempDir out;
+  Snapshot before;
+};
+
+}  // namespace
+
+TEST(Export, AFailingStepLeavesNoFile) {
+  FaultLoop<ExportFixture>(
+      [] {
+        auto f = std::make_unique<ExportFixture>();
+        f->before = f->p->Take();
+        return f;
+      },
+      [](ExportFixture& f) { return f.p->store.ExportDb(f.out.File("e.db"), {"出行"}, false) == 2; },
+      [](ExportFixture& f, bool ok, int n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        if (ok) {
+          EXPECT_EQ(RawDb(f.out.File("e.db")).One("SELECT count(*) FROM case_data"), "2");
+        } else {
+          EXPECT_FALSE(f.p->store.ErrorText.empty());
+          EXPECT_TRUE(Files(f.out.path()).empty());
+        }
+        EXPECT_TRUE(f.p->Take() == f.before);
+      });
+}
+
+// ---------------------------------------------------------------------------
+// Compaction
+
+TEST(Compact, RenumbersInTheOldOrderAndDropsUnusedClasses) {
+  Program p;
+  const char* classes[] = {"天气", "出行", "天气", "疾病", "婚姻", "出行", "考公", "出行", "住宅"};
+  for (int i = 0; i < 9; ++i) p.Add(Sample("案" + std::to_string(i + 1), classes[i]));
+  for (int id : {3, 4, 6, 7, 8}) p.store.DeleteRecord(id);
+  const std::string cases = Dump(p.db, false);
+  const auto remarks = Files(p.remarks);
+  WriteFileBytes(p.store.CompactPath(), "left by a compaction that never ended");
+  std::vector<std::string> lines;
+  TStoreProgress progress;
+  Lines(progress, lines);
+  ASSERT_EQ(p.store.CompactDb(&progress), 4) << p.store.ErrorText;
+  RawDb raw(p.db);
+  EXPECT_EQ(raw.One("SELECT group_concat(id || name) FROM case_data"), "1案1,2案2,3案5,4案9");
+  EXPECT_EQ(raw.One("SELECT primaryId || '/' || className FROM case_extra"), "4/天气 出行 婚姻 住宅");
+  EXPECT_EQ(CasesOnly(Dump(p.db, false)), CasesOnly(cases));
+  EXPECT_EQ(Files(p.remarks), remarks);  // remark names do not depend on ids
+  EXPECT_FALSE(fs::exists(p.store.CompactPath()));
+  EXPECT_EQ(lines.back(), "=整理进度：100％");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "整理进度：0％"), 0);
+  EXPECT_EQ(p.store.GetMaxId(), 4);
+}
+
+namespace {
+
+struct CompactFixture {
+  Program p;
+  Snapshot before;
+};
+
+}  // namespace
+
+TEST(Compact, AFailingStepKeepsTheStore) {
+  FaultLoop<CompactFixture>(
+      [] {
+        auto f = std::make_unique<CompactFixture>();
+        for (int i = 0; i < 4; ++i) f->p.Add(Sample("案" + std::to_string(i)));
+        f->p.store.DeleteRecord(2);
+        f->before = f->p.Take();
+        return f;
+      },
+      [](CompactFixture& f) { return f.p.store.CompactDb() == 3; },
+      [](CompactFixture& f, bool ok, int n) {
+        SCOPED_TRACE("failing step " + std::to_string(n));
+        if (ok) {
+          EXPECT_EQ(RawDb(f.p.db).One("SELECT group_concat(id || name) FROM case_data"), "1案0,2案2,3案3");
+        } else {
+          EXPECT_FALSE(f.p.store.ErrorText.empty());
+          EXPECT_TRUE(f.p.Take() == f.before) << Describe(f.p.Take());
+        }
+      });
+}
+
+// Killed at any moment, a compaction leaves the old store or the compacted
+// one, whole: the same cases in the same order, under the old or new ids.
+TEST(Compact, KilledAtAnyMomentLeavesOneWholeStore) {
+  Program p;
+  ASSERT_TRUE(p.store.OpenDb());
+  ASSERT_TRUE(p.store.BeginTransaction());
+  for (int i = 0; i < 600; ++i) {
+    TRecordData r = Sample("案" + std::to_string(i));
+    p.store.AddRecordNoOpen(r);
+  }
+  ASSERT_TRUE(p.store.CommitTransaction());
+  p.store.CloseDb();
+  RawDb(p.db).Exec("DELETE FROM case_data WHERE id % 3 = 0");
+  const std::string pristine = ReadFileBytes(p.db);
+  const std::string before = Dump(p.db);
+  const std::string cases = CasesOnly(Dump(p.db, false));
+  auto compact = [&] {
+    MRecordBase s;
+    if (s.OpenBase(p.db, false, p.app) != 0) return 2;
+    return s.CompactDb() == 400 ? 0 : 1;
+  };
+  // How long one compaction takes here, to spread the kills over it.
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunInChild(compact), 0);
+  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  const std::string after = Dump(p.db);
+  ASSERT_NE(after, before);
+
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 10; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    for (const char* leftover : {"", "-journal"}) {
+      fs::remove(p.db + leftover);
+      fs::remove(p.store.CompactPath() + leftover);
+    }
+    WriteFileBytes(p.db, pristine);
+    pid_t pid = fork();
+    if (pid == 0) _exit(compact());
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+
+    ASSERT_EQ(RawDb(p.db).One("PRAGMA integrity_check"), "ok");
+    const std::string now = Dump(p.db);
+    EXPECT_TRUE(now == before || now == after);
+    EXPECT_EQ(CasesOnly(Dump(p.db, false)), cases);
+    // The next compaction works over whatever was left.
+    EXPECT_EQ(RunInChild(compact), 0);
+    EXPECT_EQ(Dump(p.db), after);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Delete all
+
+TEST(ClearData, RemovesTheStoreAndEveryRemarkFile) {
+  auto p = FiveCases();
+  WriteFileBytes(p->remarks + "notes.txt", "kept");
+  p->store.ClearData();
+  EXPECT_FALSE(fs::exists(p->db));
+  EXPECT_EQ(Files(p->remarks), (std::map<std::string, std::string>{{"notes.txt", "kept"}}));
+  EXPECT_EQ(p->store.GetMaxId(), 0);
+}
