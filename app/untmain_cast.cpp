@@ -221,7 +221,7 @@ void TFrmMain::ShowPan() {
   int f = CurRecord.family;
   if (f == kFamilyManual) f = kFamilyShi;
   if (f == kFamilyShi) {
-    Duan->SetPan(KavroEx->PanInfo, KavroEx->Setting, KavroEx->Pan);
+    KavroEx->CopyToDuan(*Duan);
   } else {
     Duan->SetPanShi(CurRecord.family);
   }

@@ -134,8 +134,11 @@ TEST(ShippedPlaceList, EveryProvinceHasItsCities) {
   const std::string bytes = ReadFileBytes(path);
   ASSERT_FALSE(bytes.empty());
   // CR LF throughout, GBK bytes (the UTF-8 reading of a GBK file is not valid).
-  for (size_t i = 0; i < bytes.size(); ++i)
-    if (bytes[i] == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line end at " << i;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n') {
+      ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "line end at " << i;
+    }
+  }
   EXPECT_FALSE(IsValidUtf8(bytes));
 
   MPlaceList list(path);

@@ -160,7 +160,7 @@ TEST_F(WnlWindow, EnterInTheYearField) {
   w->BtnPai->setFocus();
   w->EdtYear->setText("0");
   Enter();
-  EXPECT_TRUE(w->EdtYear->hasFocus());
+  EXPECT_EQ(QApplication::focusWidget(), w->EdtYear);
   ASSERT_EQ(prompter.asked().size(), 1u);
   EXPECT_EQ(prompter.asked()[0].text, "年份在-4713 到 9999之间");
   EXPECT_EQ(prompter.asked()[0].caption, "错误");
