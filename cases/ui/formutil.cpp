@@ -1,0 +1,36 @@
+#include "cases/ui/formutil.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/gbk.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/qtstring.h"
+
+namespace caseui {
+
+QValidator::State GbkLimit::validate(QString& input, int&) const {
+  return GbkByteLength(S(input)) <= static_cast<size_t>(max_) ? Acceptable : Invalid;
+}
+
+std::string TrimText(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= ' ') ++b;
+  while (e > b && text[e - 1].unicode() <= ' ') --e;
+  return S(text.mid(b, e - b));
+}
+
+void SetFormFont(QWidget* form, int size) {
+  QFont f(QString::fromUtf8(kSongFamily));
+  f.setPointSize(size);
+  form->setFont(f);
+}
+
+void FixAndCentre(QWidget* form, bool fixed) {
+  if (fixed) form->setFixedSize(form->sizeHint());
+  else form->resize(form->sizeHint());
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    form->move(screen->availableGeometry().center() - form->rect().center());
+}
+
+}  // namespace caseui

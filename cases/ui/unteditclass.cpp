@@ -1,0 +1,267 @@
+#include "cases/ui/unteditclass.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "cases/recordbase.h"
+#include "cases/ui/formutil.h"
+#include "common/cleantext.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+
+using namespace caseui;
+
+namespace {
+
+constexpr const char kCaption[] = "编辑类别（全部案例）";
+constexpr const char kNamePrompt[] = "请输入新的类别名称：        ";
+constexpr const char kCleaned[] = "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！";
+constexpr const char kExists[] = "：这个类别已经存在，请另外起一个名称！";
+
+}  // namespace
+
+TFrmEditClass::TFrmEditClass(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, QWidget* parent)
+    : QDialog(parent), uiFont_(uiFont), prompter_(prompter), store_(store) {
+  setObjectName("FrmEditClass");
+  setWindowTitle(U(kCaption));
+  SetFormFont(this, 16);
+  LstClass = Named(new QListWidget(this), "LstClass");
+  LstClass->setMinimumSize(360, 360);
+  auto button = [this](const char* name, const char* text, const char* hint) {
+    QPushButton* b = Named(new QPushButton(U(text), this), name);
+    if (hint) b->setToolTip(U(hint));
+    return b;
+  };
+  Button1 = button("Button1", "▲", "上移");
+  Button2 = button("Button2", "▼", "下移");
+  Button3 = button("Button3", "增加", nullptr);
+  BtoDelete = button("BtoDelete", "删除", nullptr);
+  BtoRename = button("BtoRename", "改名", nullptr);
+  BtoMove = button("BtoMove", "移动", nullptr);
+  Button6 = button("Button6", "返回", nullptr);
+  auto* row = new QHBoxLayout;
+  for (QPushButton* b : {Button1, Button2, Button3, BtoDelete, BtoRename, BtoMove, Button6}) row->addWidget(b);
+  auto* box = new QVBoxLayout(this);
+  box->addWidget(LstClass, 1);
+  box->addLayout(row);
+  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(BtoDelete, &QPushButton::clicked, this, [this] { BtoDeleteClick(); });
+  connect(BtoRename, &QPushButton::clicked, this, [this] { BtoRenameClick(); });
+  connect(BtoMove, &QPushButton::clicked, this, [this] { BtoMoveClick(); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+}
+
+void TFrmEditClass::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFrmEditClass::FormShow() {
+  if (!scaled_) {
+    scaled_ = true;
+    uiFont_.AdjustForm(this);
+    FixAndCentre(this, false);
+  }
+  closed_ = false;
+  map_.Changed = false;
+  LoadClassMap();
+  ShowClassList();
+}
+
+void TFrmEditClass::LoadClassMap() {
+  if (!map_.Load(store_, listed_) && !store_.ErrorText.empty()) prompter_.Plain(store_.ErrorText);
+}
+
+void TFrmEditClass::SetLine(int row, const std::string& cls) {
+  const auto it = map_.Map.find(cls);
+  const std::string line = TClassMap::ClassLine(cls, it == map_.Map.end() ? 0 : it->second.size());
+  QListWidgetItem* item = row < LstClass->count() ? LstClass->item(row) : new QListWidgetItem(LstClass);
+  item->setText(Q(line));
+  // Lines one and a half font heights high.
+  item->setSizeHint(QSize(0, QFontMetrics(LstClass->font()).height() * 3 / 2));
+}
+
+void TFrmEditClass::SetCaptionTotal() {
+  size_t total = 0;
+  for (int i = 0; i < LstClass->count(); ++i) {
+    auto it = map_.Map.find(TClassMap::LineClass(S(LstClass->item(i)->text())));
+    if (it != map_.Map.end()) total += it->second.size();
+  }
+  setWindowTitle(U("编辑类别（全部案例，共") + QString::number(total) + U("个）"));
+}
+
+void TFrmEditClass::ShowClassList() {
+  LstClass->clear();
+  for (const std::string& cls : map_.Ordered(listed_)) SetLine(LstClass->count(), cls);
+  SetCaptionTotal();
+}
+
+bool TFrmEditClass::GetSelClass(std::string& cls) const {
+  QListWidgetItem* item = LstClass->currentItem();
+  if (!item || !item->isSelected()) return false;
+  cls = TClassMap::LineClass(S(item->text()));
+  return map_.Map.count(cls) > 0;
+}
+
+int TFrmEditClass::RowOf(const std::string& cls) const {
+  for (int i = 0; i < LstClass->count(); ++i)
+    if (TClassMap::LineClass(S(LstClass->item(i)->text())) == cls) return i;
+  return -1;
+}
+
+void TFrmEditClass::MoveClass(int step) {
+  QListWidgetItem* item = LstClass->currentItem();
+  if (!item || !item->isSelected()) {
+    prompter_.Plain("请先点击选择一个类别！");
+    LstClass->setFocus();
+    return;
+  }
+  const int from = LstClass->row(item), to = from + step;
+  if (to < 0 || to >= LstClass->count()) {
+    prompter_.Plain("移动超出列表范围！");
+    LstClass->setFocus();
+    return;
+  }
+  const QString a = LstClass->item(from)->text();
+  LstClass->item(from)->setText(LstClass->item(to)->text());
+  LstClass->item(to)->setText(a);
+  LstClass->setCurrentRow(to);
+  map_.Changed = true;
+}
+
+bool TFrmEditClass::AskName(const char* caption, const char* prompt, const std::string& start, std::string& name) {
+  std::optional<std::string> typed = prompter_.InputQuery(caption, prompt, start);
+  if (!typed) return false;
+  name = *typed;
+  if (CleanText(name, kCleanClassLimit)) prompter_.Plain(kCleaned);
+  return true;
+}
+
+void TFrmEditClass::Button3Click() {
+  std::string name;
+  if (!AskName("新类别", kNamePrompt, "", name)) return;
+  if (map_.Map.count(name)) {
+    prompter_.Plain(name + kExists);
+    return;
+  }
+  map_.Map.emplace(name, std::vector<int>{});
+  SetLine(LstClass->count(), name);
+  map_.Changed = true;
+  prompter_.Plain("新增完成！");
+}
+
+void TFrmEditClass::BtoDeleteClick() {
+  std::string cls;
+  if (!GetSelClass(cls)) {
+    prompter_.Plain("没有选择的类别可以删除！");
+    return;
+  }
+  if (!prompter_.Ask("确定要删除“" + cls + "”这个类别吗？", "注意", MsgIcon::Warning, true)) return;
+  BtoDelete->setEnabled(false);
+  const std::vector<int> failed = map_.DeleteCases(store_, cls);
+  const int row = RowOf(cls);
+  if (failed.empty()) {
+    map_.Map.erase(cls);
+    delete LstClass->takeItem(row);
+    map_.Changed = true;
+    prompter_.Plain("删除完成！");
+    BtoDelete->setEnabled(true);
+    setWindowTitle(U(kCaption));
+  } else {
+    prompter_.Plain(cls + "：这个类别的案例没有删除完！");
+    map_.Map[cls] = failed;
+    SetLine(row, cls);
+    BtoDelete->setEnabled(true);
+  }
+}
+
+void TFrmEditClass::BtoRenameClick() {
+  std::string cls;
+  if (!GetSelClass(cls)) {
+    prompter_.Plain("没有选择的类别可以修改！");
+    return;
+  }
+  if (!prompter_.Ask("确定要修改“" + cls + "”这个类别吗？", "注意", MsgIcon::Warning, true)) return;
+  std::string name;
+  if (!AskName("新类别", kNamePrompt, cls, name)) return;
+  if (name == cls) {
+    prompter_.Plain("类别名称没有改变，请输入新的名称！");
+    return;
+  }
+  if (map_.Map.count(name)) {
+    prompter_.Plain(name + kExists);
+    return;
+  }
+  BtoRename->setEnabled(false);
+  const int row = RowOf(cls);
+  const std::vector<int> failed = map_.MoveCases(store_, cls, name);
+  if (failed.empty()) {
+    map_.Map[name];  // a class without cases keeps its entry under the new name
+    map_.Map.erase(cls);
+    SetLine(row, name);
+    map_.Changed = true;
+    prompter_.Plain("改名完成！");
+  } else {
+    prompter_.Plain(cls + "：这个类别的案例没有修改完！");
+    map_.Map[cls] = failed;
+    SetLine(row, cls);
+  }
+  BtoRename->setEnabled(true);
+}
+
+void TFrmEditClass::BtoMoveClick() {
+  std::string cls;
+  if (!GetSelClass(cls)) {
+    prompter_.Plain("没有选择的类别可以移动！");
+    return;
+  }
+  if (map_.Map[cls].empty()) {
+    prompter_.Plain("这个类别没有案例可以移动！");
+    return;
+  }
+  if (!prompter_.Ask("确定要移动“" + cls + "”这个类别吗？", "注意", MsgIcon::Warning, true)) return;
+  std::string target;
+  if (!AskName("目的类别", "请输入要移动到目的类别名称：        ", "", target)) return;
+  if (target == cls) {
+    prompter_.Plain("同组类别不能移动，请输入已经存在的其他类别名称！");
+    return;
+  }
+  const int to = RowOf(target);
+  if (to < 0) {
+    prompter_.Plain("请输入已经存在的类别名称，如果不存在可以先新建一个。");
+    return;
+  }
+  BtoMove->setEnabled(false);
+  const std::vector<int> failed = map_.MoveCases(store_, cls, target);
+  if (!failed.empty()) prompter_.Plain(cls + "：这个类别的案例没有移动完！");
+  map_.Map[cls] = failed;
+  SetLine(RowOf(cls), cls);
+  SetLine(to, target);
+  map_.Changed = true;
+  prompter_.Plain("移动完成！");
+  BtoMove->setEnabled(true);
+}
+
+void TFrmEditClass::SaveClassList() {
+  std::vector<std::string> classes;
+  for (int i = 0; i < LstClass->count(); ++i) classes.push_back(TClassMap::LineClass(S(LstClass->item(i)->text())));
+  if (!store_.SetClassList(classes)) prompter_.Plain(store_.ErrorText);
+}
+
+void TFrmEditClass::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  if (map_.Changed) SaveClassList();
+}
+
+void TFrmEditClass::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}

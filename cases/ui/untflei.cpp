@@ -1,0 +1,80 @@
+#include "cases/ui/untflei.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "cases/ui/formutil.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+
+using namespace caseui;
+
+TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), uiFont_(uiFont), prompter_(prompter) {
+  setObjectName("FrmFenLei");
+  setWindowTitle(U("分类保存"));
+  SetFormFont(this, 14);
+  Label1 = Named(new QLabel(U("保存类别"), this), "Label1");
+  CboFenLei = Named(new QComboBox(this), "CboFenLei");
+  CboFenLei->setEditable(true);
+  CboFenLei->setInsertPolicy(QComboBox::NoInsert);
+  CboFenLei->setMaxVisibleItems(16);
+  CboFenLei->lineEdit()->setValidator(new GbkLimit(13, CboFenLei));
+  QPalette blue = CboFenLei->palette();
+  blue.setColor(QPalette::Text, QColor(0, 0, 255));
+  CboFenLei->setPalette(blue);
+  CboFenLei->setMinimumContentsLength(10);
+  Btnok = Named(new QPushButton(U("确定"), this), "Btnok");
+  Btnno = Named(new QPushButton(U("取消"), this), "Btnno");
+  Btnok->setDefault(true);
+  auto* row = new QHBoxLayout;
+  row->addWidget(Label1);
+  row->addWidget(CboFenLei, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Btnok);
+  buttons->addWidget(Btnno);
+  auto* box = new QVBoxLayout(this);
+  box->addLayout(row);
+  box->addLayout(buttons);
+  connect(Btnok, &QPushButton::clicked, this, [this] { BtnokClick(); });
+  connect(Btnno, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmFenLei::SetClasses(const std::vector<std::string>& classes) {
+  CboFenLei->clear();
+  for (const std::string& c : classes) CboFenLei->addItem(Q(c));
+}
+
+void TFrmFenLei::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  QDialog::showEvent(event);
+}
+
+void TFrmFenLei::FormShow() {
+  if (!scaled_) {
+    scaled_ = true;
+    uiFont_.AdjustForm(this);
+    FixAndCentre(this);
+  }
+  if (CboFenLei->count() > 0) CboFenLei->setCurrentIndex(0);
+}
+
+void TFrmFenLei::BtnokClick() {
+  const QString typed = Q(TrimText(CboFenLei->currentText()));
+  for (int i = 0; i < CboFenLei->count(); ++i) {
+    if (CboFenLei->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) {
+      FenLei = S(CboFenLei->itemText(i));
+      accept();
+      return;
+    }
+  }
+  prompter_.Error("请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！", "错误");
+}

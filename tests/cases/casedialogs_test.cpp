@@ -1,0 +1,277 @@
+// The case dialogs on the offscreen platform, every message answered by a
+// ScriptedPrompter.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "cases/casesearch.h"
+#include "cases/ui/unteditclass.h"
+#include "cases/ui/untexportclass.h"
+#include "cases/ui/untflei.h"
+#include "cases/ui/untsamename.h"
+#include "cases/ui/untsearch.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+#include "storetestutil.h"
+
+using namespace storetest;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char arg0[] = "casedialogs_test";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& a : prompter.asked()) out.push_back(a.text);
+    return out;
+  }
+  std::vector<std::string> Lines(const QListWidget* l) const {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->count(); ++i) out.push_back(S(l->item(i)->text()));
+    return out;
+  }
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+};
+
+}  // namespace
+
+TEST_F(Dialogs, FenLeiTakesOnlyListedClasses) {
+  TFrmFenLei d(uiFont, prompter);
+  d.SetClasses({"出行", "Work"});
+  d.show();
+  EXPECT_EQ(d.CboFenLei->currentText(), Q("出行"));
+  d.CboFenLei->setEditText(Q("新类"));
+  d.BtnokClick();
+  EXPECT_EQ(prompter.LastText(),
+            "请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！");
+  EXPECT_EQ(prompter.asked().back().caption, "错误");
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_TRUE(d.FenLei.empty());
+  d.CboFenLei->setEditText(Q("  work "));
+  d.BtnokClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.FenLei, "Work");  // as listed
+
+  TFrmFenLei empty(uiFont, prompter);
+  empty.show();
+  empty.CboFenLei->setEditText(Q("出行"));
+  empty.BtnokClick();
+  EXPECT_TRUE(empty.isVisible());
+}
+
+TEST_F(Dialogs, SameNameListsTheFoundCases) {
+  TFrmSameName d(uiFont, prompter);
+  d.SetCases({"张三     2024-03-05 出行", "张四     2023-01-01 疾病", "小张     2022-02-02 出行"}, {4, 9, 12});
+  d.show();
+  EXPECT_EQ(d.windowTitle(), Q("3个案例"));
+  EXPECT_EQ(d.SelectedId(), 4);
+  EXPECT_FALSE(d.ChkShow->isChecked());
+  EXPECT_FALSE(d.ChkClear->isChecked());
+  d.LstRecord->setCurrentRow(2);
+  d.BtnSeeClick();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.SelectedId(), 12);
+
+  TFrmSameName none(uiFont, prompter);
+  none.show();
+  EXPECT_EQ(none.windowTitle(), Q("0个案例"));
+  none.BtnSeeClick();
+  EXPECT_EQ(prompter.LastText(), "请点击选择要查看的案例！");
+  EXPECT_TRUE(none.isVisible());
+}
+
+TEST_F(Dialogs, ExportClassNeedsOneCheckedClass) {
+  TFrmExportClass d(uiFont, prompter);
+  d.SetClasses({"出行", "疾病", "天气"});
+  d.show();
+  EXPECT_TRUE(d.ChkAll->isChecked());
+  EXPECT_TRUE(d.AllChecked());
+  d.ChkAll->click();
+  EXPECT_TRUE(d.CheckedClasses().empty());
+  d.BitBtn1Click();
+  EXPECT_EQ(prompter.LastText(), "没有选择要导出的类别！");
+  EXPECT_TRUE(d.isVisible());
+  d.LstClass->item(1)->setCheckState(Qt::Checked);
+  EXPECT_FALSE(d.AllChecked());
+  d.BitBtn1Click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.CheckedClasses(), (std::vector<std::string>{"疾病"}));
+
+  TFrmExportClass empty(uiFont, prompter);
+  empty.show();
+  empty.BitBtn1Click();
+  EXPECT_TRUE(empty.isVisible());
+  EXPECT_FALSE(empty.AllChecked());
+}
+
+TEST_F(Dialogs, SearchChecksYearsAndKeepsTheCriteria) {
+  Program p;
+  TCaseSearchCond cond;
+  {
+    TFrmSearch d(uiFont, prompter, p.store);
+    d.Cond = &cond;
+    d.show();
+    EXPECT_EQ(d.CboProv->count(), 36);
+    EXPECT_EQ(d.CboProv->currentIndex(), 0);
+    EXPECT_EQ(d.CboClass->count(), 15);
+    d.CboProv->setCurrentIndex(3);
+    d.LedtY1->setText("2000");
+    d.LedtY2->setText("1999");
+    EXPECT_FALSE(d.RunSearch());
+    EXPECT_EQ(prompter.LastText(), "结束年必须大于或等于起始年");
+    EXPECT_EQ(prompter.asked().back().caption, "年份错误");
+    EXPECT_EQ(cond.province, 2);  // already written
+    d.LedtY1->setText("0");
+    d.LedtY2->setText("10");
+    EXPECT_FALSE(d.RunSearch());
+    EXPECT_EQ(prompter.LastText(),
+              "年份必须在-850到2100年之间，并且没有公元0年\r\n注意：公元前用负数，比如公元前120年，就输入-120");
+    d.LedtY1->setText("-120");
+    d.LedtY2->setText("-100");
+    d.EdtName->setText(Q(" 张 "));
+    d.ChkName->setChecked(true);
+    d.EdtComment->setText(Q("财"));
+    EXPECT_FALSE(d.RunSearch());
+    EXPECT_EQ(prompter.LastText(), "没有记录，无从查找。");
+    EXPECT_EQ(cond.yearFrom, -119);
+    EXPECT_EQ(cond.yearTo, -99);
+    EXPECT_EQ(cond.name, "张");
+    EXPECT_EQ(cond.nameMode, kCaseMatchEquals);
+    EXPECT_EQ(cond.remarkOn, 1);
+  }
+  // The criteria show again in the next dialog.
+  TFrmSearch d(uiFont, prompter, p.store);
+  d.Cond = &cond;
+  d.show();
+  EXPECT_EQ(d.CboProv->currentIndex(), 3);
+  EXPECT_EQ(d.LedtY1->text(), Q("-120"));
+  EXPECT_EQ(d.LedtY2->text(), Q("-100"));
+  EXPECT_EQ(d.EdtName->text(), Q("张"));
+  EXPECT_TRUE(d.ChkName->isChecked());
+  EXPECT_EQ(d.EdtComment->text(), Q("财"));
+
+  p.Add(Sample("张三", "出行", 2008), false);
+  p.Add(Sample("小张", "疾病", 2009), false);
+  prompter.PlanResult(MsgResult::No);
+  d.BtoAllClick();
+  EXPECT_EQ(d.EdtName->text(), Q("张"));
+  prompter.PlanResult(MsgResult::Yes);
+  d.BtoAllClick();
+  EXPECT_TRUE(d.EdtName->text().isEmpty());
+  EXPECT_EQ(d.CboProv->currentIndex(), 0);
+  EXPECT_EQ(cond.name, "张");  // until the next search
+  d.EdtName->setText(Q("李"));
+  d.BtnSearchClick();
+  EXPECT_EQ(prompter.LastText(), "没有找到符合条件的案例。");
+  EXPECT_EQ(d.Tag, 0);
+  d.EdtName->setText(Q("张"));
+  d.BtnSearchClick();
+  EXPECT_EQ(d.Tag, 1);
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(d.FoundIds, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Dialogs, EditClassListsAddsAndReorders) {
+  Program p;
+  p.store.SetClassList({"出行", "疾病"});
+  p.Add(Sample("甲", "疾病"), false);
+  p.Add(Sample("乙", "只在案例里"), false);
+  p.Add(Sample("丙", "疾病"), false);
+  {
+    TFrmEditClass d(uiFont, prompter, p.store);
+    d.show();
+    EXPECT_EQ(Lines(d.LstClass), (std::vector<std::string>{"出行          0 案例", "疾病          2 案例",
+                                                           "只在案例里    1 案例"}));
+    EXPECT_EQ(d.windowTitle(), Q("编辑类别（全部案例，共3个）"));
+    EXPECT_TRUE(d.Changed());
+
+    d.LstClass->setCurrentRow(0);
+    d.Button1Click();
+    EXPECT_EQ(prompter.LastText(), "移动超出列表范围！");
+    d.LstClass->setCurrentRow(2);
+    d.Button2Click();
+    EXPECT_EQ(prompter.LastText(), "移动超出列表范围！");
+    d.Button1Click();
+    EXPECT_EQ(d.LstClass->currentRow(), 1);
+    EXPECT_EQ(S(d.LstClass->item(1)->text()).substr(0, 15), "只在案例里");
+
+    prompter.PlanText("");
+    d.Button3Click();
+    EXPECT_EQ(Texts()[Texts().size() - 2],
+              "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！");
+    EXPECT_EQ(prompter.LastText(), "新增完成！");
+    prompter.PlanText("a:b/c一二三四五六七八九十");
+    d.Button3Click();
+    prompter.PlanText("甲");
+    d.Button3Click();
+    EXPECT_EQ(prompter.LastText(), "甲：这个类别已经存在，请另外起一个名称！");
+    EXPECT_EQ(TClassMap::LineClass(S(d.LstClass->item(4)->text())), "abc一二三四五六七");
+    d.close();
+  }
+  std::vector<std::string> classes;
+  ASSERT_TRUE(p.store.GetClassList(classes));
+  EXPECT_EQ(classes, (std::vector<std::string>{"出行", "只在案例里", "疾病", "甲", "abc一二三四五六七"}));
+}
+
+TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
+  Program p;
+  p.store.SetClassList({"出行", "疾病", "天气"});
+  p.Add(Sample("甲", "疾病"), false);
+  p.Add(Sample("乙", "出行"), false);
+  p.Add(Sample("丙", "疾病"), false);
+  TFrmEditClass d(uiFont, prompter, p.store);
+  d.show();
+  EXPECT_FALSE(d.Changed());
+  d.LstClass->setCurrentRow(1);  // 疾病
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("疾病");
+  d.BtoRenameClick();
+  EXPECT_EQ(prompter.LastText(), "类别名称没有改变，请输入新的名称！");
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("病症");
+  d.BtoRenameClick();
+  EXPECT_EQ(prompter.LastText(), "改名完成！");
+  EXPECT_EQ(S(d.LstClass->item(1)->text()), "病症          2 案例");
+  EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(className) FROM case_data"), "病症,出行,病症");
+
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("天气");
+  d.BtoMoveClick();
+  EXPECT_EQ(prompter.LastText(), "移动完成！");
+  EXPECT_EQ(Lines(d.LstClass), (std::vector<std::string>{"出行          1 案例", "病症          0 案例",
+                                                         "天气          2 案例"}));
+  d.BtoMoveClick();
+  EXPECT_EQ(prompter.LastText(), "这个类别没有案例可以移动！");
+
+  d.LstClass->setCurrentRow(2);
+  prompter.PlanResult(MsgResult::No);
+  d.BtoDeleteClick();
+  EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
+  EXPECT_EQ(d.LstClass->count(), 3);
+  prompter.PlanResult(MsgResult::Yes);
+  d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "删除完成！");
+  EXPECT_EQ(d.LstClass->count(), 2);
+  EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(name) FROM case_data"), "乙");
+  d.LstClass->clearSelection();
+  d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "没有选择的类别可以删除！");
+  d.close();
+  std::vector<std::string> classes;
+  ASSERT_TRUE(p.store.GetClassList(classes));
+  EXPECT_EQ(classes, (std::vector<std::string>{"出行", "病症"}));
+}
