@@ -51,43 +51,6 @@ void CentredText(Canvas& c, int left, int top, int width, int height, const std:
 
 }  // namespace
 
-TWnlUpDown::TWnlUpDown(QWidget* parent) : QWidget(parent) {
-  up_ = new QToolButton(this);
-  down_ = new QToolButton(this);
-  up_->setArrowType(Qt::UpArrow);
-  down_->setArrowType(Qt::DownArrow);
-  for (QToolButton* b : {up_, down_}) {
-    b->setAutoRepeat(true);
-    b->setFixedSize(16, 11);
-    b->setFocusPolicy(Qt::NoFocus);
-  }
-  auto* l = new QVBoxLayout(this);
-  l->setContentsMargins(0, 0, 0, 0);
-  l->setSpacing(0);
-  l->addWidget(up_);
-  l->addWidget(down_);
-  connect(up_, &QToolButton::clicked, this, [this] { StepUp(); });
-  connect(down_, &QToolButton::clicked, this, [this] { StepDown(); });
-}
-
-void TWnlUpDown::SetRange(int min, int max) {
-  min_ = min;
-  max_ = max;
-  SetPosition(pos_);
-}
-
-void TWnlUpDown::SetPosition(int p) { pos_ = p < min_ ? min_ : p > max_ ? max_ : p; }
-
-void TWnlUpDown::StepUp() {
-  SetPosition(pos_ + 1);
-  if (OnClick) OnClick();
-}
-
-void TWnlUpDown::StepDown() {
-  SetPosition(pos_ - 1);
-  if (OnClick) OnClick();
-}
-
 TWnlImage::TWnlImage(QWidget* parent) : QWidget(parent) {}
 
 void TWnlImage::paintEvent(QPaintEvent*) {
@@ -151,7 +114,7 @@ void TFrmWnl::BuildForm() {
   EdtYear = Named(new QLineEdit(U("1900"), this), "EdtYear");
   EdtYear->setMaxLength(5);
   EdtYear->setFixedWidth(52);
-  UpYear = Named(new TWnlUpDown(this), "UpYear");
+  UpYear = Named(new TUpDown(this), "UpYear");
   UpYear->SetRange(MYiDateEx::kMinYear, MYiDateEx::kMaxYear);
   UpYear->SetPosition(1900);
 
@@ -224,7 +187,7 @@ void TFrmWnl::BuildForm() {
   connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BtoNow, &QToolButton::clicked, this, [this] { BtoNowClick(); });
   connect(EdtYear, &QLineEdit::returnPressed, this, [this] { EdtYearKeyPress(); });
-  UpYear->OnClick = [this] { UpYearClick(); };
+  connect(UpYear, &TUpDown::clicked, this, [this] { UpYearClick(); });
   for (QComboBox* c : {CboM, CboD, CboH, CboMinute})
     connect(c, &QComboBox::currentIndexChanged, this, [this] { DrawMonth(); });
   connect(BtnPai, &QPushButton::clicked, this, [this] { BtnPaiClick(); });

@@ -14,6 +14,7 @@
 
 #include "calendar/daterec.h"
 #include "calendar/wnlmonth.h"
+#include "platform/qt/updown.h"
 
 class MUiFont;
 class Prompter;
@@ -23,28 +24,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
-
-// The year up-down: two arrow buttons with a position (an astronomical
-// year), the partner of the year field.
-class TWnlUpDown : public QWidget {
- public:
-  explicit TWnlUpDown(QWidget* parent = nullptr);
-  void SetRange(int min, int max);
-  int Position() const { return pos_; }
-  // Held in the range; calls nothing.
-  void SetPosition(int p);
-  // An arrow: the position moves by one (held in the range), then OnClick.
-  void StepUp();
-  void StepDown();
-  std::function<void()> OnClick;
-
- private:
-  QToolButton* up_;
-  QToolButton* down_;
-  int min_ = 0;
-  int max_ = 100;
-  int pos_ = 0;
-};
 
 // The month grid's picture: shows its image and reports mouse presses
 // (button, x, y in image pixels).
@@ -109,7 +88,7 @@ class TFrmWnl : public QWidget {
   QToolButton* BitBtn1 = nullptr;
   QToolButton* BtoNow = nullptr;
   QLineEdit* EdtYear = nullptr;
-  TWnlUpDown* UpYear = nullptr;
+  TUpDown* UpYear = nullptr;
   QComboBox* CboM = nullptr;
   QComboBox* CboD = nullptr;
   QComboBox* CboH = nullptr;
