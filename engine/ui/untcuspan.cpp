@@ -3,13 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,6 +16,7 @@
 
 #include "common/appdir.h"
 #include "common/names.h"
+#include "platform/qt/formplace.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -232,9 +231,7 @@ void TFrmCustomPan::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     if (!placed_) {
       placed_ = true;
-      setFixedSize(sizeHint());
-      if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+      FixAndCentre(this);
     }
     FormShow();
   }

@@ -1,13 +1,11 @@
 #include "engine/ui/untendfo.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -15,6 +13,7 @@
 
 #include "common/pansetting.h"
 #include "engine/kavroex.h"
+#include "platform/qt/formplace.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -87,9 +86,7 @@ void TFrmEndfo::FormShow() {
   if (!scaled_) {
     scaled_ = true;
     uiFont_.AdjustForm(this);
-    setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    FixAndCentre(this);
   }
   ini_ = std::make_unique<IniFile>(iniPath_);
   std::vector<std::string> lines;

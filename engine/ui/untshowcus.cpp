@@ -3,18 +3,17 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <vector>
 
 #include "common/appdir.h"
 #include "common/pansetting.h"
+#include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtprompter.h"
@@ -125,8 +124,7 @@ void TFrmShowCustom::FormShow() {
     const int w = fm.horizontalAdvance(U("国"));
     resize(w * 38, fm.lineSpacing() * 27 + 80);
     uiFont_.AdjustForm(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
   }
   CustomFile.OpenFile(path_);
   std::vector<std::string> names;

@@ -4,18 +4,17 @@
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
@@ -129,8 +128,7 @@ void TFrmGoodDay::FormShow() {
   if (!scaled_) {
     scaled_ = true;
     uiFont_.AdjustForm(this);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
   }
   FillCombos();
   ShowCond();

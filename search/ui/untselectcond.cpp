@@ -5,19 +5,18 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "common/names.h"
 #include "common/records.h"
+#include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
@@ -222,9 +221,7 @@ void TFrmSelectCond::FormShow() {
   if (!scaled_) {
     scaled_ = true;
     uiFont_.AdjustForm(this);
-    setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    FixAndCentre(this);
   }
   InitControls();
   if (SameMode())

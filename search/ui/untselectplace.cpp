@@ -2,13 +2,12 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "platform/qt/formplace.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/uifont.h"
 
@@ -74,9 +73,7 @@ void TFrmSelectPlace::FormShow() {
   if (!scaled_) {
     scaled_ = true;
     uiFont_.AdjustForm(this);
-    setFixedSize(sizeHint());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      move(screen->availableGeometry().center() - rect().center());
+    FixAndCentre(this);
   }
   for (QCheckBox* c : chk_)
     if (c) c->setChecked(false);
