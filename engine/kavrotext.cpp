@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +22,7 @@
 #include "common/names.h"
 #include "engine/kavroex.h"
 #include "engine/layout.h"
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 #include "platform/richdocument.h"
 
@@ -776,29 +776,7 @@ bool MKavroEx::SaveEndInfo(const std::string& path, const std::vector<std::strin
     gbk += part;
     gbk += "\r\n";
   }
-  // Written beside the old file and moved over it, so a failed write never
-  // leaves half a text.
-  namespace fs = std::filesystem;
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) out.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      error = "无法写入文件：" + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    error = "无法写入文件：" + path;
-    return false;
-  }
-  return true;
+  return WriteFileAtomic(path, gbk, &error);
 }
 
 void MKavroEx::AddEndInfo() {

@@ -14,6 +14,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -182,42 +183,7 @@ bool IniFile::Save(const std::vector<Line>& lines) {
     data += l.raw;
     data += l.eol;
   }
-  std::string dir = ".";
-  size_t slash = path_.rfind('/');
-  if (slash != std::string::npos) dir = path_.substr(0, slash);
-  std::string tmpl = path_ + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error_ = "无法写入文件 " + path_ + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (stat(path_.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-  else fchmod(fd, 0644);
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t w = write(fd, data.data() + done, data.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      error_ = "无法写入文件 " + path_ + ": " + std::strerror(errno);
-      close(fd);
-      unlink(name.data());
-      return false;
-    }
-    done += static_cast<size_t>(w);
-  }
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    error_ = "无法写入文件 " + path_ + ": " + std::strerror(errno);
-    unlink(name.data());
-    return false;
-  }
-  if (rename(name.data(), path_.c_str()) != 0) {
-    error_ = "无法写入文件 " + path_ + ": " + std::strerror(errno);
-    unlink(name.data());
-    return false;
-  }
+  if (!WriteFileAtomic(path_, data, &error_)) return false;
   lines_ = lines;
   Parse();
   return true;

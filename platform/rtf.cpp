@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -785,35 +786,5 @@ bool LoadRtfFile(const std::string& path, RichDocument& doc, std::string* error)
 }
 
 bool SaveRtfFile(const std::string& path, const RichDocument& doc, std::string* error) {
-  std::string data = WriteRtf(doc);
-  std::string tmpl = path + ".tmp-XXXXXX";
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    if (error) *error = "无法写入文件：" + path + "（" + std::strerror(errno) + "）";
-    return false;
-  }
-  fchmod(fd, 0644);
-  size_t done = 0;
-  bool ok = true;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  int err = errno;
-  if (close(fd) != 0) ok = false;
-  if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(tmpl.c_str());
-    if (error) *error = "无法写入文件：" + path + "（" + std::strerror(err) + "）";
-  }
-  return ok;
+  return WriteFileAtomic(path, WriteRtf(doc), error);
 }

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 
 #include "common/appdir.h"
 #include "common/names.h"
 #include "engine/judge.h"
 #include "engine/longtext.h"
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 
@@ -279,27 +279,8 @@ bool MKavroSearch::WriteResultFile(const std::vector<std::string>& lines) {
     data += Utf8ToGbkLossy(l);
     data += "\r\n";
   }
-  // Written beside the old file and moved over it, so a failed write leaves
-  // the previous list.
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  // A failed write leaves the previous list.
+  return WriteFileAtomic(path, data);
 }
 
 void MKavroSearch::CountPatterns(bool withCentre, int& good, int& bad) const {
