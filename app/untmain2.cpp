@@ -1,0 +1,668 @@
+// TFrmMain: the case commands of the tree and the input panel: saving,
+// opening, deleting and moving cases, the views and orders of the tree,
+// refreshing, the searches, the class editor and the case loader.
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "app/untmain2.h"
+#include "app/untmain_widgets.h"
+#include "cases/casetree.h"
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "cases/ui/casetreeview.h"
+#include "cases/ui/formutil.h"
+#include "cases/ui/unteditclass.h"
+#include "cases/ui/untflei.h"
+#include "cases/ui/untsamename.h"
+#include "cases/ui/untsearch.h"
+#include "engine/kavroex.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
+
+namespace {
+
+constexpr const char kBusy[] = "请等待案例加载完毕！";
+constexpr const char kDefaultRemark[] = "输入自己的评语：";
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// A year as the user types it: no year 0, 公元前 negative.
+int TypedYear(int y) { return y <= 0 ? y - 1 : y; }
+
+// The window's own events that the case commands need.
+class TCaseHook : public QObject {
+ public:
+  explicit TCaseHook(TFrmMain* window) : window_(window) { window->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (obj == window_) {
+      if (e->type() == QEvent::Show && !window_->CaseState().Connected) {
+        window_->ConnectCaseCommands();
+      } else if (e->type() == QEvent::Close && !window_->CaseLoaderCloseQuery()) {
+        e->ignore();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  TFrmMain* window_;
+};
+
+}  // namespace
+
+TFrmMain::TCaseState::TCaseState(TFrmMain* window) : Hook(new TCaseHook(window)) {}
+
+TFrmMain::TCaseState::~TCaseState() {
+  // Nothing the loader reads may go before it ends.
+  if (LoadThread) LoadThread->Stop();
+}
+
+TFrmMain::TCaseState* TFrmMain::MakeCaseState(TFrmMain* window) { return new TCaseState(window); }
+void TFrmMain::FreeCaseState(TCaseState* state) { delete state; }
+TCaseSearchCond& TFrmMain::CaseSearchCondOf(TCaseState& state) { return state.SearchCond; }
+
+// ---------------------------------------------------------------------------
+// Wiring
+
+void TFrmMain::ConnectCaseCommands() {
+  TCaseState& st = CaseState();
+  if (st.Connected) return;
+  st.Connected = true;
+  auto wire = [this](const char* name, void (TFrmMain::*handler)()) {
+    if (QAction* a = Action(name)) {
+      a->setEnabled(true);
+      connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    }
+  };
+  wire("mnuF_save", &TFrmMain::mnuF_saveClick);
+  wire("pop_ming_pai", &TFrmMain::pop_ming_paiClick);
+  wire("pop_ming_delete", &TFrmMain::pop_ming_deleteClick);
+  wire("N24", &TFrmMain::N24Click);
+  wire("N31", &TFrmMain::N31Click);
+  wire("pop_search", &TFrmMain::pop_searchClick);
+  wire("pop_s_full", &TFrmMain::pop_s_fullClick);
+  wire("pop_node_kai", &TFrmMain::pop_node_kaiClick);
+  wire("N1", &TFrmMain::N1Click);
+  wire("N2", &TFrmMain::N2Click);
+  wire("N7", &TFrmMain::N7Click);
+  wire("N32", &TFrmMain::N32Click);
+  wire("db1", &TFrmMain::db1Click);
+  wire("db2", &TFrmMain::db2Click);
+  if (QAction* count = Action("pMenuRecord")) count->setEnabled(true);
+  if (pMenuShowStyle) {
+    for (QAction* a : pMenuShowStyle->actions()) {
+      if (a->isSeparator()) continue;
+      a->setEnabled(true);
+      connect(a, &QAction::triggered, this, [this, a] { ShowStyleClick(a); });
+    }
+  }
+  if (SbtoSave) {
+    SbtoSave->setEnabled(true);
+    connect(SbtoSave, &QToolButton::clicked, this, [this] { SbtoSaveClick(); });
+  }
+  if (BtoNew) {
+    BtoNew->setEnabled(true);
+    connect(BtoNew, &QPushButton::clicked, this, [this] { BtoNewClick(); });
+  }
+  if (Tree) {
+    connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { pop_ming_paiClick(); });
+    // The popup follows the selection of the right click; 移动到 is filled
+    // for the node it acts on.
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+      TreeMouseDown(Qt::RightButton);
+      if (PopShiLi) PopShiLi->popup(Tree->viewport()->mapToGlobal(pos));
+    });
+  }
+}
+
+bool TFrmMain::RefuseWhileBusy() {
+  if (!CaseTree || !ctx_.recordBase) return true;
+  if (!CaseTree->Busy()) return false;
+  prompter_.Plain(kBusy);
+  return true;
+}
+
+int TFrmMain::ExecCaseDialog(QDialog& dlg) {
+  TCaseState& st = CaseState();
+  return st.RunDialog ? st.RunDialog(dlg) : dlg.exec();
+}
+
+void TFrmMain::LoadTree(const std::vector<int>& ids) {
+  if (!CaseTree) return;
+  CaseTree->TreeShowStyle = TreeShowStyle;
+  CaseTree->TreeSort = TreeSort;
+  CaseTree->SurnameOrder = SurnameOrder.empty() ? GetBaiJiaXing() : SurnameOrder;
+  CaseTree->LoadTree(ids);
+}
+
+void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {
+  ids.clear();
+  if (CaseTree) CaseTree->GetShownCaseIds(ids);
+}
+
+int TFrmMain::GetSelectedCaseId() const { return CaseTree ? CaseTree->GetSelectedCaseId() : -1; }
+
+void TFrmMain::SetSaveButton(bool stored) {
+  SbtoSave->setText(U(stored ? "存旧" : "存新"));
+  QPalette p = SbtoSave->palette();
+  p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
+  SbtoSave->setPalette(p);
+}
+
+// ---------------------------------------------------------------------------
+// Remarks
+
+std::string TFrmMain::GetRemarkText() const { return RemarkPlainText(ReadRichDocument(RedtPingYu)); }
+
+std::string TFrmMain::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
+  return ctx_.recordBase->MakeRemarkFileName(rec, remarkFile);
+}
+
+bool TFrmMain::SaveRemarkTo(const std::string& path) {
+  std::string error;
+  if (WriteRemarkFile(path, ReadRichDocument(RedtPingYu), false, &error)) return true;
+  prompter_.Plain(error);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Saving, new, opening, deleting, moving
+
+void TFrmMain::SaveCase() {
+  if (RefuseWhileBusy()) return;
+  MRecordBase& store = *ctx_.recordBase;
+  if (!PanValid) {
+    prompter_.Message("请先排一个正确的盘后再保存", "提示", MsgIcon::Information, MsgButtons::Ok);
+    return;
+  }
+  if (CurCaseStored) {
+    if (!prompter_.Ask("要修改“" + SavedRecord.name.Str() + "”这条记录吗？", "提示", MsgIcon::Information))
+      return;
+    CurRecord.remarkText = GetRemarkText();
+    std::string path = CurRemarkPath;
+    if (path.empty()) {
+      // A stored remark name that could not be used: the case gets a new one.
+      path = MakeRemarkFileName(CurRecord, CurRecord.remarkFile);
+    }
+    if (!store.ModifyRecord(CurCaseId, CurRecord)) {
+      prompter_.Plain(store.ErrorText);
+      return;
+    }
+    CurRemarkPath = path;
+    if (!SaveRemarkTo(CurRemarkPath)) return;
+    RedtPingYu->document()->setModified(false);
+    SavedRecord.name = CurRecord.name;
+    if (QTreeWidgetItem* node = CaseTree->FindCaseNode(CurCaseId)) {
+      node->setText(0, Q(GetCaseCaption(CurRecord)));
+      if (node->parent()) node->parent()->setExpanded(true);
+      prompter_.Plain("已保存编辑后的案例。");
+    }
+    return;
+  }
+
+  std::vector<std::string> classes;
+  store.GetClassList(classes);
+  std::string chosen;
+  {
+    TFrmFenLei dlg(*ctx_.uiFont, prompter_, this);
+    dlg.SetClasses(classes);
+    if (ExecCaseDialog(dlg) != QDialog::Accepted) return;
+    chosen = dlg.FenLei;
+  }
+  CurRecord.className = chosen;
+  std::string base;
+  const std::string path = MakeRemarkFileName(CurRecord, base);
+  if (!SaveRemarkTo(path)) {
+    std::remove(path.c_str());  // the name was taken for this case only
+    return;
+  }
+  CurRemarkPath = path;
+  CurRecord.remarkFile = base;
+  CurRecord.remarkText = GetRemarkText();
+  const int id = store.AddRecord(CurRecord);
+  if (id < 0) {
+    prompter_.Plain(store.ErrorText);
+    return;
+  }
+  SetCaseCount(CaseCount + 1);
+  QTreeWidgetItem* parent = nullptr;
+  if (TreeShowStyle == 0) {
+    parent = CaseTree->FindClassNode(CurRecord.className);
+    if (!parent) parent = CaseTree->AddClassNode(CurRecord.className);
+  }
+  CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
+  if (parent) parent->setExpanded(true);
+  CurCaseId = id;
+  CurCaseStored = true;
+  RedtPingYu->document()->setModified(false);
+  SetSaveButton(true);
+  SavedRecord = CurRecord;
+}
+
+void TFrmMain::BtoNewClick() {
+  if (!prompter_.Ask("确定要开始建立一个新案例吗?这将清除现有评语！", "新建", MsgIcon::Information)) return;
+  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning))
+    SaveCase();
+  CurCaseStored = false;
+  RedtKavro->clear();
+  RedtPingYu->setPlainText(U(kDefaultRemark));
+  RedtPingYu->document()->setModified(false);
+  PanValid = false;
+  SetSaveButton(false);
+  MeoInfo->clear();
+  ImgKavro->Clear();
+  CboCustom->setCurrentIndex(0);
+}
+
+void TFrmMain::FillInputPanel(const TRecordData& r) {
+  (r.lunar ? Rdonl : Rdogl)->setChecked(true);
+  Chkrun->setChecked(r.leap != 0);
+  UpDyear->SetPosition(r.year);
+  EdtYear->setText(QString::number(TypedYear(r.year)));
+  auto pick = [](QComboBox* c, int row) {
+    if (row >= 0 && row < c->count()) c->setCurrentIndex(row);
+  };
+  pick(cbom, r.month - 1);
+  pick(cbod, r.day - 1);
+  pick(cbos, r.hour);
+  pick(cbomin, r.minute);
+  pick(cbodiZ, r.province);
+  cbodiZClick();
+  cbodiC->setCurrentIndex(r.city >= 0 && r.city < cbodiC->count() ? r.city : 0);
+  EdtName->setText(Q(r.name.View()));
+  // The input panel stores the birth year as typed; it reads back the same.
+  LedtShengNian->setText(QString::number(r.birthYear));
+  LedtEvent->setText(Q(r.matter.View()));
+  pick(CboPanJu, r.juMethod);
+  pick(CboZhuanFei, r.zhuanFei);
+  if (r.family == kFamilyManual) {
+    if (r.manualJu <= 20) pick(CboCustom, r.manualJu);
+    CboPanShi->setCurrentIndex(CboPanShi->count() - 1);
+  } else {
+    pick(CboPanShi, r.family);
+  }
+  CboPanShiClick();
+}
+
+void TFrmMain::pop_ming_paiClick() {
+  if (RefuseWhileBusy()) return;
+  MRecordBase& store = *ctx_.recordBase;
+  const int id = GetSelectedCaseId();
+  if (id == -1) return;
+  TRecordData rec;
+  if (!store.GetRecord(id, rec)) return;
+  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+      prompter_.Ask("当前记录文本已改变，要保存吗？", "提示", MsgIcon::Warning))
+    SaveCase();
+  CurRecord = rec;
+  SavedRecord = rec;
+  FillInputPanel(rec);
+  CurCaseStored = true;
+  CurCaseId = id;
+  std::string path;
+  CurRemarkPath = store.RemarkPath(rec.remarkFile, path) ? path : std::string();
+  bool loaded = false;
+  if (!CurRemarkPath.empty() && std::filesystem::exists(CurRemarkPath)) {
+    RichDocument doc;
+    const QFont f = RedtPingYu->font();
+    doc.SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 9);
+    if (ReadRemarkFile(CurRemarkPath, doc)) {
+      RedtPingYu->clear();
+      ShowRichDocument(RedtPingYu, doc);
+      loaded = true;
+    }
+  }
+  if (!loaded) RedtPingYu->setPlainText(Q(rec.remarkText));
+  RedtPingYu->document()->setModified(false);
+
+  PanValid = false;
+  if (!KavroEx) return;
+  const QFont f = RedtKavro->font();
+  ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
+  if (KavroEx->PaiPan(&CurRecord.Pan())) {
+    PanValid = true;
+    ShowChartText();
+    ShowPan();
+    RedtPingYu->document()->setModified(false);
+    SetSaveButton(true);
+  } else {
+    prompter_.Message(KavroEx->ErrorText, "错误", MsgIcon::Error);
+  }
+}
+
+void TFrmMain::pop_ming_deleteClick() {
+  if (RefuseWhileBusy()) return;
+  MRecordBase& store = *ctx_.recordBase;
+  const int id = GetSelectedCaseId();
+  if (id == -1) {
+    prompter_.Plain("请先选择一个案例！");
+    return;
+  }
+  QTreeWidgetItem* node = Tree->selectedItems().first();
+  const std::string text = S(node->text(0));
+  const std::string name = text.substr(0, text.find(' '));
+  if (!prompter_.Ask("确定要删除“" + name + "”这个案例吗？", "注意", MsgIcon::Warning, true)) return;
+  std::string remark;
+  const bool shown = CurCaseStored && id == CurCaseId;
+  if (shown) {
+    if (!prompter_.Ask("确定要删除当前正在查看的案例吗？", "提示", MsgIcon::Warning)) return;
+    RedtKavro->clear();
+    PanValid = false;
+    CurCaseStored = false;
+    SetSaveButton(false);
+    remark = CurRemarkPath;
+  } else {
+    TRecordData rec;
+    if (store.GetRecord(id, rec)) store.RemarkPath(rec.remarkFile, remark);
+  }
+  // The case first: its remark file and node go only once it is gone.
+  if (!store.DeleteRecord(id)) {
+    prompter_.Plain(store.ErrorText);
+    return;
+  }
+  if (!remark.empty()) std::remove(remark.c_str());
+  delete node;
+  SetCaseCount(CaseCount - 1);
+}
+
+void TFrmMain::TreeMouseDown(int button) {
+  if (button != Qt::RightButton || !pop_ming_move || !CaseTree) return;
+  pop_ming_move->clear();
+  if (TreeShowStyle != 0) return;
+  QList<QTreeWidgetItem*> sel = Tree->selectedItems();
+  if (sel.isEmpty() || TCaseTree::NodeLevel(sel.first()) != 1) return;
+  const QString own = sel.first()->parent()->text(0);
+  std::vector<std::string> texts;
+  std::vector<QTreeWidgetItem*> nodes;
+  CaseTree->GetClassNodes(texts, nodes);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (Q(texts[i]) == own) continue;
+    QAction* a = pop_ming_move->addAction(Q(texts[i]));
+    a->setProperty("Tag", static_cast<int>(i));
+    connect(a, &QAction::triggered, this, [this, a] { MoveToClassClick(a); });
+  }
+}
+
+void TFrmMain::MoveToClassClick(QAction* item) {
+  if (RefuseWhileBusy()) return;
+  if (!item || TreeShowStyle != 0) return;
+  QList<QTreeWidgetItem*> sel = Tree->selectedItems();
+  if (sel.isEmpty() || TCaseTree::NodeLevel(sel.first()) != 1) return;
+  QTreeWidgetItem* node = sel.first();
+  MRecordBase& store = *ctx_.recordBase;
+  const int id = TCaseTree::GetNodeCaseId(node);
+  const std::string cls = S(item->text());
+  TRecordData rec;
+  if (!store.GetRecord(id, rec)) {
+    prompter_.Plain(store.ErrorText);
+    return;
+  }
+  rec.className = cls;
+  if (!store.ModifyRecord(id, rec)) {
+    prompter_.Plain(store.ErrorText);
+    return;
+  }
+  // The case shown keeps its new class when it is saved again.
+  if (CurCaseStored && CurCaseId == id) {
+    CurRecord.className = cls;
+    SavedRecord.className = cls;
+  }
+  if (QTreeWidgetItem* target = CaseTree->FindClassNode(cls)) {
+    QTreeWidgetItem* parent = node->parent();
+    parent->takeChild(parent->indexOfChild(node));
+    target->addChild(node);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Views and refresh
+
+void TFrmMain::ShowStyleClick(QAction* item) {
+  static const char* const kStyles[] = {"N25", "N26"};
+  static const char* const kSorts[] = {"N28", "N29", "az1", "za1", "N30"};
+  auto mark = [this] {
+    if (QAction* a = Action(kStyles[TreeShowStyle == 1 ? 1 : 0])) a->setChecked(true);
+    if (QAction* a = Action(kSorts[TreeSort >= 1 && TreeSort <= 4 ? TreeSort - 1 : 4])) a->setChecked(true);
+  };
+  if (RefuseWhileBusy()) {
+    mark();  // the clicked item keeps its old mark
+    return;
+  }
+  if (item) item->setChecked(true);
+  std::vector<int> ids;
+  GetShownCaseIds(ids);
+  for (int i = 0; i < 2; ++i)
+    if (QAction* a = Action(kStyles[i]); a && a->isChecked()) TreeShowStyle = i;
+  for (int i = 0; i < 5; ++i)
+    if (QAction* a = Action(kSorts[i]); a && a->isChecked()) TreeSort = (i + 1) % 5;
+  LoadTree(ids);
+}
+
+void TFrmMain::pop_node_kaiClick() {
+  if (RefuseWhileBusy()) return;
+  std::vector<int> ids;
+  GetShownCaseIds(ids);
+  LoadTree(ids);
+}
+
+void TFrmMain::RefreshCurrentCase() {
+  if (!CurCaseStored) return;
+  MRecordBase& store = *ctx_.recordBase;
+  TRecordData rec;
+  store.ErrorText.clear();
+  if (store.GetRecord(CurCaseId, rec)) {
+    CurRecord.className = rec.className;
+    SavedRecord.className = rec.className;
+  } else if (store.ErrorText.empty()) {
+    // Deleted with its class: a save stores it anew.
+    CurCaseStored = false;
+    SetSaveButton(false);
+  }
+}
+
+void TFrmMain::N24Click() {
+  if (RefuseWhileBusy()) return;
+  bool changed = false;
+  {
+    TFrmEditClass dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
+    ExecCaseDialog(dlg);
+    dlg.FormClose();
+    changed = dlg.Changed();
+  }
+  if (!changed) return;
+  RefreshCurrentCase();
+  std::vector<int> ids;
+  GetShownCaseIds(ids);
+  LoadTree(ids);
+}
+
+// ---------------------------------------------------------------------------
+// The case loader
+
+void TFrmMain::pop_s_fullClick() {
+  if (RefuseWhileBusy()) return;
+  MRecordBase& store = *ctx_.recordBase;
+  const int last = store.GetMaxId();
+  if (last == 0) {
+    prompter_.Plain("没有记录，无从查找。");
+    return;
+  }
+  TCaseState& st = CaseState();
+  if (!st.LoadThread) st.LoadThread = std::make_unique<TCaseLoader>();
+  st.LoadThread->Join();  // the previous loader, long finished
+  StopLoading = false;
+  setWindowTitle(U("加载....."));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  CaseTree->SetBusy(true);
+  st.Loading = true;
+  const int generation = ++st.Generation;
+  TCaseLoadRequest req;
+  req.dbPath = store.DbPath;
+  req.programDir = store.ProgramDir;
+  req.lastId = last;
+  req.sort = TreeSort;
+  req.surnameText = SurnameOrder.empty() ? GetBaiJiaXing() : SurnameOrder;
+  st.LoadThread->Start(std::move(req), [this, generation](std::unique_ptr<TCaseLoadResult> r) {
+    // On the loader's thread: only the hand-over is queued to the window.
+    std::shared_ptr<TCaseLoadResult> result(std::move(r));
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, result] {
+          TCaseState& s = CaseState();
+          if (generation != s.Generation || !s.Loading) return;  // stopped meanwhile
+          s.Loading = false;
+          s.LoadThread->Join();
+          if (!result->ok) {
+            CaseTree->SetBusy(false);
+            setWindowTitle(U(kTitle));
+            prompter_.Plain(result->error);
+            return;
+          }
+          CaseTree->TreeShowStyle = TreeShowStyle;
+          CaseTree->FillTree(result->items, result->classes);
+          if (PendingWindowState != -1) {
+            setWindowState(PendingWindowState == 1   ? Qt::WindowMinimized
+                           : PendingWindowState == 2 ? Qt::WindowMaximized
+                                                     : Qt::WindowNoState);
+            PendingWindowState = -1;
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void TFrmMain::StopCaseLoader() {
+  TCaseState& st = CaseState();
+  StopLoading = true;
+  if (st.LoadThread) st.LoadThread->Stop();
+  if (st.Loading) {
+    st.Loading = false;
+    ++st.Generation;  // a hand-over already queued is dropped
+    if (CaseTree) CaseTree->SetBusy(false);
+    setWindowTitle(U(kTitle));
+  }
+}
+
+bool TFrmMain::CaseLoaderCloseQuery() {
+  TCaseState& st = CaseState();
+  if (!st.Loading) return true;
+  if (!prompter_.Ask("是否停止显示案例？", "显示案例", MsgIcon::Warning)) {
+    prompter_.Plain(kBusy);
+    return false;
+  }
+  StopCaseLoader();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+void TFrmMain::SplitKeywords(const std::string& text, std::vector<std::string>& list) {
+  list.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t b = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    if (i > b) list.push_back(text.substr(b, i - b));
+  }
+}
+
+void TFrmMain::N31Click() {
+  if (RefuseWhileBusy()) return;
+  std::optional<std::string> typed = prompter_.InputQuery(
+      "模糊查找", "请输入要查找的关键字（姓名、地址、类别、年-月-日-时、评语）：            ", "");
+  if (!typed) return;
+  const std::string text = caseui::TrimText(Q(*typed));
+  if (text.empty()) return;
+  std::vector<std::string> keywords;
+  SplitKeywords(text, keywords);
+  std::vector<int> ids;
+  ctx_.recordBase->FindText(keywords, ids);
+  if (ids.empty()) {
+    prompter_.Plain("没有符合的案例！");
+    return;
+  }
+  ShowFoundCases(ids);
+}
+
+void TFrmMain::pop_searchClick() {
+  if (RefuseWhileBusy()) return;
+  TFrmSearch dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
+  dlg.Cond = &CaseSearchCond;
+  ExecCaseDialog(dlg);
+  if (dlg.Tag == 1) ShowFoundCases(dlg.FoundIds);
+}
+
+void TFrmMain::ShowFoundCases(std::vector<int>& ids) {
+  MRecordBase& store = *ctx_.recordBase;
+  std::vector<std::string> lines;
+  std::vector<int> lineIds;
+  if (store.OpenDb()) {
+    TRecordData rec;
+    for (int id : ids) {
+      if (!store.GetRecordNoOpen(id, rec)) continue;
+      std::string line = rec.name.Str();
+      const size_t bytes = GbkByteLength(line);
+      if (bytes < 8) line.append(8 - bytes, ' ');
+      char date[48];
+      std::snprintf(date, sizeof date, " %04d-%02d-%02d ", TypedYear(rec.year), rec.month, rec.day);
+      lines.push_back(line + date + rec.className);
+      lineIds.push_back(id);
+    }
+    store.CloseDb();
+  }
+  int chosen = -1;
+  std::vector<int> shown;
+  {
+    TFrmSameName dlg(*ctx_.uiFont, prompter_, this);
+    dlg.SetCases(lines, lineIds);
+    if (ExecCaseDialog(dlg) != QDialog::Accepted) return;
+    chosen = dlg.SelectedId();
+    if (!dlg.ChkClear->isChecked()) GetShownCaseIds(shown);
+    if (!dlg.ChkShow->isChecked()) ids = {chosen};
+  }
+  QTreeWidgetItem* node = MergeShownCases(shown, ids, chosen);
+  if (node) {
+    Tree->setFocus();
+    Tree->setCurrentItem(node);
+    pop_ming_paiClick();
+  }
+}
+
+QTreeWidgetItem* TFrmMain::MergeShownCases(std::vector<int> shown, const std::vector<int>& found, int id) {
+  if (shown.empty()) {
+    LoadTree(found);
+  } else {
+    for (int f : found)
+      if (std::find(shown.begin(), shown.end(), f) == shown.end()) shown.push_back(f);
+    LoadTree(shown);
+  }
+  return CaseTree ? CaseTree->FindCaseNode(id) : nullptr;
+}

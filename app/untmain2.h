@@ -1,0 +1,45 @@
+#pragma once
+// The state of the main window's case commands (app/untmain2*.cpp): the
+// case loader, the search criteria and the hooks tests replace.
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/untmain.h"
+#include "cases/caseloader.h"
+#include "cases/casesearch.h"
+
+class QDialog;
+
+struct TFrmMain::TCaseState {
+  explicit TCaseState(TFrmMain* window);
+  ~TCaseState();
+
+  TCaseSearchCond SearchCond;
+  // The last loader started (TFrmMain::LoadThread); its stop flag is the one
+  // value the loader shares with this thread.
+  std::unique_ptr<TCaseLoader> LoadThread;
+  bool Loading = false;  // from the start of a loader to its hand-over or stop
+  int Generation = 0;    // a hand-over of an older loader is dropped
+  bool Connected = false;
+  bool Closing = false;  // the closing's loader question was answered Yes
+  // Filters the window's events: connects the commands at the first
+  // showing, asks about the loader when the window closes.
+  std::unique_ptr<QObject> Hook;
+
+  // Hooks. RunDialog shows a case dialog modally and returns its result
+  // (unset: exec()). EndProgram ends the program after restore, delete all,
+  // compaction and import (unset: the application's event loop is left, so
+  // the window's closing steps do not run). Clock gives the local time of
+  // backup and export names, DeletionCode the code of 删除案例数据 (unset:
+  // four random digits), OpenFolder opens a folder in the desktop's file
+  // manager.
+  std::function<int(QDialog&)> RunDialog;
+  std::function<void()> EndProgram;
+  std::function<QDateTime()> Clock;
+  std::function<std::string()> DeletionCode;
+  std::function<void(const std::string&)> OpenFolder;
+  bool ProgramEnded = false;  // a whole-store command ended the program
+};

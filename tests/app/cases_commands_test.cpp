@@ -1,0 +1,642 @@
+// The case commands of the main window on the offscreen platform: saving,
+// opening, deleting and moving cases, the views, the searches, the case
+// loader and the data menu, every message answered by a ScriptedPrompter.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTextDocument>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "app/untmain.h"
+#include "app/untmain2.h"
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "cases/ui/casetreeview.h"
+#include "cases/ui/untexportclass.h"
+#include "cases/ui/untflei.h"
+#include "cases/ui/untsamename.h"
+#include "common/appdir.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+#include "storefill.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QApplication* App() {
+  static int argc = 1;
+  static char arg0[] = "cases_commands_test";
+  static char* argv[] = {arg0, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return app;
+}
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+TRecordData Case(const std::string& name, const std::string& cls, int year = 2024) {
+  TRecordData r;
+  r.family = kFamilyShi;
+  r.year = static_cast<int16_t>(year);
+  r.month = 3;
+  r.day = 5;
+  r.hour = 10;
+  r.minute = 30;
+  r.name = name;
+  r.matter = "问事";
+  r.place = "未知地-未知地";
+  r.province = 34;
+  r.longitude = 120;
+  r.latitude = 30;
+  r.birthYear = 1980;
+  r.className = cls;
+  r.remarkText = "库里的评语" + name;
+  r.remarkFile = name + "_file";
+  return r;
+}
+
+class CaseCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    fs::create_directories(dir.File("dat"));
+    fs::create_directories(dir.File("Kavro_f"));
+    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
+    SetAppDir(dir.path());
+    db = dir.File("dat/Kavro.db");
+  }
+  // Cases stored before the window starts.
+  void Store(const std::vector<TRecordData>& cases, bool files = true) {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(db, false, dir.path()), 0);
+    for (TRecordData r : cases) {
+      s.AddRecord(r);
+      if (files) WriteRemarkText(dir.File("Kavro_f/" + r.remarkFile + ".rtf"), "文件里的评语" + r.name.Str(), false);
+    }
+  }
+  // classView: the tree by class (else the list).
+  std::unique_ptr<TFrmMain> Start(bool classView = false) {
+    WriteFileBytes(dir.File("dat/kvinit.ini"), classView ? "[tree]\r\nshowStyle=0\r\n" : "[tree]\r\nshowStyle=1\r\n");
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &store;
+    ctx.appDir = AppDir();
+    auto w = std::make_unique<TFrmMain>(ctx);
+    w->show();
+    TFrmMain::TCaseState& st = w->CaseState();
+    st.RunDialog = [this](QDialog& d) {
+      d.show();
+      int r = dialogs.empty() ? QDialog::Rejected : dialogs.front()(d);
+      if (!dialogs.empty()) dialogs.erase(dialogs.begin());
+      d.hide();
+      return r;
+    };
+    st.EndProgram = [] {};
+    st.OpenFolder = [this](const std::string& f) { opened = f; };
+    prompter.Clear();
+    return w;
+  }
+  // A chart cast from the input panel.
+  static void Cast(TFrmMain& w) {
+    w.EdtYear->setText("2024");
+    w.cbom->setCurrentIndex(2);
+    w.cbod->setCurrentIndex(4);
+    w.cbos->setCurrentIndex(10);
+    w.cbomin->setCurrentIndex(30);
+    w.BtnPaiClick();
+  }
+  // Answers the class dialog with a class (through its combo and OK).
+  void PlanClass(const std::string& cls) {
+    dialogs.push_back([cls](QDialog& d) {
+      auto& f = static_cast<TFrmFenLei&>(d);
+      f.CboFenLei->setEditText(Q(cls));
+      f.BtnokClick();
+      return f.result();
+    });
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& a : prompter.asked()) out.push_back(a.text);
+    return out;
+  }
+  // The node texts of the tree, top down (class nodes with a leading '#').
+  static std::vector<std::string> Nodes(const TFrmMain& w) {
+    std::vector<std::string> out;
+    for (QTreeWidgetItemIterator it(w.Tree); *it; ++it)
+      out.push_back(((*it)->parent() || TCaseTree::GetNodeCaseId(*it) >= 0 ? "" : "#") +
+                    S((*it)->text(0)).substr(0, S((*it)->text(0)).find(' ')));
+    return out;
+  }
+  static void Select(TFrmMain& w, int id) {
+    QTreeWidgetItem* n = w.CaseTree->FindCaseNode(id);
+    ASSERT_NE(n, nullptr) << id;
+    w.Tree->setCurrentItem(n);
+  }
+  std::string One(const std::string& sql) {
+    MRecordBase s;
+    s.OpenBase(db, false, dir.path());
+    (void)s;
+    sqlite3* h = nullptr;
+    sqlite3_open(db.c_str(), &h);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+  }
+
+  TempDir dir;
+  std::string db;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+  std::vector<std::function<int(QDialog&)>> dialogs;
+  std::string opened;
+};
+
+}  // namespace
+
+TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
+  auto w = Start(true);
+  w->SaveCase();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"请先排一个正确的盘后再保存"}));
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  prompter.Clear();
+  // Cancelled class dialog: nothing stored, no remark file.
+  w->SaveCase();
+  EXPECT_EQ(store.GetMaxId(), 0);
+  EXPECT_TRUE(fs::is_empty(dir.File("Kavro_f")));
+  EXPECT_FALSE(w->CurCaseStored);
+  // A class not in the list is refused and the dialog stays open.
+  dialogs.push_back([](QDialog& d) {
+    auto& f = static_cast<TFrmFenLei&>(d);
+    f.CboFenLei->setEditText(U("没有的类"));
+    f.BtnokClick();
+    EXPECT_TRUE(f.isVisible());
+    f.CboFenLei->setEditText(U("出行"));
+    f.BtnokClick();
+    return f.result();
+  });
+  w->RedtPingYu->setPlainText(U("我的评语 it's"));
+  w->SaveCase();
+  ASSERT_EQ(w->CurCaseId, 1);
+  EXPECT_TRUE(w->CurCaseStored);
+  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_EQ(w->CaseCount, 1);
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "某人"}));
+  EXPECT_EQ(One("SELECT remarkText || '|' || className || '|' || remarkFile FROM case_data"),
+            "我的评语 its|出行|某人_202403051030");
+  RichDocument saved;
+  ASSERT_TRUE(ReadRemarkFile(dir.File("Kavro_f/某人_202403051030.rtf"), saved));
+  EXPECT_EQ(saved.PlainText(), "我的评语 it's");  // the file keeps the apostrophe
+  EXPECT_EQ(Texts().back(), "请输入已经存在的类别名！如果要增加一个新的类别，请到案例列表上按鼠标右键-编辑类别！");
+
+  // Overwriting asks with the saved name; No changes nothing.
+  prompter.Clear();
+  w->RedtPingYu->setPlainText(U("改过的评语"));
+  prompter.PlanResult(MsgResult::No);
+  w->SaveCase();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"要修改“某人”这条记录吗？"}));
+  EXPECT_EQ(One("SELECT remarkText FROM case_data"), "我的评语 its");
+  prompter.PlanResult(MsgResult::Yes);
+  w->SaveCase();
+  EXPECT_EQ(prompter.LastText(), "已保存编辑后的案例。");
+  EXPECT_EQ(One("SELECT remarkText FROM case_data"), "改过的评语");
+  EXPECT_EQ(store.GetMaxId(), 1);
+  // Not in the tree (after a refresh with other cases): stored silently.
+  w->LoadTree({});
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  w->SaveCase();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"要修改“某人”这条记录吗？"}));
+
+  // 新建: the next save stores a new case.
+  prompter.PlanResult(MsgResult::Yes);
+  w->BtoNewClick();
+  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
+  EXPECT_FALSE(w->PanValid);
+  // A class that has no node yet gets a root node.
+  Cast(*w);
+  PlanClass("天气");
+  w->SaveCase();
+  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#天气", "某人"}));
+  EXPECT_EQ(One("SELECT remarkFile FROM case_data WHERE id = 2"), "某人_202403051030_0");
+}
+
+TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
+  TRecordData old = Case("古人", "出行", -100);
+  old.birthYear = -120;
+  old.lunar = 0;
+  TRecordData manual = Case("手工", "出行");
+  manual.family = kFamilyManual;
+  manual.manualJu = 13;
+  TRecordData bad = Case("坏局", "出行");
+  bad.family = kFamilyManual;
+  bad.manualJu = 25;
+  Store({old, manual, bad});
+  fs::remove(dir.File("Kavro_f/手工_file.rtf"));
+  auto w = Start();
+  Select(*w, 1);
+  w->pop_ming_paiClick();
+  EXPECT_TRUE(w->CurCaseStored);
+  EXPECT_EQ(w->CurCaseId, 1);
+  EXPECT_EQ(w->EdtYear->text(), U("-101"));
+  EXPECT_EQ(w->LedtShengNian->text(), U("-120"));  // reads back as typed
+  EXPECT_EQ(w->EdtName->text(), U("古人"));
+  EXPECT_EQ(w->cbos->currentIndex(), 10);
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语古人"));
+  EXPECT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_EQ(w->CurRemarkPath, dir.File("Kavro_f/古人_file.rtf"));
+
+  // An edited remark of the shown case is offered for saving first; No drops it.
+  w->RedtPingYu->setPlainText(U("改了"));
+  w->RedtPingYu->document()->setModified(true);  // as typing would
+  Select(*w, 2);
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::No);
+  w->pop_ming_paiClick();
+  ASSERT_FALSE(prompter.asked().empty());
+  EXPECT_EQ(Texts().front(), "当前记录文本已改变，要保存吗？");
+  EXPECT_EQ(One("SELECT remarkText FROM case_data WHERE id = 1"), "库里的评语古人");
+  // A missing remark file: the text kept in the store.
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("库里的评语手工"));
+  EXPECT_EQ(w->CboPanShi->currentIndex(), w->CboPanShi->count() - 1);
+  EXPECT_EQ(w->CboCustom->currentIndex(), 13);
+  // A manual number above 20 leaves the list as it was.
+  Select(*w, 3);
+  w->pop_ming_paiClick();
+  EXPECT_EQ(w->CboCustom->currentIndex(), 13);
+  // Nothing selected: nothing happens.
+  w->Tree->clearSelection();
+  prompter.Clear();
+  w->pop_ming_paiClick();
+  EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(CaseCommands, DeletingCases) {
+  Store({Case("甲", "出行"), Case("乙", "出行"), Case("丙", "疾病")});
+  auto w = Start();
+  w->Tree->clearSelection();
+  w->pop_ming_deleteClick();
+  EXPECT_EQ(prompter.LastText(), "请先选择一个案例！");
+  Select(*w, 2);
+  prompter.PlanResult(MsgResult::No);
+  w->pop_ming_deleteClick();
+  EXPECT_EQ(prompter.asked().back().text, "确定要删除“乙”这个案例吗？");
+  EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
+  EXPECT_EQ(One("SELECT count(*) FROM case_data"), "3");
+  prompter.PlanResult(MsgResult::Yes);
+  w->pop_ming_deleteClick();
+  EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1,3");
+  EXPECT_FALSE(fs::exists(dir.File("Kavro_f/乙_file.rtf")));
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"丙", "甲"}));
+  EXPECT_EQ(w->CaseCount, 2);
+
+  // The case shown: a second question, then the chart goes.
+  Select(*w, 3);
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(w->PanValid);
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanResult(MsgResult::Yes);
+  w->pop_ming_deleteClick();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要删除“丙”这个案例吗？", "确定要删除当前正在查看的案例吗？"}));
+  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->PanValid);
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(fs::exists(dir.File("Kavro_f/丙_file.rtf")));
+
+  // A store that refuses the deletion keeps the case, its file and its node.
+  fs::permissions(dir.File("dat"), fs::perms::owner_read | fs::perms::owner_exec);
+  const bool ro = ::access(dir.File("dat/x").c_str(), F_OK) != 0 && geteuid() != 0;
+  Select(*w, 1);
+  prompter.PlanResult(MsgResult::Yes);
+  w->pop_ming_deleteClick();
+  fs::permissions(dir.File("dat"), fs::perms::owner_all);
+  if (ro) {
+    EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
+    EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
+    EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
+  }
+}
+
+TEST_F(CaseCommands, MovingACaseToAnotherClass) {
+  Store({Case("甲", "出行"), Case("乙", "疾病")});
+  auto w = Start(true);
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "甲", "#疾病", "乙"}));
+  Select(*w, 1);
+  w->pop_ming_paiClick();
+  w->TreeMouseDown(Qt::RightButton);
+  ASSERT_EQ(w->pop_ming_move->actions().size(), 1);  // not its own class
+  QAction* to = w->pop_ming_move->actions().front();
+  EXPECT_EQ(to->text(), U("疾病"));
+  EXPECT_EQ(to->property("Tag").toInt(), 1);
+  prompter.Clear();
+  to->trigger();
+  EXPECT_TRUE(prompter.asked().empty());
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "#疾病", "乙", "甲"}));
+  EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 1"), "疾病");
+  // The case shown keeps its new class when saved again.
+  prompter.PlanResult(MsgResult::Yes);
+  w->SaveCase();
+  EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 1"), "疾病");
+  // In the list view the submenu stays empty.
+  w->Action("N26")->trigger();
+  Select(*w, 1);
+  w->TreeMouseDown(Qt::RightButton);
+  EXPECT_TRUE(w->pop_ming_move->actions().isEmpty());
+}
+
+TEST_F(CaseCommands, ViewsAndOrdersKeepTheShownCases) {
+  Store({Case("张三", "出行", 2020), Case("李四", "疾病", 2021), Case("赵一", "出行", 2019)});
+  auto w = Start(true);
+  w->LoadTree({3, 1});
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "赵一", "张三"}));
+  w->Action("N26")->trigger();  // the list view
+  EXPECT_EQ(w->TreeShowStyle, 1);
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"赵一", "张三"}));
+  w->Action("N28")->trigger();  // time descending
+  EXPECT_EQ(w->TreeSort, 1);
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"张三", "赵一"}));
+  w->Action("N30")->trigger();
+  EXPECT_EQ(w->TreeSort, 0);
+  w->pop_node_kaiClick();
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"张三", "赵一"}));
+  // While the tree is busy the clicked item keeps its old mark.
+  w->CaseTree->SetBusy(true);
+  w->Action("N25")->trigger();
+  EXPECT_EQ(prompter.LastText(), "请等待案例加载完毕！");
+  EXPECT_TRUE(w->Action("N26")->isChecked());
+  EXPECT_EQ(w->TreeShowStyle, 1);
+}
+
+TEST_F(CaseCommands, KeywordSearchAddsTheChosenCase) {
+  Store({Case("张三", "出行", 2008), Case("李四", "疾病", 2008), Case("张五", "天气", 2009)});
+  auto w = Start();
+  w->LoadTree({2});
+  {
+    std::vector<std::string> k;
+    TFrmMain::SplitKeywords("  张 　2008  年 ", k);
+    EXPECT_EQ(k, (std::vector<std::string>{"张", "　2008", "年"}));
+  }
+  prompter.PlanText("   ");
+  w->N31Click();
+  EXPECT_EQ(prompter.asked().size(), 1u);  // only the query: nothing found, nothing said
+  prompter.PlanText("王");
+  w->N31Click();
+  EXPECT_EQ(prompter.LastText(), "没有符合的案例！");
+  // Both boxes off: the chosen case joins the shown ones, and opens.
+  std::vector<std::string> lines;
+  dialogs.push_back([&lines](QDialog& d) {
+    auto& f = static_cast<TFrmSameName&>(d);
+    for (int i = 0; i < f.LstRecord->count(); ++i) lines.push_back(S(f.LstRecord->item(i)->text()));
+    EXPECT_EQ(f.windowTitle(), U("1个案例"));
+    f.BtnSeeClick();
+    return f.result();
+  });
+  prompter.PlanText(" 张  2008年 ");
+  w->N31Click();
+  EXPECT_EQ(lines, (std::vector<std::string>{"张三     2008-03-05 出行"}));
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"李四", "张三"}));
+  EXPECT_EQ(w->CurCaseId, 1);
+  EXPECT_TRUE(w->PanValid);
+  // Both boxes on: only the found cases.
+  dialogs.push_back([](QDialog& d) {
+    auto& f = static_cast<TFrmSameName&>(d);
+    f.ChkShow->setChecked(true);
+    f.ChkClear->setChecked(true);
+    f.LstRecord->setCurrentRow(1);
+    f.BtnSeeClick();
+    return f.result();
+  });
+  prompter.PlanText("张");
+  w->N31Click();
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"张三", "张五"}));
+  EXPECT_EQ(w->CurCaseId, 3);
+}
+
+TEST_F(CaseCommands, ConditionalSearchKeepsItsCriteria) {
+  Store({Case("张三", "出行", 2008), Case("李四", "疾病", 2008)});
+  auto w = Start(true);
+  w->LoadTree({});
+  dialogs.push_back([](QDialog& d) {
+    d.findChild<QLineEdit*>("EdtName")->setText(U("李"));
+    d.findChild<QPushButton*>("BtnSearch")->click();
+    return d.result();
+  });
+  dialogs.push_back([](QDialog& d) {
+    static_cast<TFrmSameName&>(d).BtnSeeClick();
+    return d.result();
+  });
+  w->pop_searchClick();
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#疾病", "李四"}));
+  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(w->CaseSearchCond.name, "李");
+  EXPECT_EQ(w->CaseSearchCond.nameMode, kCaseMatchContains);
+  // The next dialog shows them again.
+  dialogs.push_back([](QDialog& d) {
+    EXPECT_EQ(d.findChild<QLineEdit*>("EdtName")->text(), U("李"));
+    return QDialog::Rejected;
+  });
+  w->pop_searchClick();
+}
+
+TEST_F(CaseCommands, LoaderFillsTheTreeWithEveryCase) {
+  auto w0 = Start();
+  w0->pop_s_fullClick();
+  EXPECT_EQ(prompter.LastText(), "没有记录，无从查找。");
+  EXPECT_FALSE(w0->CaseState().Loading);
+  w0.reset();
+
+  std::string why;
+  ASSERT_TRUE(FillCaseStore(db, 1200, why)) << why;
+  auto w = Start();
+  ASSERT_EQ(w->CaseCount, 1000);
+  w->pop_s_fullClick();
+  EXPECT_TRUE(w->CaseState().Loading);
+  EXPECT_EQ(w->windowTitle(), U("加载....."));
+  // While it loads, every case command refuses.
+  prompter.Clear();
+  w->pop_s_fullClick();
+  w->SaveCase();
+  w->pop_ming_paiClick();
+  w->pop_ming_deleteClick();
+  prompter.PlanText("甲");
+  w->N31Click();
+  w->N2Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>(6, "请等待案例加载完毕！"));
+  // The hand-over comes through the event loop.
+  for (int i = 0; i < 2000 && w->CaseState().Loading; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(w->CaseState().Loading);
+  EXPECT_EQ(w->CaseCount, 1200);
+  EXPECT_EQ(w->Tree->topLevelItemCount(), 1200);
+  EXPECT_EQ(w->Tree->topLevelItem(0)->text(0).left(5), U("甲1199"));
+  EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
+  EXPECT_FALSE(w->CaseTree->Busy());
+  EXPECT_EQ(w->PendingWindowState, -1);
+}
+
+TEST_F(CaseCommands, ClosingWhileLoadingAsksToStop) {
+  std::string why;
+  ASSERT_TRUE(FillCaseStore(db, 1500, why)) << why;
+  auto w = Start();
+  w->pop_s_fullClick();
+  prompter.PlanResult(MsgResult::No);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"是否停止显示案例？", "请等待案例加载完毕！"}));
+  EXPECT_EQ(prompter.asked().front().caption, "显示案例");
+  EXPECT_TRUE(w->CaseState().Loading);
+  // Yes: the loader ends first, the tree is not filled, closing goes on.
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanResult(MsgResult::No);  // "确定要关闭软件吗？"
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"是否停止显示案例？", "确定要关闭软件吗？"}));
+  EXPECT_FALSE(w->CaseState().Loading);
+  EXPECT_FALSE(w->CaseState().LoadThread->Running());
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(w->CaseCount, 1000);
+  EXPECT_FALSE(w->CaseTree->Busy());
+}
+
+TEST_F(CaseCommands, ClassEditorChangesReloadTheTree) {
+  Store({Case("甲", "出行"), Case("乙", "疾病")});
+  auto w = Start(true);
+  Select(*w, 2);
+  w->pop_ming_paiClick();
+  dialogs.push_back([this](QDialog& d) {
+    auto* list = d.findChild<QListWidget*>("LstClass");
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text().startsWith(U("疾病"))) list->setCurrentRow(i);
+    prompter.PlanResult(MsgResult::Yes);
+    d.findChild<QPushButton*>("BtoDelete")->click();
+    d.close();
+    return QDialog::Rejected;
+  });
+  w->N24Click();
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "甲"}));
+  // The case shown went with its class: the next save stores it anew.
+  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+}
+
+TEST_F(CaseCommands, DataMenu) {
+  Store({Case("甲", "出行"), Case("乙", "疾病"), Case("丙", "天气")});
+  auto w = Start();
+  TFrmMain::TCaseState& st = w->CaseState();
+  // Compaction needs 500 ids.
+  w->N32Click();
+  EXPECT_EQ(prompter.LastText(), "案例数据过少，无需整理！");
+
+  // Backup, twice in one second.
+  TempDir target;
+  st.Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)); };
+  prompter.PlanText(target.path());
+  w->N2Click();
+  const std::string folder = target.path() + "/墨衡奇门遁甲_备份_2024年3月5日9时7分2秒/";
+  EXPECT_EQ(prompter.LastText(), "成功备份，已保存到" + folder + "目录下");
+  EXPECT_TRUE(fs::exists(folder + "Kavro.db"));
+  prompter.PlanText(target.path());
+  w->N2Click();
+  EXPECT_EQ(prompter.LastText(), "当前时间的文件夹已经存在，请稍后再备份！");
+
+  // Export: every class, also a case whose class is not listed.
+  TRecordData odd = Case("丁", "无名");
+  store.AddRecord(odd);
+  dialogs.push_back([](QDialog& d) {
+    static_cast<TFrmExportClass&>(d).BitBtn1Click();
+    return d.result();
+  });
+  w->RedtPingYu->setPlainText(U("当前的评语"));
+  prompter.PlanText(target.path());
+  prompter.PlanResult(MsgResult::Yes);
+  w->db2Click();
+  const std::string exported = target.path() + "/墨衡奇门遁甲_2024年3月5日9时7分2秒.db";
+  EXPECT_EQ(prompter.LastText(), " 4 个案例文件已经保存到：" + exported + "，要打开所在文件夹吗？");
+  EXPECT_EQ(opened, target.path() + "/");
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("当前的评语"));  // the remark is back after the progress
+  EXPECT_FALSE(st.ProgramEnded);
+
+  // Restore from a folder without remark folder: nothing changes.
+  TempDir half;
+  fs::copy_file(folder + "Kavro.db", half.File("Kavro.db"));
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText(half.path());
+  w->N1Click();
+  EXPECT_EQ(prompter.LastText(), "没有要还原的评语文件夹！");
+  EXPECT_EQ(One("SELECT count(*) FROM case_data"), "4");
+
+  // A wrong deletion code deletes nothing; the right one everything.
+  st.DeletionCode = [] { return std::string("0815"); };
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("0815 ");
+  w->N7Click();
+  EXPECT_EQ(prompter.LastText(), "删除码错误，无法删除！");
+  EXPECT_EQ(prompter.asked()[prompter.asked().size() - 2].caption, "删除码：0815 ");
+  EXPECT_TRUE(fs::exists(db));
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("0815");
+  w->N7Click();
+  EXPECT_EQ(prompter.LastText(), "成功删除所有记录，请重新打开软件！");
+  EXPECT_FALSE(fs::exists(db));
+  EXPECT_TRUE(st.ProgramEnded);
+}
+
+TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
+  Store({Case("甲", "出行"), Case("乙", "疾病")});
+  TempDir backup;
+  {
+    MRecordBase s;
+    s.OpenBase(db, false, dir.path());
+    ASSERT_TRUE(s.BackupData(backup.path()));
+  }
+  Store({Case("后", "出行")});
+  auto w = Start();
+  TFrmMain::TCaseState& st = w->CaseState();
+  // Import: a missing file, then a real store.
+  prompter.PlanText(dir.File("none.db"));
+  w->db1Click();
+  EXPECT_EQ(prompter.LastText(), "不存在这个数据库文件，无法导入！");
+  prompter.PlanText(backup.File("Kavro.db"));
+  w->db1Click();
+  EXPECT_EQ(prompter.LastText(), "共导入 2 个案例！请重启软件！");
+  EXPECT_TRUE(st.ProgramEnded);
+  EXPECT_EQ(One("SELECT count(*) FROM case_data"), "5");
+
+  st.ProgramEnded = false;
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText(backup.path());
+  w->N1Click();
+  EXPECT_EQ(prompter.LastText(), "成功还原，请重新打开软件！");
+  EXPECT_TRUE(st.ProgramEnded);
+  EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
+}
