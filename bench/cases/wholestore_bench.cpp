@@ -1,0 +1,210 @@
+// The loops over every case: the two searches, the case loader, export,
+// compaction and import, and the old-file conversion, over a store of
+// 100,000 plausible cases made once per run in a temporary folder
+// (KAVRO_BENCH_DIR overrides the folder, for a real disk).
+//
+//   SearchRecords100k   the conditional search (name and year tests)
+//   FindText100k        the keyword search with two keywords
+//   LoadAllCases100k    the loader's reading, newest first
+//   ExportDb100k        every case into a new store
+//   CompactDb100k       the store rewritten and renamed into place
+//   ImportDb10k         10,000 cases appended, each with its remark file
+//   ConvertOld10k       an old file of 10,000 records taken over
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "cases/caseloader.h"
+#include "cases/casesearch.h"
+#include "cases/casetree.h"
+#include "cases/recordbase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCases = 100000;
+
+std::string Folder() {
+  static const std::string* dir = [] {
+    const char* env = std::getenv("KAVRO_BENCH_DIR");
+    std::string base = env ? env : fs::temp_directory_path().string();
+    std::string tmpl = base + "/kavro-wholestore-XXXXXX";
+    char* p = mkdtemp(tmpl.data());
+    auto* d = new std::string(p ? p : tmpl.c_str());
+    fs::create_directories(*d + "/dat");
+    fs::create_directories(*d + "/Kavro_f");
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(Folder(), ec);
+    });
+    return d;
+  }();
+  return *dir;
+}
+
+TRecordData Plausible(std::mt19937& rng, int i) {
+  static const std::string& surnames = GetBaiJiaXing();
+  const std::vector<std::string>& classes = DefaultClassList();
+  TRecordData r;
+  size_t at = (rng() % 434) * 3;
+  r.name = surnames.substr(at, 3) + "某某";
+  r.year = static_cast<int16_t>(1950 + rng() % 80);
+  r.month = static_cast<int16_t>(1 + rng() % 12);
+  r.day = static_cast<int16_t>(1 + rng() % 28);
+  r.hour = static_cast<int16_t>(rng() % 24);
+  r.minute = static_cast<int16_t>(rng() % 60);
+  r.matter = "问近期的财运和事业发展如何，是否适合投资";
+  r.place = "福建省-福州";
+  r.className = classes[rng() % classes.size()];
+  r.remarkText = std::string("这是一段评语，记录了起课时的情况和后来的应验。") + std::to_string(i);
+  r.remarkFile = r.name.Str() + "_" + std::to_string(i);
+  return r;
+}
+
+// A store of n cases at path, every tenth id deleted.
+void MakeStore(const std::string& path, int n) {
+  MRecordBase s;
+  fs::remove(path);
+  if (s.OpenBase(path, false, Folder()) != 0) std::abort();
+  std::mt19937 rng(1);
+  s.OpenDb();
+  s.BeginTransaction();
+  for (int i = 0; i < n; ++i) {
+    TRecordData r = Plausible(rng, i);
+    s.AddRecordNoOpen(r);
+  }
+  for (int id = 10; id <= n; id += 10) s.DeleteRecordNoOpen(id);
+  s.CommitTransaction();
+  s.CloseDb();
+}
+
+MRecordBase& Store() {
+  static MRecordBase* store = [] {
+    const std::string path = Folder() + "/dat/Kavro.db";
+    MakeStore(path, kCases);
+    auto* s = new MRecordBase;
+    if (s->OpenBase(path, false, Folder()) != 0) std::abort();
+    return s;
+  }();
+  return *store;
+}
+
+void SearchRecords100k(benchmark::State& state) {
+  TCaseSearchCond c;
+  c.nameMode = kCaseMatchContains;
+  c.name = "张";
+  c.yearOn = 1;
+  c.yearFrom = 1960;
+  c.yearTo = 2000;
+  std::vector<int> ids;
+  for (auto _ : state) {
+    Store().SearchRecords(c, ids);
+    benchmark::DoNotOptimize(ids.data());
+  }
+  state.counters["found"] = static_cast<double>(ids.size());
+}
+BENCHMARK(SearchRecords100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void FindText100k(benchmark::State& state) {
+  std::vector<int> ids;
+  for (auto _ : state) {
+    Store().FindText({"张", "1980年"}, ids);
+    benchmark::DoNotOptimize(ids.data());
+  }
+  state.counters["found"] = static_cast<double>(ids.size());
+}
+BENCHMARK(FindText100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LoadAllCases100k(benchmark::State& state) {
+  TCaseLoadRequest req;
+  req.dbPath = Store().DbPath;
+  req.programDir = Folder();
+  req.lastId = Store().GetMaxId();
+  req.sort = kTreeSortTimeDesc;
+  req.surnameText = GetBaiJiaXing();
+  std::atomic<bool> stop{false};
+  for (auto _ : state) {
+    TCaseLoadResult out;
+    if (!LoadAllCases(req, stop, out)) state.SkipWithError(out.error.c_str());
+    benchmark::DoNotOptimize(out.items.data());
+  }
+}
+BENCHMARK(LoadAllCases100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ExportDb100k(benchmark::State& state) {
+  const std::string path = Folder() + "/export.db";
+  for (auto _ : state) {
+    fs::remove(path);
+    if (Store().ExportDb(path, {}, true) <= 0) state.SkipWithError(Store().ErrorText.c_str());
+  }
+  fs::remove(path);
+}
+BENCHMARK(ExportDb100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void CompactDb100k(benchmark::State& state) {
+  const std::string path = Folder() + "/compact/dat/Kavro.db";
+  fs::create_directories(Folder() + "/compact/dat");
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(Store().DbPath, path, fs::copy_options::overwrite_existing);
+    MRecordBase s;
+    s.OpenBase(path, false, Folder() + "/compact");
+    state.ResumeTiming();
+    if (s.CompactDb() <= 0) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(CompactDb100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ImportDb10k(benchmark::State& state) {
+  const std::string src = Folder() + "/import10k.db";
+  MakeStore(src, 10000);
+  const std::string app = Folder() + "/importer";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(app);
+    fs::create_directories(app + "/dat");
+    fs::create_directories(app + "/Kavro_f");
+    MRecordBase s;
+    s.OpenBase(app + "/dat/Kavro.db", false, app);
+    state.ResumeTiming();
+    if (s.ImportDb(src) <= 0) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ImportDb10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ConvertOld10k(benchmark::State& state) {
+  const std::string app = Folder() + "/converter";
+  std::string old;
+  for (int i = 0; i < 10000; ++i) {
+    std::string rec(196, '\0');
+    std::string name = "甲" + std::to_string(i % 1000);  // UTF-8 here; taken as GBK bytes, it stays 10 bytes at most
+    std::memcpy(rec.data() + 5, name.data(), std::min<size_t>(name.size(), 10));
+    std::memcpy(rec.data() + 16, "abc", 3);
+    int16_t y = 2000, m = 1, d = 1;
+    std::memcpy(rec.data() + 30, &y, 2);
+    std::memcpy(rec.data() + 32, &m, 2);
+    std::memcpy(rec.data() + 34, &d, 2);
+    std::string remark = "r" + std::to_string(i);
+    std::memcpy(rec.data() + 119, remark.data(), remark.size());
+    old += rec;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(app);
+    fs::create_directories(app + "/dat");
+    fs::create_directories(app + "/Kavro_f");
+    std::ofstream(app + "/dat/Kavro.dat", std::ios::binary) << old;
+    MRecordBase s;
+    state.ResumeTiming();
+    if (s.OpenBase(app + "/dat/Kavro.db", true, app) != 1) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ConvertOld10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
