@@ -372,19 +372,22 @@ void TFrmMain::pop_ming_deleteClick() {
   const bool shown = CurCaseStored && id == CurCaseId;
   if (shown) {
     if (!prompter_.Ask("确定要删除当前正在查看的案例吗？", "提示", MsgIcon::Warning)) return;
-    RedtKavro->clear();
-    PanValid = false;
-    CurCaseStored = false;
-    SetSaveButton(false);
     remark = CurRemarkPath;
   } else {
     TRecordData rec;
     if (store.GetRecord(id, rec)) store.RemarkPath(rec.remarkFile, remark);
   }
-  // The case first: its remark file and node go only once it is gone.
+  // The case first: the chart, its remark file and its node go only once
+  // the store has let it go.
   if (!store.DeleteRecord(id)) {
     prompter_.Plain(store.ErrorText);
     return;
+  }
+  if (shown) {
+    RedtKavro->clear();
+    PanValid = false;
+    CurCaseStored = false;
+    SetSaveButton(false);
   }
   if (!remark.empty()) std::remove(remark.c_str());
   delete node;

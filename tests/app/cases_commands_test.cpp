@@ -149,10 +149,13 @@ class CaseCommands : public ::testing::Test {
     ASSERT_NE(n, nullptr) << id;
     w.Tree->setCurrentItem(n);
   }
+  void Exec(const std::string& sql) {
+    sqlite3* h = nullptr;
+    sqlite3_open(db.c_str(), &h);
+    ASSERT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+  }
   std::string One(const std::string& sql) {
-    MRecordBase s;
-    s.OpenBase(db, false, dir.path());
-    (void)s;
     sqlite3* h = nullptr;
     sqlite3_open(db.c_str(), &h);
     sqlite3_stmt* st = nullptr;
@@ -332,18 +335,21 @@ TEST_F(CaseCommands, DeletingCases) {
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
   EXPECT_FALSE(fs::exists(dir.File("Kavro_f/丙_file.rtf")));
 
-  // A store that refuses the deletion keeps the case, its file and its node.
-  fs::permissions(dir.File("dat"), fs::perms::owner_read | fs::perms::owner_exec);
-  const bool ro = ::access(dir.File("dat/x").c_str(), F_OK) != 0 && geteuid() != 0;
+  // A store that refuses the deletion keeps the case, its file, its node,
+  // and the case shown stays the stored one.
+  Exec("CREATE TRIGGER refuse BEFORE DELETE ON case_data BEGIN SELECT RAISE(ABORT, 'disk full'); END");
   Select(*w, 1);
+  w->pop_ming_paiClick();
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
   w->pop_ming_deleteClick();
-  fs::permissions(dir.File("dat"), fs::perms::owner_all);
-  if (ro) {
-    EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
-    EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
-    EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
-  }
+  EXPECT_EQ(prompter.LastText(), "无法删除案例！");
+  EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
+  EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
+  EXPECT_TRUE(w->CurCaseStored);
+  EXPECT_TRUE(w->PanValid);
 }
 
 TEST_F(CaseCommands, MovingACaseToAnotherClass) {
