@@ -34,11 +34,13 @@
 #include "analysis/kavroanalysis.h"
 #include "app/untmain_widgets.h"
 #include "calendar/ui/untdili.h"
+#include "calendar/ui/untwnl.h"
 #include "cases/recordbase.h"
 #include "cases/ui/casetreeview.h"
 #include "common/names.h"
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
+#include "engine/ui/untshowcus.h"
 #include "platform/richdocument.h"
 #include "search/kavrosearch.h"
 #include "search/ui/searchcontrols.h"
@@ -124,9 +126,12 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
   Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
   Analysis = std::make_unique<MKavroAnalysis>();
   KavroSearch = std::make_unique<MKavroSearch>();
+  ConnectCommands();
 }
 
 TFrmMain::~TFrmMain() {
+  TFrmShowCustom::CloseViewer();
+  if (skinApplied_) qApp->setStyleSheet(QString());
   if (KavroEx) KavroEx->SetCanvas(nullptr);
 }
 
@@ -718,7 +723,7 @@ void TFrmMain::FormShow() {
   PicCanvas->OnPainted = [this] { ImgKavro->update(); };
   KavroEx->SetCanvas(PicCanvas.get());
   BtnPai->setEnabled(true);
-  setStyleSheet(skinSheet_);
+  ApplySkin();
   LayoutPicPanel();
   OpenCaseStore();
   ApplyWindowSettings();
@@ -761,6 +766,11 @@ void TFrmMain::OpenCaseStore() {
 
 bool TFrmMain::FormClose() {
   if (closing_) return true;
+  // A chart search lets window messages run; the window stays until it ends.
+  if (Searching()) {
+    prompter_.Plain("正在查找，请等待这次查找结束！");
+    return false;
+  }
   // A tree fill lets window messages run; the window stays until it ends.
   if (CaseTree && CaseTree->Busy()) {
     prompter_.Plain("请等待案例加载完毕！");
@@ -769,6 +779,8 @@ bool TFrmMain::FormClose() {
   if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
   CityLon.clear();
   CityLat.clear();
+  TFrmShowCustom::CloseViewer();
+  if (FrmWnl) FrmWnl->close();
   SaveSettings();
   KvIni.reset();
   closing_ = true;

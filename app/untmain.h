@@ -7,12 +7,15 @@
 // Controls carry the names the rest of the program (and the tests) find them
 // by, as Qt object names too. Commands that are not wired yet are disabled.
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/kvinit.h"
+#include "calendar/daterec.h"
 #include "cases/recorddata.h"
 #include "common/records.h"
 #include "search/findcond.h"
@@ -33,6 +36,9 @@ class Prompter;
 class QtCanvas;
 class TImageView;
 class TUpDown;
+class TFrmWnl;
+class QDialog;
+class QPrinter;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -117,6 +123,124 @@ class TFrmMain : public QMainWindow {
   // range, or without a chart, only a message.
   void ZoomPicture(int step);
   // ---- end of picture clicks ----
+
+  // ---- chart text, options, tools, search tab, time stepping, picture and
+  // remark commands (app/untmain3*.cpp) ----
+  // Connects the commands below to their menus, popups and buttons (run by
+  // the constructor).
+  void ConnectCommands();
+
+  // Popup of the chart text RedtKavro.
+  void ppyundoClick();
+  void RpycopyClick();
+  void RpypasteClick();
+  void RpycutClick();
+  void RpydelClick();
+  void RpyselallClick();
+  void RdtsetFClick();   // font of the selection
+  void RdyimportClick();  // 导入文本文件
+  void RdysaveClick();    // 另存为: .rtf or .txt
+  void RpyprtClick();     // 打印
+
+  // 选项: the chart dialogs, the chart text's look, the skins, the zoom.
+  void OmnusetcanClick();
+  void OmenuEndInfoClick();
+  void OmenuSetCusClick();
+  void OsetmoClick();
+  void OmnusetfontClick();
+  void OmnusetcolorClick();
+  // Lists skins/*.skn in the menu, then "系统默认"; run once at start.
+  void BuildSkinMenu(QMenu* menu);
+  void SkinItemClick(QAction* item);
+  void N22Click() { ZoomPicture(+1); }
+  void N23Click() { ZoomPicture(-1); }
+
+  // 辅助工具 and 帮助.
+  void mnuT_wnlClick();
+  void N8Click();
+  void mnuH_helpClick();
+  // 择日 on both chart tabs: the good-day dialog; a picked moment is cast.
+  void Button1Click();
+  // A Gregorian moment with a shown year (BC negative) into the input panel,
+  // then a cast.
+  void PaiDate(const TDateRec& shown);
+
+  // The search tab.
+  void Page1Change(int index);
+  void BtoSearchClick();
+  void BtoSearchCanClick();
+  void LstSelTimeDblClick();
+  void BtoChuXingClick();
+  // A chart search runs (the window takes no other command meanwhile).
+  bool Searching() const;
+  // The moment of a date row of the search tab (row 1 start, 2 end).
+  TDateRec SearchRowDate(int row) const;
+
+  // Time stepping and the input panel's shortcuts.
+  void TbtoOne1Click(QToolButton* sender) { StepTime(1, sender); }
+  void TbtoOne2Click(QToolButton* sender) { StepTime(2, sender); }
+  void TbtoTwo1Click(QToolButton* sender) { StepTime(3, sender); }
+  void TbtoTwo2Click(QToolButton* sender) { StepTime(4, sender); }
+  // Button 1..4 of a date toolbar: back or forth from the chart as cast.
+  void StepTime(int button, QToolButton* sender);
+  void BtoCustomClick();   // 随机起局
+  void SpeedButton2Click();  // the city search
+
+  // The picture's popup and the remark editor's popup.
+  void FormResize();
+  void MenuItem5Click();  // copy the picture
+  void MenuItem6Click();  // save the picture as .bmp or .jpg
+  void MenuItem7Click();  // print the picture
+  void MenuItem21Click();
+  void MenuItem3Click();
+  void MenuItem4Click();
+  void MenuItem25Click();
+  void MenuItem26Click();
+  void MenuItem27Click();
+  void MenuItem29Click();
+  void MenuItem32Click();
+  void MenuItem33Click();
+
+  // Writes an editor's text to path: rich text for asText false, GBK plain
+  // text otherwise. False with the reason.
+  static bool SaveEditorFile(const QTextEdit* edit, const std::string& path, bool asText,
+                             std::string& error);
+  // Reads a rich-text or plain-text file (GBK, or UTF-8 when it is valid
+  // UTF-8) into an editor, replacing its content; the editor is untouched
+  // when the file cannot be read.
+  static bool LoadEditorFile(QTextEdit* edit, const std::string& path, std::string& error);
+
+  // Hooks the tests replace. ExecDialog runs a modal dialog (unset: exec);
+  // GetPrinter gives the printer the print dialog set up (unset: the Qt
+  // prompter's); OpenDocument hands a file to the desktop (unset:
+  // QDesktopServices).
+  std::function<int(QDialog&)> ExecDialog;
+  std::function<QPrinter*()> GetPrinter;
+  std::function<bool(const std::string&)> OpenDocument;
+
+  // The perpetual calendar while it is open.
+  QPointer<TFrmWnl> FrmWnl;
+
+ private:
+  int RunDialog(QDialog& dlg);
+  QPrinter* Printer();
+  // The editor commands shared by the chart text and the remark editor.
+  void EditorFont(QTextEdit* edit);
+  void SaveEditor(QTextEdit* edit);
+  void PrintEditor(QTextEdit* edit);
+  // The text viewer TFrmShowText, modal.
+  void ShowText(const std::string& text);
+  // While a search runs only its 取消 is open; the menus, the input panel,
+  // the tree and the other tabs wait.
+  void SetSearchBusy(bool busy);
+  void ApplySkin();
+  void CheckSkinItem(QAction* item);
+  std::vector<QPointer<QAction>> busyActions_;
+  QPointer<QAction> skinChecked_;
+  bool skinApplied_ = false;
+
+ public:
+  // ---- end of chart text, options, tools, search tab, time stepping ----
 
   // ---- members the other windows and tests read ----
   bool PanValid = false;
@@ -286,4 +410,81 @@ class TFrmMain : public QMainWindow {
   QString skinSheet_;  // the chosen skin's style sheet, "" for none
   bool closing_ = false;
   QAction* newAction(QMenu* menu, const char* name, const char* text);
+
+  // ---- Case commands (app/untmain2*.cpp) ----
+ public:
+  // The state of the case commands (app/untmain2.h): the case loader, the
+  // hooks tests replace, the search criteria; owned by the window.
+  struct TCaseState;
+  TCaseState& CaseState() { return *caseState_; }
+
+  // Wires the case commands to the menus, the tree popup, the tree and the
+  // input panel's save and new buttons. Runs once; the window's first
+  // showing runs it when nothing did before.
+  void ConnectCaseCommands();
+  // While the tree is busy (a fill or the case loader works) shows
+  // "请等待案例加载完毕！" and answers true.
+  bool RefuseWhileBusy();
+
+  // Saving, opening, deleting and moving cases.
+  void SaveCase();
+  void mnuF_saveClick() { SaveCase(); }
+  void SbtoSaveClick() { SaveCase(); }
+  void BtoNewClick();
+  void pop_ming_paiClick();
+  void pop_ming_deleteClick();
+  // A mouse press on the tree (button: a Qt::MouseButton value): the right
+  // button fills 移动到 with the other classes of the class view.
+  void TreeMouseDown(int button);
+  void MoveToClassClick(QAction* item);
+  // The remark editor as plain text, without apostrophes.
+  std::string GetRemarkText() const;
+  // The first free remark file of a record (taken at once); its path.
+  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile);
+  int GetSelectedCaseId() const;
+  // "存旧" in blue for a stored case, "存新" in black.
+  void SetSaveButton(bool stored);
+
+  // Views, refresh, the searches and the class editor.
+  void ShowStyleClick(QAction* item);
+  void pop_node_kaiClick();
+  void N24Click();
+  void pop_s_fullClick();
+  void N31Click();
+  void pop_searchClick();
+  // Maximal runs of bytes other than the ASCII blank.
+  static void SplitKeywords(const std::string& text, std::vector<std::string>& list);
+  void ShowFoundCases(std::vector<int>& ids);
+  class QTreeWidgetItem* MergeShownCases(std::vector<int> shown, const std::vector<int>& found, int id);
+  void LoadTree(const std::vector<int>& ids);
+  void GetShownCaseIds(std::vector<int>& ids) const;
+
+  // The first step of closing while the case loader works: asks, stops it
+  // on Yes; false keeps the window open.
+  bool CaseLoaderCloseQuery();
+  void StopCaseLoader();
+
+  // The data menu.
+  void N1Click();
+  void N2Click();
+  void N7Click();
+  void N32Click();
+  void db1Click();
+  void db2Click();
+
+ private:
+  static TCaseState* MakeCaseState(TFrmMain* window);
+  static void FreeCaseState(TCaseState* state);
+  static struct TCaseSearchCond& CaseSearchCondOf(TCaseState& state);
+  void FillInputPanel(const TRecordData& rec);
+  bool SaveRemarkTo(const std::string& path);
+  void RefreshCurrentCase();
+  void EndAfterStoreCommand();
+  int ExecCaseDialog(class QDialog& dlg);
+  std::unique_ptr<TCaseState, void (*)(TCaseState*)> caseState_{MakeCaseState(this), &FreeCaseState};
+
+ public:
+  // The case-search criteria, kept for the whole run.
+  struct TCaseSearchCond& CaseSearchCond = CaseSearchCondOf(*caseState_);
+  // ---- end of case commands ----
 };

@@ -20,8 +20,10 @@
 #include "common/cleantext.h"
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
+#include "engine/ui/untshowcus.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 
@@ -45,8 +47,7 @@ void TFrmMain::CboPanShiClick() {
   const bool manual = i == CboPanShi->count() - 1;
   CboCustom->setEnabled(manual);
   LblCustom->setEnabled(manual);
-  // The random chart button waits for its command.
-  BtoCustom->setEnabled(false);
+  BtoCustom->setEnabled(manual);
   CboPanJu->setEnabled(i == 0);
   CboZhuanFei->setEnabled(i == 0 || i == 5);
 
@@ -225,6 +226,7 @@ void TFrmMain::ShowPan() {
   } else {
     Duan->SetPanShi(CurRecord.family);
   }
+  TFrmShowCustom::CloseViewer();
   MeoInfo->clear();
   if ((f != kFamilyShi && f != kFamilyKe) || CurRecord.zhuanFei == kPlateFei) {
     ImgKavro->Clear();
@@ -272,6 +274,16 @@ void TFrmMain::SbtoCustomPanClick() {
     CboPanShi->setFocus();
     return;
   }
-  if (!ReadInputPanel(true)) return;
-  // The custom chart viewer takes the input from here.
+  // The viewer casts with an engine of its own, so the chart shown here and
+  // its record stay as they are.
+  const TPaiPanInfo shown = CurRecord.Pan();
+  const bool ok = ReadInputPanel(true);
+  const TPaiPanInfo input = CurRecord.Pan();
+  CurRecord.Pan() = shown;
+  if (!ok) return;
+  // The Qt prompter belongs to this window; the viewer, which stays on top,
+  // shows its messages with one of its own.
+  Prompter* viewerPrompter = dynamic_cast<QtPrompter*>(&prompter_) ? nullptr : &prompter_;
+  TFrmShowCustom::ShowViewer(*ctx_.uiFont, input, viewerPrompter, ctx_.appDir + "dat/custom.dat",
+                             ctx_.appDir + "dat/set.ini");
 }

@@ -37,4 +37,5 @@ void TFrmMain::ZoomPicture(int step) {
   }
   BtnPaiClick();  // the cast draws the picture at the new size
   LayoutPicPanel();
+  FormResize();
 }

@@ -74,10 +74,17 @@ void TFrmMain::LoadSettings() {
 
   // A skin is a style sheet in skins/<name>.skn; it is switched on when the
   // window is first shown.
+  BuildSkinMenu(Opt_Skin);
   skinSheet_.clear();
+  const auto skins = Opt_Skin->actions();
   if (KvInit.skined) {
+    for (QAction* a : skins)
+      if (a->isCheckable() && a->property("Tag").toInt() == 0 && S(a->data().toString()) == KvInit.skinname)
+        CheckSkinItem(a);
     QFile f(Q(ctx_.appDir + "skins/" + KvInit.skinname + ".skn"));
     if (f.open(QIODevice::ReadOnly)) skinSheet_ = QString::fromUtf8(f.readAll());
+  } else if (skins.size() >= 2) {
+    CheckSkinItem(skins.back());  // 系统默认
   }
 
   // Position, client size and the panel sizes; the state is applied once the
