@@ -430,7 +430,9 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     }
   }
   Disconnect();
-  return convert ? ConvertOldData() : 0;
+  if (!convert) return 0;
+  RecoverRestore();
+  return ConvertOldData();
 }
 
 int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {

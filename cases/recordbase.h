@@ -67,7 +67,9 @@ class MRecordBase {
   // convert: take over dat/Kavro.dat of the old program (ConvertOldData);
   // then 1 after a conversion and 2 when the old file could not be taken
   // over (it is kept, the store is open and unchanged); in both cases
-  // ErrorText holds the message to show.
+  // ErrorText holds the message to show. The convert flag also marks the
+  // program's own opening, which first completes or undoes a restore that
+  // was cut short.
   int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
   // Opens an existing store for reading only: nothing is created, repaired
   // or written, now or by later operations of this object. 0, or -1 when
@@ -216,6 +218,9 @@ class MRecordBase {
   // Whole-store helpers (cases/storeops.cpp).
   bool CopyDatabase(const std::string& from, const std::string& to);
   bool RecoverJournal();
+  // A restore cut short between its renames is undone (the database was
+  // not replaced yet) or finished (it was).
+  void RecoverRestore();
 
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;  // OpenSource: every connection read-only

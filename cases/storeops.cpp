@@ -144,6 +144,26 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   return true;
 }
 
+void MRecordBase::RecoverRestore() {
+  std::string folder = RemarkFolder();
+  folder.pop_back();
+  const std::string staging = folder + ".restore";
+  const std::string aside = folder + ".old";
+  const std::string newDb = DbPath + ".restore";
+  if (fsx::Exists(aside)) {
+    if (fsx::Exists(newDb)) {
+      // The database is still the old one: so is the remark folder.
+      if (fsx::Exists(folder) && !fsx::Rename(folder, staging)) return;
+      if (!fsx::Rename(aside, folder)) return;
+    } else {
+      fsx::RemoveTree(aside);  // replaced together with the database
+    }
+  }
+  RemoveDb(newDb);
+  RemoveDb(newDb + kPart);
+  fsx::RemoveTree(staging);
+}
+
 bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   const std::string source = fsx::WithSlash(sourceFolder);
   const std::string srcDb = source + std::string(DbBaseName) + ".db";
@@ -172,6 +192,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     ErrorText = kStoreInUse;
     return false;
   }
+  RecoverRestore();
 
   // Both built beside the live ones first.
   const std::string newDb = DbPath + ".restore";
@@ -183,7 +204,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     RemoveDb(newDb);
     fsx::RemoveTree(staging);
   };
-  if (!fsx::RemoveTree(staging) || !fsx::RemoveTree(aside) || !CopyDatabase(srcDb, newDb)) {
+  if (fsx::Exists(aside) || fsx::Exists(staging) || !CopyDatabase(srcDb, newDb)) {
     cleanup();
     ErrorText = kCopyDbFailed;
     return false;
@@ -202,7 +223,10 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   }
 
   // Into place: the remark folder, then the database as the last step; a
-  // failing rename puts back what was moved before it.
+  // failing rename puts back what was moved before it, and a restore cut
+  // short is undone or finished by RecoverRestore. There is always a
+  // folder to move aside, so that it tells the two apart.
+  fsx::MakeDir(folder);
   const bool hadFolder = fsx::IsDir(folder);
   if (hadFolder && !fsx::Rename(folder, aside)) {
     cleanup();

@@ -180,6 +180,64 @@ TEST(Restore, AFailingStepLosesNothing) {
       });
 }
 
+// Killed at any moment, a restore leaves (after the next opening of the
+// program) the old store with its remark files or the backup's, never a
+// mixture.
+TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
+  auto p = FiveCases();
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  for (int i = 0; i < 40; ++i) p->Add(Sample("后" + std::to_string(i)));
+  p->WriteRemark("人0_202003050807", "改过");
+  const Snapshot before = p->Take();
+  TempDir pristine;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  auto reset = [&] {
+    fs::remove_all(p->dir.path());
+    fs::copy(pristine.path(), p->dir.path(), fs::copy_options::recursive);
+  };
+  auto restore = [&] {
+    MRecordBase s;
+    s.OpenBase(p->db, false, p->app);
+    return s.RestoreData(backup.path()) ? 0 : 1;
+  };
+  auto reopen = [&] {
+    MRecordBase s;
+    return s.OpenBase(p->db, true, p->app);
+  };
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunInChild(restore), 0);
+  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  const Snapshot after = p->Take();
+  ASSERT_FALSE(after == before);
+
+  std::mt19937 rng(3);
+  int old = 0, restored = 0;
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    reset();
+    ASSERT_TRUE(p->Take() == before);
+    pid_t pid = fork();
+    if (pid == 0) _exit(restore());
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(reopen(), 0);
+    const Snapshot now = p->Take();
+    std::string diff;
+    for (auto& [n, d] : now.files)
+      if (!before.files.count(n) || before.files.at(n) != d) diff += " +" + n;
+    for (auto& [n, d] : before.files)
+      if (!now.files.count(n)) diff += " -" + n;
+    EXPECT_TRUE(now == before || now == after)
+        << (now.values == before.values ? "old values" : now.values == after.values ? "new values" : "mixed values")
+        << "; files against the old ones:" << diff;
+    old += now == before;
+    restored += now == after;
+  }
+  EXPECT_GT(old + restored, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Import
 
