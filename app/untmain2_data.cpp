@@ -54,7 +54,6 @@ class TProgressInEditor {
     };
     progress.SetText = [this](const std::string& text) { w_.RedtPingYu->setPlainText(Q(text)); };
     if (w_.CaseTree) w_.CaseTree->SetBusy(true);
-    w_.RedtPingYu->clear();
   }
   ~TProgressInEditor() {
     if (w_.CaseTree) w_.CaseTree->SetBusy(false);

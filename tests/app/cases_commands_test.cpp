@@ -646,3 +646,22 @@ TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   EXPECT_TRUE(st.ProgramEnded);
   EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
 }
+
+TEST_F(CaseCommands, CompactionFromFiveHundredIds) {
+  std::string why;
+  ASSERT_TRUE(FillCaseStore(db, 500, why)) << why;
+  Exec("DELETE FROM case_data WHERE id % 2 = 0");
+  auto w = Start();
+  prompter.PlanResult(MsgResult::No);
+  w->N32Click();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "只有数据库案例较多，并且经过频繁删除、修改等操作，才需要整理数据。确定要整理吗？"}));
+  EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
+  EXPECT_FALSE(w->CaseState().ProgramEnded);
+  prompter.PlanResult(MsgResult::Yes);
+  w->N32Click();
+  EXPECT_EQ(prompter.LastText(), " 250 个案例已经整理出来！");
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("整理进度：100％"));
+  EXPECT_TRUE(w->CaseState().ProgramEnded);
+  EXPECT_EQ(One("SELECT max(id) || '/' || count(*) FROM case_data"), "250/250");
+}
