@@ -114,7 +114,17 @@ void TFrmMain::Button1Click() {
 
 void TFrmMain::ApplySkin() {
   // A skin dresses every window of the program.
-  if (qApp->styleSheet() != skinSheet_) qApp->setStyleSheet(skinSheet_);
+  if (qApp->styleSheet() != skinSheet_) {
+    // Changing the application's style sheet polishes every widget again,
+    // and a widget that takes its font from its parent falls back to the
+    // application's font; those fonts are made the widgets' own first.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (!top->testAttribute(Qt::WA_SetFont)) top->setFont(top->font());
+      for (QWidget* c : top->findChildren<QWidget*>())
+        if (!c->testAttribute(Qt::WA_SetFont)) c->setFont(c->font());
+    }
+    qApp->setStyleSheet(skinSheet_);
+  }
   skinApplied_ = !skinSheet_.isEmpty();
 }
 

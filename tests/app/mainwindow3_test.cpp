@@ -381,6 +381,13 @@ TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
     EXPECT_TRUE(ini.ReadBool("window", "skined", false));
     EXPECT_EQ(ini.ReadString("window", "skinname", ""), "Mx1");
 
+    // Switching skins keeps the fonts the controls take from the window.
+    const QFont font = w->EdtYear->font();
+    items[3]->trigger();
+    items[0]->trigger();
+    EXPECT_EQ(w->EdtYear->font(), font);
+    EXPECT_EQ(w->cbodiZ->font(), font);
+
     // A skin file deleted after start: the message, and nothing changes.
     fs::remove(dir.File("skins/Qing.dark.skn"));
     items[1]->trigger();
