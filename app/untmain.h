@@ -228,6 +228,8 @@ class TFrmMain : public QMainWindow {
   void EditorFont(QTextEdit* edit);
   void SaveEditor(QTextEdit* edit);
   void PrintEditor(QTextEdit* edit);
+  // A file the save commands would write over: asks first (No by default).
+  bool ConfirmReplace(const std::string& path);
   // The text viewer TFrmShowText, modal.
   void ShowText(const std::string& text);
   // While a search runs only its 取消 is open; the menus, the input panel,

@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/jpegwrite.h"
@@ -161,6 +162,14 @@ QPrinter* TFrmMain::Printer() {
 
 // ---- editors ----
 
+bool TFrmMain::ConfirmReplace(const std::string& path) {
+  // The save dialog asked about the name it showed; the extension added
+  // afterwards can name another file that exists.
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  return prompter_.Ask(path + " 已经存在，要替换它吗？", "另存为", MsgIcon::Warning, true);
+}
+
 bool TFrmMain::SaveEditorFile(const QTextEdit* edit, const std::string& path, bool asText,
                               std::string& error) {
   if (!asText) {
@@ -252,6 +261,7 @@ void TFrmMain::SaveEditor(QTextEdit* edit) {
   const bool asText = filter == 1;
   // The extension of the chosen filter is always added.
   const std::string path = *name + (asText ? ".txt" : ".rtf");
+  if (!ConfirmReplace(path)) return;
   std::string error;
   if (!SaveEditorFile(edit, path, asText, error)) {
     prompter_.Error("文件没有保存：" + error, "错误");
@@ -378,6 +388,7 @@ void TFrmMain::MenuItem6Click() {
   if (!name) return;
   const bool jpeg = filter == 1;
   const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
+  if (!ConfirmReplace(path)) return;
   std::string error;
   bool ok;
   if (jpeg) {

@@ -177,6 +177,21 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   ASSERT_TRUE(LoadRtfFile(dir.File("named.rtf.rtf"), back));
   EXPECT_EQ(back.PlainText("\n"), plain);
 
+  // The added extension can name a file that exists: asked first, No keeps it.
+  WriteFileBytes(dir.File("old.rtf"), "keep");
+  prompter.Clear();
+  prompter.PlanText(dir.File("old"));
+  prompter.PlanResult(MsgResult::No);
+  w->RdysaveClick();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
+  EXPECT_EQ(ReadFileBytes(dir.File("old.rtf")), "keep");
+  prompter.PlanText(dir.File("old"));
+  prompter.PlanResult(MsgResult::Yes);
+  w->RdysaveClick();
+  EXPECT_EQ(prompter.LastText(), "已保存！");
+  EXPECT_NE(ReadFileBytes(dir.File("old.rtf")), "keep");
+
   // Cancelling the dialog writes nothing.
   prompter.Clear();
   prompter.PlanCancel();
