@@ -1,6 +1,8 @@
 #include "app/kavromain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTimer>
 
 #include "app/instancelock.h"
@@ -21,6 +23,11 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
+  // Qt's own dialogs (files, fonts, colours, printing) speak Chinese too.
+  QTranslator qtTexts;
+  if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;
 

@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the program and its tests need, skipping
 # those already present, so a machine that has them all needs no network.
 set -eu
-pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
 fonts-arphic-uming fontconfig xvfb xauth"
 missing=""

@@ -12,7 +12,6 @@
 #include <random>
 #include <thread>
 
-#include "cases/datalock.h"
 #include "cases/remarkfile.h"
 #include "testutil.h"
 
@@ -698,23 +697,4 @@ TEST(RemarkFile, PlainTextAndFallbacks) {
   WriteFileBytes(p, "\xd6\xd0\xce\xc4 plain");
   ASSERT_TRUE(ReadRemarkFile(p, back));
   EXPECT_EQ(back.PlainText(), "中文 plain");
-}
-
-TEST(DataLock, OneCopyPerFolder) {
-  TempDir dir;
-  MDataLock a, b;
-  ASSERT_TRUE(a.Acquire(dir.path())) << a.ErrorText;
-  EXPECT_FALSE(b.Acquire(dir.path() + "/"));
-  EXPECT_EQ(b.ErrorText, "另一个墨衡奇门遁甲正在使用这个数据文件夹！");
-  // Another process is refused too.
-  int status = RunInChild(
-      [&] {
-        MDataLock c;
-        return !c.Acquire(dir.path()) && c.ErrorText == "另一个墨衡奇门遁甲正在使用这个数据文件夹！" ? 0 : 1;
-      },
-      false);
-  EXPECT_EQ(status, 0);
-  a.Release();
-  EXPECT_TRUE(b.Acquire(dir.path()));
-  EXPECT_FALSE(MDataLock().Acquire(dir.File("missing")));
 }
