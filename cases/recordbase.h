@@ -221,6 +221,11 @@ class MRecordBase {
   // A restore cut short between its renames is undone (the database was
   // not replaced yet) or finished (it was).
   void RecoverRestore();
+  // Builds a new store at target holding, in id order, the cases wanted()
+  // accepts and the classes they use. Returns how many were copied; 0 with
+  // ErrorText (emptyText when none was wanted) after removing target.
+  int CopyCasesTo(const std::string& target, const std::function<bool(const TRecordData&)>& wanted,
+                  const char* progressLabel, const char* emptyText, TStoreProgress* progress);
 
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;  // OpenSource: every connection read-only

@@ -343,22 +343,18 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   return added;
 }
 
-int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string>& classes, bool all,
-                          TStoreProgress* progress) {
-  if (fsx::Exists(path)) {
-    ErrorText = kExportExists;
-    return 0;
-  }
-  const std::string tmp = path + kPart;
-  RemoveDb(tmp);
+int MRecordBase::CopyCasesTo(const std::string& target,
+                             const std::function<bool(const TRecordData&)>& wanted,
+                             const char* progressLabel, const char* emptyText,
+                             TStoreProgress* progress) {
   MRecordBase out;
-  if (out.OpenBase(tmp, false, ProgramDir) != 0) {
+  if (out.OpenBase(target, false, ProgramDir) != 0) {
     ErrorText = out.ErrorText;
-    RemoveDb(tmp);
+    RemoveDb(target);
     return 0;
   }
   if (!OpenDb()) {
-    RemoveDb(tmp);
+    RemoveDb(target);
     return 0;
   }
   const bool reading = BeginReadTransaction();
@@ -367,7 +363,7 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     out.CloseDb();
     if (reading) CommitTransaction();
     CloseDb();
-    RemoveDb(tmp);
+    RemoveDb(target);
     return 0;
   }
   auto finish = [&](const std::string& why) {
@@ -375,7 +371,7 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     out.CloseDb();
     if (reading) CommitTransaction();
     CloseDb();
-    RemoveDb(tmp);
+    RemoveDb(target);
     ErrorText = why;
     return 0;
   };
@@ -389,20 +385,37 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
       if (!ErrorText.empty()) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
       continue;
     }
-    bool wanted = all;
-    for (size_t i = 0; !wanted && i < classes.size(); ++i) wanted = classes[i] == rec.className;
-    if (!wanted) continue;
+    if (!wanted(rec)) continue;
     if (out.AddRecordNoOpen(rec) < 0) return finish(out.ErrorText);
     ++count;
     AddMissing(used, rec.className);
-    Progress(progress, "导出进度：", count, last);
+    Progress(progress, progressLabel, count, last);
   }
-  if (count == 0) return finish(kExportNone);
+  if (count == 0) return finish(emptyText);
   if (!out.SetClassList(used)) return finish(out.ErrorText);
   if (!out.CommitTransaction()) return finish(out.ErrorText);
   out.CloseDb();
   if (reading) CommitTransaction();
   CloseDb();
+  return count;
+}
+
+int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string>& classes, bool all,
+                          TStoreProgress* progress) {
+  if (fsx::Exists(path)) {
+    ErrorText = kExportExists;
+    return 0;
+  }
+  const std::string tmp = path + kPart;
+  RemoveDb(tmp);
+  auto wanted = [&](const TRecordData& rec) {
+    if (all) return true;
+    for (const std::string& c : classes)
+      if (c == rec.className) return true;
+    return false;
+  };
+  const int count = CopyCasesTo(tmp, wanted, "导出进度：", kExportNone, progress);
+  if (count == 0) return 0;
   if (fsx::Exists(path) || !fsx::Rename(tmp, path)) {
     RemoveDb(tmp);
     ErrorText = kExportExists;
@@ -425,55 +438,9 @@ int MRecordBase::CompactDb(TStoreProgress* progress) {
     ErrorText = kCompactLeftover + back;
     return 0;
   }
-  MRecordBase out;
-  if (out.OpenBase(back, false, ProgramDir) != 0) {
-    ErrorText = out.ErrorText;
-    RemoveDb(back);
-    return 0;
-  }
-  if (!OpenDb()) {
-    RemoveDb(back);
-    return 0;
-  }
-  const bool reading = BeginReadTransaction();
-  if (!out.OpenDb() || !out.BeginTransaction()) {
-    ErrorText = out.ErrorText;
-    out.CloseDb();
-    if (reading) CommitTransaction();
-    CloseDb();
-    RemoveDb(back);
-    return 0;
-  }
-  auto finish = [&](const std::string& why) {
-    out.RollbackTransaction();
-    out.CloseDb();
-    if (reading) CommitTransaction();
-    CloseDb();
-    RemoveDb(back);
-    ErrorText = why;
-    return 0;
-  };
-  const int last = PrimaryId;
-  int count = 0;
-  std::vector<std::string> used;
-  TRecordData rec;
-  for (int id = 1; id <= last; ++id) {
-    ErrorText.clear();
-    if (!GetRecordNoOpen(id, rec)) {
-      if (!ErrorText.empty()) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
-      continue;
-    }
-    if (out.AddRecordNoOpen(rec) < 0) return finish(out.ErrorText);
-    ++count;
-    AddMissing(used, rec.className);
-    Progress(progress, "整理进度：", count, last);
-  }
-  if (count == 0) return finish(kCompactNone);
-  if (!out.SetClassList(used)) return finish(out.ErrorText);
-  if (!out.CommitTransaction()) return finish(out.ErrorText);
-  out.CloseDb();
-  if (reading) CommitTransaction();
-  CloseDb();
+  const int count =
+      CopyCasesTo(back, [](const TRecordData&) { return true; }, "整理进度：", kCompactNone, progress);
+  if (count == 0) return 0;
   // The one step that changes the store: the new file takes its name.
   if (!fsx::Rename(back, DbPath)) {
     RemoveDb(back);
