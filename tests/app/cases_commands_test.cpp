@@ -35,18 +35,11 @@
 #include "platform/qt/uifont.h"
 #include "storefill.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "cases_commands_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

@@ -43,18 +43,11 @@
 #include "search/ui/untgoodday.h"
 #include "search/ui/untkvcond.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "mainwindow3_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

@@ -12,16 +12,9 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/uifont.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "uifont_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QFont Song(int size) {
   QFont f(QString::fromUtf8(kSongFamily));

@@ -17,18 +17,11 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "storetestutil.h"
+#include "qtapp.h"
 
 using namespace storetest;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "casedialogs_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 class Dialogs : public ::testing::Test {
  protected:

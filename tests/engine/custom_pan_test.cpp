@@ -18,16 +18,9 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "custom_pan_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

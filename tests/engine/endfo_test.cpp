@@ -11,16 +11,9 @@
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "endfo_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 class EndfoTest : public ::testing::Test {
  protected:

@@ -15,16 +15,9 @@
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "set_dialog_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

@@ -20,18 +20,11 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "picture_window_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 // The planned answer of the 移星换斗 question and how often it was asked.
 int plannedTurn = -1;

@@ -14,18 +14,11 @@
 #include "search/ui/untselectcond.h"
 #include "search/ui/untselectplace.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 using namespace findcond;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "goodday_dialog_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 

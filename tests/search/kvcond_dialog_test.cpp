@@ -9,18 +9,11 @@
 #include "platform/prompter.h"
 #include "search/ui/untkvcond.h"
 #include "testutil.h"
+#include "qtapp.h"
 
 using namespace kvcond;
 
 namespace {
-
-QApplication* App() {
-  static int argc = 1;
-  static char arg0[] = "kvcond_dialog_test";
-  static char* argv[] = {arg0, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return app;
-}
 
 class KvCondDialogTest : public ::testing::Test {
  protected:
