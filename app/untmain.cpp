@@ -310,7 +310,9 @@ QWidget* TFrmMain::BuildTextTab() {
   bl->addWidget(Button2);
   RedtKavro = Named(new QTextEdit(tab), "RedtKavro");
   RedtKavro->setAcceptRichText(false);
-  RedtKavro->setLineWrapMode(QTextEdit::NoWrap);
+  // The readings after the chart are long paragraphs: they wrap at the
+  // control's width (the box lines are far narrower than any usable pane).
+  RedtKavro->setLineWrapMode(QTextEdit::WidgetWidth);
   RedtKavro->setPlainText(U(kIntroText));
   l->addWidget(bar);
   l->addWidget(RedtKavro, 1);
