@@ -95,6 +95,35 @@ int FlyingStar(int n, int d, int cell) {
   return Mod(d * kStep[cell] + n + 18, 9);
 }
 
+// The door line of grid row r of the hour, year and month boxes: each door
+// with "门" and, with the flying stars shown, the star of the cell; the
+// centre shows only its own star n (d: the stars' direction of flight).
+void AppendDoorLine(std::string& t, const TGongData* g, int r, bool jiugong, int n, int d) {
+  for (int c = 3 * r; c < 3 * r + 3; ++c) {
+    if (c == kCentre) {
+      if (jiugong) {
+        t += "│　　";
+        t += Digit(n);
+        t += "　　　";
+      } else {
+        t += "│　　　　　　";
+      }
+      continue;
+    }
+    t += "│";
+    t += Men(g[c].door);
+    t += "门";
+    if (jiugong) {
+      t += "　　";
+      t += Digit(FlyingStar(n, d, c));
+      t += "　";
+    } else {
+      t += "　　　　";
+    }
+  }
+  t += "│\r\n";
+}
+
 // The twelve hour gods with their kind, 青龙-first.
 constexpr const char* kHuangHeiDao[12] = {"青龙黄道", "明堂黄道", "天刑黑道", "朱雀黑道",
                                           "金匮黄道", "天德黄道", "白虎黑道", "玉堂黄道",
@@ -359,29 +388,7 @@ void MKavroEx::ShowZhuanPan() {
 
     // Doors and the flying hour stars.
     t += lead;
-    for (int c = 3 * r; c < 3 * r + 3; ++c) {
-      if (c == kCentre) {
-        if (Setting.jiugong) {
-          t += "│　　";
-          t += Digit(n);
-          t += "　　　";
-        } else {
-          t += "│　　　　　　";
-        }
-        continue;
-      }
-      t += "│";
-      t += Men(g[c].door);
-      t += "门";
-      if (Setting.jiugong) {
-        t += "　　";
-        t += Digit(FlyingStar(n, d, c));
-        t += "　";
-      } else {
-        t += "　　　　";
-      }
-    }
-    t += "│\r\n";
+    AppendDoorLine(t, g, r, Setting.jiugong, n, d);
 
     // Palace (or earth spirit) and earth stems.
     t += "　";
@@ -532,29 +539,7 @@ void MKavroEx::ShowYearMonthBox(bool monthChart, int yuan, int centrePillar) {
     }
     t += "│\r\n";
 
-    for (int c = 3 * r; c < 3 * r + 3; ++c) {
-      if (c == kCentre) {
-        if (Setting.jiugong) {
-          t += "│　　";
-          t += Digit(n);
-          t += "　　　";
-        } else {
-          t += "│　　　　　　";
-        }
-        continue;
-      }
-      t += "│";
-      t += Men(g[c].door);
-      t += "门";
-      if (Setting.jiugong) {
-        t += "　　";
-        t += Digit(FlyingStar(n, d, c));
-        t += "　";
-      } else {
-        t += "　　　　";
-      }
-    }
-    t += "│\r\n";
+    AppendDoorLine(t, g, r, Setting.jiugong, n, d);
 
     for (int c = 3 * r; c < 3 * r + 3; ++c) {
       const TGongData& x = g[c];
