@@ -232,3 +232,445 @@ TEST(JudgeGong, BadPatternsOfPillarStemsAndDutyStar) {
     EXPECT_EQ(Ids(Judge(pan, 3, Lodged(2))), c.expect) << c.heaven << " over " << c.earth;
   }
 }
+
+namespace {
+
+// One palace of a chart whose pillars are 癸卯 乙丑 戊辰 己巳 (no pillar stem
+// is 甲), duty star 蓬 and duty door 休 in 坎, the centre lodged in 坤 with 甲
+// on both plates. The palace judged holds 甲 over 甲 (over 乙 in 坎, where
+// one stem over itself is 直符伏吟), 螣蛇, 死 and a star away from home and
+// from the duty star, so it shows no pattern until a case sets its items.
+struct PatternCase {
+  const char* what;
+  int id;
+  bool hit;
+  int home;
+  void (*set)(TPanData& pan, TGongData& g, TGongData& mid);
+};
+
+TPanData NeutralPalace(int home) {
+  TPanData pan = YangOneJiaZi();
+  pan.pillars[0] = 40;  // 癸卯
+  pan.pillars[1] = 2;   // 乙丑
+  pan.pillars[2] = 5;   // 戊辰
+  pan.pillars[3] = 6;   // 己巳
+  TGongData& mid = pan.gong[4];
+  mid.heavenStem = mid.earthStem = Jia;
+  TGongData& g = pan.gong[art::GongIdxToGrid[home]];
+  g.heavenStem = Jia;
+  g.earthStem = static_cast<uint8_t>(home == 1 ? Yi : Jia);
+  g.star = static_cast<uint8_t>(home == 3 || home == 7 ? 0 : 3);  // 英 or 冲
+  g.door = 2;    // 死
+  g.spirit = 1;  // 螣蛇
+  return pan;
+}
+
+void Stems(TGongData& g, int heaven, int earth) {
+  g.heavenStem = static_cast<uint8_t>(heaven);
+  g.earthStem = static_cast<uint8_t>(earth);
+}
+
+// Door and spirit of a palace.
+void DoorSpirit(TGongData& g, int door, int spirit) {
+  g.door = static_cast<uint8_t>(door);
+  g.spirit = static_cast<uint8_t>(spirit);
+}
+
+// Door indexes 0 景 1 休 2 死 3 伤 4 杜 6 开 7 惊 8 生; spirits 2 太阴 3 六合
+// 7 九地 8 九天; homes 0 离 1 坎 2 坤 3 震 4 巽 6 乾 7 兑 8 艮.
+const PatternCase kPatternCases[] = {
+    {"neutral 震", 10000, false, 3, [](TPanData&, TGongData&, TGongData&) {}},
+    // Good patterns.
+    {"乙 over 辛", 0, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Yi, Xin); }},
+    {"辛 over 乙", 0, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Xin, Yi); }},
+    {"lodged 乙 over own 辛", 0, true, 0,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 2;  // 芮 carries the centre
+       mid.heavenStem = Yi;
+       g.earthStem = Xin;
+     }},
+    {"own 乙 over lodged 辛", 0, true, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.heavenStem = Yi;
+       mid.earthStem = Xin;
+     }},
+    {"lodged 乙 over lodged 辛", 0, true, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 2;
+       mid.heavenStem = Yi;
+       mid.earthStem = Xin;
+     }},
+    {"lodged 乙 elsewhere than 芮", 0, false, 0,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       mid.heavenStem = Yi;
+       g.earthStem = Xin;
+     }},
+    {"乙 over 己", 1, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Yi, Ji); }},
+    {"丙 over 戊", 2, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Wu); }},
+    {"丙 over 庚", 3, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Geng); }},
+    {"丁 over 壬", 4, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Ding, Ren); }},
+    {"丁 over 癸", 5, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Ding, Gui); }},
+    {"duty door over 丁", 6, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.door = 1;
+       g.earthStem = Ding;
+     }},
+    {"duty door over lodged 丁", 6, true, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.door = 1;
+       mid.earthStem = Ding;
+     }},
+    {"other door over 丁", 6, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.earthStem = Ding; }},
+    {"丙 开 太阴", 7, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Bing;
+       DoorSpirit(g, 6, 2);
+     }},
+    {"lodged 丁 生 太阴", 7, true, 0,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 2;
+       mid.heavenStem = Ding;
+       DoorSpirit(g, 8, 2);
+     }},
+    {"丙 景 太阴", 7, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Bing;
+       DoorSpirit(g, 0, 2);
+     }},
+    {"乙 休 九地", 8, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       DoorSpirit(g, 1, 7);
+     }},
+    {"丁 生 六合", 9, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ding;
+       DoorSpirit(g, 8, 3);
+     }},
+    {"庚 生 六合", 9, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Geng;
+       DoorSpirit(g, 8, 3);
+     }},
+    {"丙 over 丁 生", 10, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Bing, Ding);
+       g.door = 8;
+     }},
+    {"丙 over 丁 开", 10, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Bing, Ding);
+       g.door = 6;
+     }},
+    {"乙 over 己 开", 11, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Ji);
+       g.door = 6;
+     }},
+    {"乙 over 己 休", 11, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Ji);
+       g.door = 1;
+     }},
+    {"丁 休 太阴", 12, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ding;
+       DoorSpirit(g, 1, 2);
+     }},
+    {"丙 生 九天", 13, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Bing;
+       DoorSpirit(g, 8, 8);
+     }},
+    {"丁 杜 九地", 14, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ding;
+       DoorSpirit(g, 4, 7);
+     }},
+    {"乙 over 癸 休", 15, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Gui);
+       g.door = 1;
+     }},
+    {"乙 in 坎 开", 15, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       g.door = 6;
+     }},
+    {"乙 over 甲 休 in 震", 15, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       g.door = 1;
+     }},
+    {"乙 in 巽 生", 16, true, 4,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       g.door = 8;
+     }},
+    {"乙 in 震 生", 16, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       g.door = 8;
+     }},
+    {"乙 over 辛 开", 17, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Xin);
+       g.door = 6;
+     }},
+    {"乙 over 辛 死", 17, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Yi, Xin); }},
+    {"乙 over 辛 休 in 艮", 18, true, 8,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Xin);
+       g.door = 1;
+     }},
+    {"乙 over 辛 开 in 艮", 18, false, 8,
+     [](TPanData&, TGongData& g, TGongData&) {
+       Stems(g, Yi, Xin);
+       g.door = 6;
+     }},
+    {"丙 over 戊: 飞鸟跌穴", 19, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Wu); }},
+    {"戊 over 丙", 20, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Bing); }},
+    {"丙 over 戊: no 青龙返首", 20, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Wu); }},
+    {"乙 in 震", 21, true, 3, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Yi; }},
+    {"丙 in 离", 21, true, 0, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Bing; }},
+    {"丁 in 兑", 21, true, 7, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Ding; }},
+    {"乙 in 离", 21, false, 0, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Yi; }},
+    {"丙 景 九天", 22, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Bing;
+       DoorSpirit(g, 0, 8);
+     }},
+    {"己 杜 九天", 23, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ji;
+       DoorSpirit(g, 4, 8);
+     }},
+    {"癸 杜 太阴", 23, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Gui;
+       DoorSpirit(g, 4, 2);
+     }},
+    {"丁 杜 六合", 23, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ding;
+       DoorSpirit(g, 4, 3);
+     }},
+    {"己 杜 九地", 23, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ji;
+       DoorSpirit(g, 4, 7);
+     }},
+    {"壬 惊 九天", 24, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ren;
+       DoorSpirit(g, 7, 8);
+     }},
+    {"己 伤 九地", 25, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Ji;
+       DoorSpirit(g, 3, 7);
+     }},
+    {"癸 死 九地", 26, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Gui;
+       DoorSpirit(g, 2, 7);
+     }},
+    {"乙 死 九地", 26, false, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.heavenStem = Yi;
+       DoorSpirit(g, 2, 7);
+     }},
+    // Bad patterns.
+    {"duty star 蓬 over 丙", 10000, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.star = 1;
+       g.earthStem = Bing;
+     }},
+    {"lodged duty star 禽 over 丙", 10000, true, 0,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 5;
+       g.star = 2;
+       g.earthStem = Bing;
+     }},
+    {"duty star 蓬 over lodged 丙", 10000, true, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 1;
+       mid.earthStem = Bing;
+     }},
+    {"丙 over the day stem 戊", 10000, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Wu); }},
+    {"丙 over the month stem 乙", 10000, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Yi); }},
+    {"丙 over 辛", 10000, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Xin); }},
+    {"丙 in the duty star's home", 10000, true, 3,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 3;
+       g.heavenStem = Bing;
+     }},
+    {"丙 in the lodging palace, duty star 禽", 10000, true, 2,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 5;
+       g.heavenStem = Bing;
+     }},
+    {"丙 away from the duty star's home", 10000, false, 3,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 5;
+       g.heavenStem = Bing;
+     }},
+    {"庚 over the day stem", 10001, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Wu); }},
+    {"the day stem over 庚", 10001, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Geng); }},
+    {"the day stem over 庚: 飞干格", 10002, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Geng); }},
+    {"庚 in the duty star's home", 10003, true, 3,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 3;
+       g.heavenStem = Geng;
+     }},
+    {"lodged 庚 in the lodging palace, duty star 禽", 10003, true, 2,
+     [](TPanData& pan, TGongData& g, TGongData& mid) {
+       pan.zhiFuStar = 5;
+       g.star = 2;
+       mid.heavenStem = Geng;
+     }},
+    {"庚 in 离, duty star 冲", 10003, false, 0,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 3;
+       g.star = 0;
+       g.heavenStem = Geng;
+     }},
+    {"duty star over 庚", 10004, true, 3,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.star = 1;
+       g.earthStem = Geng;
+     }},
+    {"lodged duty star 禽 over 庚", 10004, true, 0,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.zhiFuStar = 5;
+       g.star = 2;
+       g.earthStem = Geng;
+     }},
+    {"another star over 庚", 10004, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.earthStem = Geng; }},
+    {"庚 over 癸", 10005, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Gui); }},
+    {"庚 over 己", 10006, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Ji); }},
+    {"庚 over 壬", 10007, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Ren); }},
+    {"庚 over the year stem 癸", 10008, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Gui); }},
+    {"庚 over 辛", 10008, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Xin); }},
+    {"庚 over the month stem 乙", 10009, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Yi); }},
+    {"庚 over the hour stem 己", 10010, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Ji); }},
+    {"庚 over 辛: no 时格", 10010, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Xin); }},
+    {"癸 over 丁", 10011, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Gui, Ding); }},
+    {"丁 over 癸", 10012, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Ding, Gui); }},
+    {"乙 over 辛: 青龙逃走", 10013, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Yi, Xin); }},
+    {"辛 over 乙", 10014, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Xin, Yi); }},
+    {"戊 in 震", 10015, true, 3, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Wu; }},
+    {"lodged 戊 in 震", 10015, true, 3,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 2;
+       mid.heavenStem = Wu;
+     }},
+    {"己 in 坤", 10015, true, 2, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Ji; }},
+    {"庚 in 艮", 10015, true, 8, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Geng; }},
+    {"辛 in 离", 10015, true, 0, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Xin; }},
+    {"壬 in 巽", 10015, true, 4, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Ren; }},
+    {"癸 in 巽", 10015, true, 4, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Gui; }},
+    {"戊 in 离", 10015, false, 0, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Wu; }},
+    {"乙 in 乾", 10016, true, 6, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Yi; }},
+    {"丙 in 乾", 10016, true, 6, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Bing; }},
+    {"丁 in 艮", 10016, true, 8, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Ding; }},
+    {"丁 in 乾", 10016, false, 6, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Ding; }},
+    {"癸 in 坤 at 癸未", 10017, true, 2,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.pillars[3] = 20;
+       g.heavenStem = Gui;
+     }},
+    {"丙 in 乾 at 丙戌", 10017, true, 6,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.pillars[3] = 23;
+       g.heavenStem = Bing;
+     }},
+    {"戊 in 乾 at 戊戌", 10017, true, 6,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.pillars[3] = 35;
+       g.heavenStem = Wu;
+     }},
+    {"丁 in 艮 at 丁丑", 10017, true, 8,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.pillars[3] = 14;
+       g.heavenStem = Ding;
+     }},
+    {"壬 in 巽 at 壬辰", 10017, true, 4,
+     [](TPanData& pan, TGongData& g, TGongData&) {
+       pan.pillars[3] = 29;
+       g.heavenStem = Ren;
+     }},
+    {"癸 in 坤 at 己巳", 10017, false, 2, [](TPanData&, TGongData& g, TGongData&) { g.heavenStem = Gui; }},
+    {"丙 over 庚", 10018, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Geng); }},
+    {"lodged 丙 over own 庚", 10018, true, 0,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.star = 2;
+       mid.heavenStem = Bing;
+       g.earthStem = Geng;
+     }},
+    {"丙 over the lodged 庚 only", 10018, false, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.heavenStem = Bing;
+       mid.earthStem = Geng;
+     }},
+    {"庚 over 丙", 10019, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Bing); }},
+    {"庚 over the lodged 丙 only", 10019, false, 2,
+     [](TPanData&, TGongData& g, TGongData& mid) {
+       g.heavenStem = Geng;
+       mid.earthStem = Bing;
+     }},
+    {"蓬 at home in the duty palace", 10020, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.star = 1;
+       Stems(g, Yi, Bing);
+     }},
+    {"冲 at home in 震", 10020, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.star = 3; }},
+    {"戊 over 戊 in the duty palace", 10021, true, 1, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Wu); }},
+    {"丙 over 丙 in the duty palace", 10021, false, 1,
+     [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Bing); }},
+    {"戊 over 戊 in 震", 10021, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Wu); }},
+    {"休 at home in the duty door's palace", 10022, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.door = 1;
+       Stems(g, Yi, Bing);
+     }},
+    {"伤 at home in 震", 10022, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.door = 3; }},
+    {"英 opposite its home in the duty palace", 10023, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.star = 0;
+       Stems(g, Yi, Bing);
+     }},
+    {"柱 opposite its home in 震", 10023, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.star = 7; }},
+    {"景 opposite its home in the duty door's palace", 10024, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) {
+       g.door = 0;
+       Stems(g, Yi, Bing);
+     }},
+    {"惊 opposite its home in 震", 10024, false, 3, [](TPanData&, TGongData& g, TGongData&) { g.door = 7; }},
+    {"戊 over 辛 in the duty palace", 10025, true, 1, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Xin); }},
+    {"壬 over 己 in the duty palace", 10025, true, 1, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Ren, Ji); }},
+    {"庚 over 癸 in the duty palace", 10025, true, 1,
+     [](TPanData&, TGongData& g, TGongData&) { Stems(g, Geng, Gui); }},
+    {"丙 over 庚 in the duty palace", 10025, false, 1,
+     [](TPanData&, TGongData& g, TGongData&) { Stems(g, Bing, Geng); }},
+    {"戊 over 辛 in 震", 10025, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Wu, Xin); }},
+    {"癸 over the hour stem", 10026, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Gui, Ji); }},
+    {"癸 over the day stem", 10026, false, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Gui, Wu); }},
+    {"壬 over the hour stem", 10027, true, 3, [](TPanData&, TGongData& g, TGongData&) { Stems(g, Ren, Ji); }},
+};
+
+}  // namespace
+
+TEST(JudgeGong, EveryPatternTest) {
+  for (const PatternCase& c : kPatternCases) {
+    TPanData pan = NeutralPalace(c.home);
+    c.set(pan, pan.gong[CellOf(c.home)], pan.gong[4]);
+    const std::vector<int> ids = Ids(Judge(pan, c.home, Lodged(2)));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), c.id), c.hit ? 1 : 0) << c.what << ": id " << c.id;
+  }
+  // The neutral palaces show nothing at all.
+  for (int home : {0, 1, 2, 3, 4, 6, 7, 8}) {
+    const TPanData pan = NeutralPalace(home);
+    EXPECT_TRUE(Ids(Judge(pan, home, Lodged(2))).empty()) << "home " << home;
+  }
+}
