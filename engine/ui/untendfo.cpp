@@ -102,27 +102,23 @@ void TFrmEndfo::FormShow() {
 void TFrmEndfo::BtnokClick() {
   if (!ini_) ini_ = std::make_unique<IniFile>(iniPath_);
   const QString text = Memo1->toPlainText();
-  if (text.isEmpty() && ChkAuto->isChecked()) {
+  if (text.isEmpty()) {
     prompter_.Message("输入不能为空", "信息", MsgIcon::Information);
     Memo1->setFocus();
     return;
   }
-  if (!text.isEmpty()) {
-    // The memo's lines; a final line break opens no line of its own.
-    QStringList parts = text.split(QChar('\n'));
-    if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
-    std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(parts.size()));
-    for (const QString& p : parts) lines.push_back(S(p));
-    std::string error;
-    if (!MKavroEx::SaveEndInfo(path_, lines, error)) {
-      prompter_.Error("命稿尾部信息没有保存。\n" + error);
-      Memo1->setFocus();
-      return;
-    }
+  // The memo's lines; a final line break opens no line of its own.
+  QStringList parts = text.split(QChar('\n'));
+  if (parts.size() > 1 && parts.back().isEmpty()) parts.removeLast();
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(parts.size()));
+  for (const QString& p : parts) lines.push_back(S(p));
+  std::string error;
+  if (!MKavroEx::SaveEndInfo(path_, lines, error)) {
+    prompter_.Error("命稿尾部信息没有保存。\n" + error);
+    Memo1->setFocus();
+    return;
   }
-  // An empty text leaves the file as it is and only switches the tail
-  // text off.
   if (!ini_->WriteBool("kavro", "endinfo", ChkAuto->isChecked())) {
     prompter_.Error("无法写入设置文件：" + iniPath_);
     return;

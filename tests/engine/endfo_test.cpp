@@ -57,7 +57,7 @@ TEST_F(EndfoTest, SavesTheLinesAndTheSwitch) {
   EXPECT_TRUE(Switch());
 }
 
-TEST_F(EndfoTest, EmptyTextCannotBeAddedButMaySwitchItOff) {
+TEST_F(EndfoTest, EmptyTextIsRefusedWhateverTheSwitch) {
   WriteFileBytes(text, "old\r\n");
   IniFile(ini).WriteBool("kavro", "endinfo", true);
   auto f = Open();
@@ -72,9 +72,11 @@ TEST_F(EndfoTest, EmptyTextCannotBeAddedButMaySwitchItOff) {
 
   f->ChkAuto->setChecked(false);
   f->BtnokClick();
-  EXPECT_EQ(f->result(), QDialog::Accepted);
-  EXPECT_FALSE(Switch());
-  EXPECT_EQ(ReadFileBytes(text), "old\r\n");  // the text is kept for later
+  ASSERT_EQ(prompter.asked().size(), 2u);
+  EXPECT_EQ(prompter.asked()[1].text, "输入不能为空");
+  EXPECT_NE(f->result(), QDialog::Accepted);
+  EXPECT_TRUE(Switch());
+  EXPECT_EQ(ReadFileBytes(text), "old\r\n");
 }
 
 TEST_F(EndfoTest, TextThatCannotBeWrittenIsReportedAndNothingSaved) {
