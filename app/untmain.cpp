@@ -779,6 +779,10 @@ bool TFrmMain::FormClose() {
     return false;
   }
   if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
+  // A stored case whose remark was edited since it was saved or opened.
+  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning))
+    SaveCase();
   CityLon.clear();
   CityLat.clear();
   TFrmShowCustom::CloseViewer();

@@ -193,6 +193,32 @@ TEST_F(MainWindow, AnsweringNoToCloseKeepsTheWindowAndWritesNothing) {
   CloseYes(*w);
 }
 
+TEST_F(MainWindow, ClosingAStoredCaseWithAnEditedRemarkOffersToSaveIt) {
+  auto w = Start();
+  // No stored case: no question about the remark.
+  w->RedtPingYu->document()->setModified(true);
+  prompter.PlanResult(MsgResult::No);
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要关闭软件吗？"}));
+
+  // A stored case whose remark changed: asked after the close is confirmed.
+  w->CurCaseStored = true;
+  w->PanValid = true;
+  w->SavedRecord.name = std::string("某人");
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
+  prompter.PlanResult(MsgResult::Yes);  // save the remark
+  prompter.PlanResult(MsgResult::No);   // the case's own question: keep it unchanged
+  EXPECT_TRUE(w->close());
+  ASSERT_EQ(Texts(), (std::vector<std::string>{"确定要关闭软件吗？", "当前评语文本已改变，要保存吗？",
+                                                "要修改“某人”这条记录吗？"}));
+  EXPECT_EQ(prompter.asked()[1].caption, "提示");
+  EXPECT_EQ(prompter.asked()[1].icon, MsgIcon::Warning);
+  EXPECT_EQ(prompter.asked()[1].buttons, MsgButtons::YesNo);
+  // The settings are written all the same.
+  EXPECT_TRUE(fs::exists(KvInitPath()));
+}
+
 TEST_F(MainWindow, CloseWritesTheSettingsAndTheNextStartRestoresThem) {
   {
     auto w = Start();
