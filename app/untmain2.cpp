@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,16 @@ class TCaseHook : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
+    if (window_->Tree && obj == window_->Tree->viewport()) {
+      // The right button works on the node already selected: it opens the
+      // popup (through the context menu event) but selects nothing.
+      if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+          e->type() == QEvent::MouseButtonDblClick) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::RightButton) return true;
+      }
+      return false;
+    }
     if (obj == window_) {
       if (e->type() == QEvent::Show && !window_->CaseState().Connected) {
         window_->ConnectCaseCommands();
@@ -129,9 +140,9 @@ void TFrmMain::ConnectCaseCommands() {
     connect(BtoNew, &QPushButton::clicked, this, [this] { BtoNewClick(); });
   }
   if (Tree) {
+    Tree->viewport()->installEventFilter(st.Hook.get());
     connect(Tree, &QTreeWidget::itemDoubleClicked, this, [this] { pop_ming_paiClick(); });
-    // The popup follows the selection of the right click; 移动到 is filled
-    // for the node it acts on.
+    // The popup acts on the node already selected; 移动到 is filled for it.
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
       TreeMouseDown(Qt::RightButton);

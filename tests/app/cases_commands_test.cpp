@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QTextDocument>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -370,6 +372,38 @@ TEST_F(CaseCommands, MovingACaseToAnotherClass) {
   Select(*w, 1);
   w->TreeMouseDown(Qt::RightButton);
   EXPECT_TRUE(w->pop_ming_move->actions().isEmpty());
+}
+
+// A right click on the tree opens its popup for the node already
+// selected: it does not select the node under the mouse.
+TEST_F(CaseCommands, RightClickKeepsTheSelection) {
+  Store({Case("甲", "出行"), Case("乙", "疾病")});
+  auto w = Start(true);
+  w->Tree->expandAll();
+  Select(*w, 1);
+  QTreeWidgetItem* other = w->CaseTree->FindCaseNode(2);
+  ASSERT_NE(other, nullptr);
+  ASSERT_FALSE(w->Tree->visualItemRect(other).isEmpty());
+  const QPoint at = w->Tree->visualItemRect(other).center();
+  const QPoint global = w->Tree->viewport()->mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(w->Tree->viewport(), &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w->Tree->viewport(), &release);
+  EXPECT_EQ(w->GetSelectedCaseId(), 1);
+  // The popup still comes, for the selected case: 移动到 offers the class
+  // of the other case.
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
+  QApplication::sendEvent(w->Tree->viewport(), &menu);
+  ASSERT_EQ(w->pop_ming_move->actions().size(), 1);
+  EXPECT_EQ(w->pop_ming_move->actions().front()->text(), U("疾病"));
+  w->PopShiLi->hide();
+  // The left button still selects.
+  QMouseEvent left(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w->Tree->viewport(), &left);
+  QMouseEvent leftUp(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w->Tree->viewport(), &leftUp);
+  EXPECT_EQ(w->GetSelectedCaseId(), 2);
 }
 
 TEST_F(CaseCommands, ViewsAndOrdersKeepTheShownCases) {
