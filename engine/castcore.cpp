@@ -143,7 +143,9 @@ bool MCastCore::CheckInput(const TPaiPanInfo& info) {
     return false;
   }
   if (!YearInRange(info.year)) {
-    ErrorText = kYearOutOfRange;
+    // A Gregorian year outside the range is a day the calendar cannot turn
+    // into a lunar date; a lunar one converts to a year outside it.
+    ErrorText = info.lunar ? kYearOutOfRange : kDayYearOutOfRange;
     return false;
   }
   const int maxDay = info.lunar ? 30 : 31;
@@ -166,12 +168,30 @@ bool MCastCore::CheckInput(const TPaiPanInfo& info) {
   return true;
 }
 
+bool MCastCore::LunarDayAfterRange(const TDateRec& lunar, bool leap) {
+  // The date service refuses a lunar date of the last year whose day falls
+  // after 9999-12-31 as it refuses one that does not exist. The last months
+  // of that lunar year end within the first days of the next Gregorian year.
+  if (lunar.Year != MYiDateEx::kMaxYear) return false;
+  TDateRec day{MYiDateEx::kMaxYear + 1, 1, 1, 12, 0};
+  for (int i = 0; i < 90; ++i, DateEx.NextDay(day)) {
+    TDateRec l{};
+    int16_t len = 0;
+    const bool isLeap = DateEx.SolarToLunar(day, l, len);
+    if (l.Year != lunar.Year) return false;
+    if (l.Month == lunar.Month && l.Day == lunar.Day && isLeap == leap) return true;
+  }
+  return false;
+}
+
 bool MCastCore::ConvertMoment(const TPaiPanInfo& info, TMoment& m) {
   const TDateRec entered{info.year, info.month, info.day, info.hour, info.minute};
   if (info.lunar) {
     std::string message;
     if (!DateEx.LunarToSolar(entered, m.used, info.leap != 0, message)) {
-      ErrorText = message.empty() ? MYiDateEx::kNoSuchLunarDate : message;
+      ErrorText = LunarDayAfterRange(entered, info.leap != 0) ? kYearOutOfRange
+                  : message.empty()                           ? MYiDateEx::kNoSuchLunarDate
+                                                              : message;
       return false;
     }
     if (!YearInRange(m.used.Year)) {

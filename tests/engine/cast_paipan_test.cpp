@@ -108,8 +108,17 @@ TEST_F(PaiPanTest, BadInputIsRefusedAndThePreviousChartStays) {
       {"hour 24", [](TPaiPanInfo& i) { i.hour = 24; }, nullptr},
       {"hour -1", [](TPaiPanInfo& i) { i.hour = -1; }, nullptr},
       {"minute 60", [](TPaiPanInfo& i) { i.minute = 60; }, nullptr},
-      {"year 10000", [](TPaiPanInfo& i) { i.year = 10000; }, "时间越界，年份在-4713 到 9999之间"},
-      {"year -4713", [](TPaiPanInfo& i) { i.year = -4713; }, "时间越界，年份在-4713 到 9999之间"},
+      {"year 10000", [](TPaiPanInfo& i) { i.year = 10000; }, "公、农历正常转换年份在-4713 到 9999之间"},
+      {"year -4713", [](TPaiPanInfo& i) { i.year = -4713; }, "公、农历正常转换年份在-4713 到 9999之间"},
+      {"lunar year 10000", [](TPaiPanInfo& i) { i.lunar = 1; i.year = 10000; }, "时间越界，年份在-4713 到 9999之间"},
+      {"lunar year -4713", [](TPaiPanInfo& i) { i.lunar = 1; i.year = -4713; }, "时间越界，年份在-4713 到 9999之间"},
+      // 十二月 of lunar 9999 (29 days) begins on 9999-12-30.
+      {"lunar 9999-12-20, in 10000", [](TPaiPanInfo& i) { i.lunar = 1; i.year = 9999; i.month = 12; i.day = 20; },
+       "时间越界，年份在-4713 到 9999之间"},
+      {"lunar 9999-12-30", [](TPaiPanInfo& i) { i.lunar = 1; i.year = 9999; i.month = 12; i.day = 30; },
+       "不存在这个农历日期，无法转换到公历！"},
+      {"lunar 9999 leap 12", [](TPaiPanInfo& i) { i.lunar = 1; i.leap = 1; i.year = 9999; i.month = 12; i.day = 20; },
+       "不存在这个农历日期，无法转换到公历！"},
       {"the last day's 23:00", [](TPaiPanInfo& i) { i.year = 9999; i.month = 12; i.day = 31; i.hour = 23; },
        "公、农历正常转换年份在-4713 到 9999之间"},
       {"longitude NaN", [](TPaiPanInfo& i) { i.longitude = std::numeric_limits<float>::quiet_NaN(); }, nullptr},
@@ -136,6 +145,10 @@ TEST_F(PaiPanTest, BadInputIsRefusedAndThePreviousChartStays) {
   TPaiPanInfo first = Info(-4712, 1, 1, 12, 0), last = Info(9999, 12, 31, 22, 59);
   EXPECT_TRUE(engine.PaiPan(&first)) << engine.ErrorText;
   EXPECT_TRUE(engine.PaiPan(&last)) << engine.ErrorText;
+  TPaiPanInfo lastLunar = Info(9999, 12, 2, 12, 0);
+  lastLunar.lunar = 1;
+  EXPECT_TRUE(engine.PaiPan(&lastLunar)) << engine.ErrorText;
+  EXPECT_EQ(engine.ClockDate, (TDateRec{9999, 12, 31, 12, 0}));
 }
 
 TEST_F(PaiPanTest, EveryFamilyMethodAndPlateCasts) {
