@@ -111,6 +111,14 @@ double MCastCore::EndOfDayJD(const TDateRec& date) {
   return DateEx.DateToJD(e);
 }
 
+bool MCastCore::InYangHalf(double jd, int year) {
+  // The 冬至 named after year y - 1 may still lie ahead on the moment's
+  // first days of year y; no 夏至 ever falls outside its own year.
+  for (int y = year - 1; y <= year; ++y)
+    if (jd >= TermJD(y, 6, 0) && jd < TermJD(y, 12, 0)) return false;
+  return true;
+}
+
 // ---- Input and moment ----
 
 bool MCastCore::CheckInput(const TPaiPanInfo& info) {
@@ -367,8 +375,7 @@ void MCastCore::JiuXing() {
   }
   // Hour: forward from 冬至 to 夏至, backward from 夏至 to 冬至.
   {
-    const int uy = UsedDate.Year;
-    const int o = (ClockJD < TermJD(uy, 6, 0) || ClockJD >= TermJD(uy, 12, 0)) ? 1 : -1;
+    const int o = InYangHalf(ClockJD, ClockDate.Year) ? 1 : -1;
     const int db = Pan.pillars[2] % 12;
     const int t = (db % 3 == 1) ? 1 : (db % 3 == 2) ? 4 : 7;
     const int i = Mod(Pan.pillars[3] % 12 - 1, 12);

@@ -192,6 +192,12 @@ class MCastCore {
   TSolarMonth SolarMonthAt(double jd, int year, int month);
   // Julian day of 23:59 of a moment's civil day.
   double EndOfDayJD(const TDateRec& date);
+  // True in the half-year from a 冬至 up to the next 夏至 (阳), false from a
+  // 夏至 up to the next 冬至; year is the Gregorian year of the moment. The
+  // half is found by the solstices that bracket the moment, not by their
+  // nominal months: in the drifted Julian calendar of antiquity the 冬至
+  // named after a year falls in the January or February after it.
+  bool InYangHalf(double jd, int year);
 
  private:
   // Shared rotating-plate steps of hour, ke, manual, year and month charts:

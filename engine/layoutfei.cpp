@@ -50,8 +50,7 @@ void MCastCore::PanFeiGong() {
 
 void MCastCore::PanDay(TDayPan& buf, uint8_t& yang) {
   ZeroRecord(buf);
-  const int uy = UsedDate.Year;
-  yang = (ClockJD < TermJD(uy, 6, 0) || ClockJD >= TermJD(uy, 12, 0)) ? 1 : 0;
+  yang = InYangHalf(ClockJD, ClockDate.Year) ? 1 : 0;
   const int s = yang ? 1 : -1;
   const int n = Pan.pillars[2] == 0 ? 60 : Pan.pillars[2];
   int e = yang ? (n + 7) % 9 : (84 - n) % 9;

@@ -1,6 +1,8 @@
 // Whole casts through the casting core with the calendar: pillars, nine
 // stars, month general, chart-number methods of every family, and their
 // boundaries.
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "cast_fixture.h"
@@ -301,6 +303,56 @@ TEST(CastMethod, DayAndSmallFlyingCharts) {
   EXPECT_EQ(c.XiaoPan[CellOf(1)].stem, 1);
   EXPECT_EQ(c.XiaoPan[CellOf(2)].door, 1);
   EXPECT_EQ(c.Pan.ju, 0);
+}
+
+TEST(CastMethod, DayChartAndHourStarFollowTheSolsticesThroughTheWholeRange) {
+  // The day chart's 遁 and the hour star's direction change at the 冬至 and
+  // the 夏至, where the 拆补 hour chart changes its 遁; in antiquity the
+  // 冬至 named after a year falls in the next January or February.
+  MCastCore c;
+  for (int year = -4712; year <= 9999; year += 89)
+    for (int month = 1; month <= 12; ++month)
+      for (int day : {1, 16}) {
+        SCOPED_TRACE(testing::Message() << year << "-" << month << "-" << day);
+        const TDateRec t{static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day), 12, 0};
+        ASSERT_TRUE(c.Cast(At(t))) << c.ErrorText;
+        const int yang = c.Pan.yang;
+        EXPECT_EQ(c.NineStar[3][1], yang ? 1 : -1);
+        ASSERT_TRUE(c.Cast(At(t, kFamilyRi))) << c.ErrorText;
+        EXPECT_EQ(c.DayPanYang, yang);
+      }
+}
+
+TEST(CastMethod, ModernSolsticeHalvesAreUnchanged) {
+  // From 1583 on every 冬至 and 夏至 falls in the month it is named after:
+  // the half-year is the one of the used year's two solstices, with or
+  // without the solar-time correction, for moments anywhere in the year and
+  // crowded round New Year and the solstices.
+  MCastCore c;
+  std::mt19937 rng(20240101);
+  std::uniform_int_distribution<int> year(1583, 2999), month(1, 12), day(1, 28), hour(0, 23), minute(0, 59),
+      mode(0, 2), lon(-180, 180);
+  for (int i = 0; i < 3000; ++i) {
+    TDateRec t{static_cast<int16_t>(year(rng)), static_cast<int16_t>(month(rng)), static_cast<int16_t>(day(rng)),
+               static_cast<int16_t>(hour(rng)), static_cast<int16_t>(minute(rng))};
+    if (i % 3 == 1) {  // the last and first days of the year
+      t.Month = (i % 2) ? 12 : 1;
+      t.Day = static_cast<int16_t>((i % 2) ? 31 - day(rng) % 3 : 1 + day(rng) % 3);
+    } else if (i % 3 == 2) {  // within a day of a solstice
+      TDateRec s{};
+      c.DateEx.GetJieQi(t.Year, (i % 2) ? 6 : 12, 0, s);
+      t = Plus(c.DateEx, s, (minute(rng) - 30) * 48);
+    }
+    SCOPED_TRACE(testing::Message() << t.Year << "-" << t.Month << "-" << t.Day << " " << t.Hour << ":" << t.Minute);
+    c.Setting.idate = static_cast<uint8_t>(mode(rng));
+    TPaiPanInfo info = At(t, kFamilyRi);
+    info.longitude = static_cast<float>(lon(rng));
+    ASSERT_TRUE(c.Cast(info)) << c.ErrorText;
+    const int uy = c.UsedDate.Year;
+    const bool yang = c.ClockJD < c.TermJD(uy, 6, 0) || c.ClockJD >= c.TermJD(uy, 12, 0);
+    EXPECT_EQ(c.DayPanYang, yang ? 1 : 0);
+    EXPECT_EQ(c.NineStar[3][1], yang ? 1 : -1);
+  }
 }
 
 TEST(CastMethod, ManualCharts) {

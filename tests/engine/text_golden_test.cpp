@@ -77,6 +77,19 @@ const GoldenCase kCases[] = {
        p.day = 13;
        s.jiugong = 1;
      }},
+    // 1 January 4713 BC lies before the 冬至 named after the year before
+    // (the Julian calendar has drifted): the day chart is 阴遁 like the hour
+    // chart of that moment, 太乙 in 兑 and the doors counter-clockwise from
+    // 离; the hour star counts backward.
+    {"day_ancient_yin",
+     [](TPaiPanInfo& p, TPanSetting&) {
+       p.family = kFamilyRi;
+       p.year = -4712;
+       p.month = 1;
+       p.day = 1;
+       p.hour = 12;
+       p.minute = 0;
+     }},
     // A 子 hour: 甲 in 坎, 休 starting in 坤.
     {"xiao_zi_hour",
      [](TPaiPanInfo& p, TPanSetting&) {
