@@ -49,6 +49,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 
 namespace {
@@ -758,10 +759,12 @@ void TFrmMain::OpenCaseStore() {
   CaseTree->TreeSort = TreeSort;
   CaseTree->LoadTree(ids);
   if (maxId > 1000) {
-    QTextCursor c(RedtPingYu->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(U("\n\n") + U("案例总数大致：") + QString::number(maxId) +
-                 U("个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+    WithoutUndo(RedtPingYu->document(), [&] {
+      QTextCursor c(RedtPingYu->document());
+      c.movePosition(QTextCursor::End);
+      c.insertText(U("\n\n") + U("案例总数大致：") + QString::number(maxId) +
+                   U("个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+    });
     RedtPingYu->document()->setModified(false);
   }
 }

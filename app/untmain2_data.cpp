@@ -46,10 +46,12 @@ class TProgressInEditor {
                                    modified_(w.RedtPingYu->document()->isModified()) {
     progress.AddLine = [this](const std::string& line) {
       QTextEdit* e = w_.RedtPingYu;
-      QTextCursor c(e->document());
-      c.movePosition(QTextCursor::End);
-      if (!e->document()->isEmpty()) c.insertBlock();
-      c.insertText(Q(line));
+      WithoutUndo(e->document(), [&] {
+        QTextCursor c(e->document());
+        c.movePosition(QTextCursor::End);
+        if (!e->document()->isEmpty()) c.insertBlock();
+        c.insertText(Q(line));
+      });
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     progress.SetText = [this](const std::string& text) { w_.RedtPingYu->setPlainText(Q(text)); };

@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <functional>
 
 #include "platform/gbk.h"
 #include "platform/qt/qtstring.h"
@@ -38,9 +39,7 @@ QString ToQString(std::u32string_view chars) {
   return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 
-}  // namespace
-
-void FillTextDocument(QTextDocument* doc, const RichDocument& rich) {
+void Fill(QTextDocument* doc, const RichDocument& rich) {
   doc->clear();
   QFont base(Q(rich.DefaultFont()));
   base.setPointSize(rich.DefaultSize());
@@ -69,6 +68,20 @@ void FillTextDocument(QTextDocument* doc, const RichDocument& rich) {
     }
   }
   cur.endEditBlock();
+}
+
+}  // namespace
+
+void WithoutUndo(QTextDocument* doc, const std::function<void()>& change) {
+  // Switching undo off empties its history; the change leaves none either.
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  change();
+  doc->setUndoRedoEnabled(undo);
+}
+
+void FillTextDocument(QTextDocument* doc, const RichDocument& rich) {
+  WithoutUndo(doc, [&] { Fill(doc, rich); });
 }
 
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich) {

@@ -1,12 +1,20 @@
 #pragma once
 // Shows a RichDocument in a QTextEdit and reads an edited one back. User text
 // always goes in as text, never as HTML.
+#include <functional>
+
 #include "platform/richdocument.h"
 
 class QTextDocument;
 class QTextEdit;
 
-// Replaces the content of doc with the rich document.
+// Runs a change the program makes to a document's text: it leaves no step
+// to undo, and what was there before can no longer be undone either (a
+// rich edit forgets its history when its content is replaced), so 撤销
+// reaches only what the user typed since.
+void WithoutUndo(QTextDocument* doc, const std::function<void()>& change);
+
+// Replaces the content of doc with the rich document (without undo history).
 void FillTextDocument(QTextDocument* doc, const RichDocument& rich);
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich);
 

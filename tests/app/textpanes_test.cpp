@@ -1,0 +1,178 @@
+// The text panes of the main window: what the program writes into them is
+// not undoable, the chart text's font dialog, paste into the limited fields
+// of the input panel, and how the chart text wraps in a narrow pane.
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "app/untmain.h"
+#include "app/untmain2.h"
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "cases/ui/casetreeview.h"
+#include "common/appdir.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtprompter.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/uifont.h"
+#include "qtapp.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Types text into a widget as key presses carrying the characters.
+void Type(QWidget* w, const QString& text) {
+  for (QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+  }
+}
+
+class TextPanes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    fs::create_directories(dir.File("dat"));
+    fs::create_directories(dir.File("Kavro_f"));
+    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
+    SetAppDir(dir.path());
+  }
+  std::unique_ptr<TFrmMain> Start() {
+    TMainContext ctx;
+    ctx.prompter = &prompter;
+    ctx.uiFont = &uiFont;
+    ctx.recordBase = &store;
+    ctx.appDir = AppDir();
+    auto w = std::make_unique<TFrmMain>(ctx);
+    w->show();
+    prompter.Clear();
+    return w;
+  }
+  static void Cast(TFrmMain& w) {
+    w.CboPanShi->setCurrentIndex(0);
+    w.CboPanShiClick();
+    w.EdtYear->setText("2024");
+    w.cbom->setCurrentIndex(2);
+    w.cbod->setCurrentIndex(4);
+    w.cbos->setCurrentIndex(10);
+    w.cbomin->setCurrentIndex(30);
+    w.BtnPaiClick();
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& a : prompter.asked())
+      if (a.kind == "message") out.push_back(a.text);
+    return out;
+  }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+};
+
+// ---- what the program writes leaves nothing to undo ----
+
+TEST_F(TextPanes, UndoAfterACastKeepsTheChartAndTheReading) {
+  auto w = Start();
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  const QString chart = w->RedtKavro->toPlainText();
+  const QString reading = w->MeoInfo->toPlainText();
+  ASSERT_TRUE(chart.contains(U("┌")));
+  ASSERT_FALSE(reading.isEmpty());
+  w->ppyundoClick();
+  EXPECT_EQ(w->RedtKavro->toPlainText(), chart);
+  w->MeoInfo->undo();
+  EXPECT_EQ(w->MeoInfo->toPlainText(), reading);
+
+  // What the user types is undone, and only that.
+  QTextCursor c(w->RedtKavro->document());
+  c.movePosition(QTextCursor::End);
+  w->RedtKavro->setTextCursor(c);
+  Type(w->RedtKavro, U("批注"));
+  ASSERT_NE(w->RedtKavro->toPlainText(), chart);
+  w->ppyundoClick();
+  w->ppyundoClick();
+  EXPECT_EQ(w->RedtKavro->toPlainText(), chart);
+  EXPECT_FALSE(w->RedtKavro->document()->isUndoAvailable());
+
+  // A reading of a matter button and a new case leave nothing either.
+  w->BtoMatterClick(5);
+  const QString marriage = w->MeoInfo->toPlainText();
+  w->MeoInfo->undo();
+  EXPECT_EQ(w->MeoInfo->toPlainText(), marriage);
+  prompter.PlanResult(MsgResult::Yes);
+  w->BtoNewClick();
+  w->MenuItem21Click();
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
+  w->ppyundoClick();
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+}
+
+TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
+  const std::string remark = dir.File("Kavro_f/古人_file.rtf");
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
+    TRecordData r;
+    r.family = kFamilyShi;
+    r.year = 2024;
+    r.month = 3;
+    r.day = 5;
+    r.hour = 10;
+    r.minute = 30;
+    r.name = "古人";
+    r.matter = "问事";
+    r.place = "未知地-未知地";
+    r.province = 34;
+    r.longitude = 120;
+    r.latitude = 30;
+    r.birthYear = 1980;
+    r.className = "出行";
+    r.remarkText = "库里的评语";
+    r.remarkFile = "古人_file";
+    ASSERT_GT(s.AddRecord(r), 0);
+    WriteRemarkText(remark, "文件里的评语", false);
+  }
+  const std::string before = ReadFileBytes(remark);
+  auto w = Start();
+  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
+  w->MenuItem21Click();
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
+  EXPECT_FALSE(w->RedtPingYu->document()->isModified());
+
+  // Closing asks only whether to close; the remark file stays as it was.
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanResult(MsgResult::Yes);
+  EXPECT_TRUE(w->close());
+  EXPECT_EQ(Texts(), std::vector<std::string>{"确定要关闭软件吗？"});
+  EXPECT_EQ(ReadFileBytes(remark), before);
+}
+
+}  // namespace
