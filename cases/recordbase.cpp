@@ -128,6 +128,30 @@ std::string Join(const std::vector<std::string>& list) {
   return out;
 }
 
+// The class list joined for case_extra. A blank name is left out: joined,
+// it would leave two separators in a row or one at the start, and the list
+// would no longer split into its names.
+std::string JoinClasses(const std::vector<std::string>& list) {
+  std::vector<std::string> names;
+  for (const std::string& n : list)
+    if (!IsBlankText(n)) names.push_back(n);
+  return Join(names);
+}
+
+// Splits a stored class list at every separator and drops blank pieces, so a
+// list damaged by a blank name still reads back as its real names.
+void SplitClasses(std::string_view text, std::vector<std::string>& list) {
+  list.clear();
+  const char sep = DataSeparator[0];
+  while (!text.empty()) {
+    size_t p = text.find(sep);
+    std::string_view name = text.substr(0, p);
+    if (!IsBlankText(name)) list.emplace_back(name);
+    if (p == std::string_view::npos) break;
+    text.remove_prefix(p + 1);
+  }
+}
+
 std::string_view ColumnText(sqlite3_stmt* s, int col) {
   const unsigned char* t = sqlite3_column_text(s, col);
   if (!t) return {};
@@ -717,7 +741,7 @@ bool MRecordBase::GetClassList(std::vector<std::string>& list) {
   if (sqlite3_prepare_v2(db_, "SELECT className FROM case_extra LIMIT 1", -1, &s, nullptr) == SQLITE_OK) {
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
-      SplitText(Utf8Text(ColumnText(s, 0)), list);
+      SplitClasses(Utf8Text(ColumnText(s, 0)), list);
       ok = true;
     } else if (rc == SQLITE_DONE) {
       ErrorText = kClassListMissing;
@@ -740,7 +764,7 @@ bool MRecordBase::SetClassList(const std::vector<std::string>& list) {
   sqlite3_stmt* s = nullptr;
   bool ok = false;
   if (sqlite3_prepare_v2(db_, "UPDATE case_extra SET className = ?1", -1, &s, nullptr) == SQLITE_OK) {
-    BindText(s, 1, Join(list));
+    BindText(s, 1, JoinClasses(list));
     ok = sqlite3_step(s) == SQLITE_DONE;
   }
   sqlite3_finalize(s);
@@ -814,7 +838,9 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
 
   r.id = IntOr<int32_t>(c[0], 0);
   r.name = Utf8Text(c[1]);
-  r.className = c[3].empty() ? std::string(kDefaultClass) : Utf8Text(c[3]);
+  // A blank class could be neither shown nor chosen: such a case is filed
+  // under the default class, as one with no class is.
+  r.className = IsBlankText(c[3]) ? std::string(kDefaultClass) : Utf8Text(c[3]);
   r.year = IntOr<int16_t>(c[4], 1900);
 
   SplitText(c[5], p);

@@ -109,7 +109,8 @@ class MRecordBase {
   bool CommitTransaction();
   void RollbackTransaction();
 
-  // The ordered class list of case_extra.
+  // The ordered class list of case_extra. Blank names are never written and
+  // never read back.
   bool GetClassList(std::vector<std::string>& list);
   bool SetClassList(const std::vector<std::string>& list);
 

@@ -42,3 +42,9 @@ bool CleanText(std::string& text, int limit) {
   if (changed) text = std::move(kept);
   return changed;
 }
+
+bool IsBlankText(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) > 0x20) return false;
+  return true;
+}

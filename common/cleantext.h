@@ -18,6 +18,12 @@ inline constexpr std::string_view DataSeparator = " ";
 // Returns true when the text was changed.
 bool CleanText(std::string& text, int limit);
 
+// True when text holds nothing but ASCII blanks and control characters (the
+// empty text included). Such a text cannot name a class: the class list is
+// joined with DataSeparator and the class choice trims blanks away, so the
+// class could never be read back or chosen again.
+bool IsBlankText(std::string_view text);
+
 // Length limits, in characters, of the texts the program cleans.
 inline constexpr int kCleanNameLimit = 10;
 inline constexpr int kCleanMatterLimit = 125;

@@ -22,6 +22,7 @@ constexpr const char kCaption[] = "编辑类别（全部案例）";
 constexpr const char kNamePrompt[] = "请输入新的类别名称：        ";
 constexpr const char kCleaned[] = "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！";
 constexpr const char kExists[] = "：这个类别已经存在，请另外起一个名称！";
+constexpr const char kBlank[] = "类别名称去掉不合适的字符后是空的，请另外起一个名称！";
 
 }  // namespace
 
@@ -140,7 +141,14 @@ bool TFrmEditClass::AskName(const char* caption, const char* prompt, const std::
   std::optional<std::string> typed = prompter_.InputQuery(caption, prompt, start);
   if (!typed) return false;
   name = *typed;
-  if (CleanText(name, kCleanClassLimit)) prompter_.Plain(kCleaned);
+  const bool cleaned = CleanText(name, kCleanClassLimit);
+  // A name of blanks or of removed characters only cleans to nothing; a
+  // class of that name could not be stored, listed or chosen.
+  if (IsBlankText(name)) {
+    prompter_.Plain(kBlank);
+    return false;
+  }
+  if (cleaned) prompter_.Plain(kCleaned);
   return true;
 }
 

@@ -57,6 +57,7 @@ class TFrmEditClass : public QDialog {
 
  private:
   // The typed name cleaned as class names are; says so when it changed.
+  // False on Cancel and, after saying so, when nothing usable is left.
   bool AskName(const char* caption, const char* prompt, const std::string& start, std::string& name);
   int RowOf(const std::string& cls) const;
   void SetLine(int row, const std::string& cls);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "cases/ui/formutil.h"
+#include "common/cleantext.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
@@ -50,7 +51,10 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
 
 void TFrmFenLei::SetClasses(const std::vector<std::string>& classes) {
   CboFenLei->clear();
-  for (const std::string& c : classes) CboFenLei->addItem(Q(c));
+  // A blank class is not offered: a case filed under it would show under no
+  // class name.
+  for (const std::string& c : classes)
+    if (!IsBlankText(c)) CboFenLei->addItem(Q(c));
 }
 
 void TFrmFenLei::showEvent(QShowEvent* event) {

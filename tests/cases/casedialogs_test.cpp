@@ -268,3 +268,60 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   ASSERT_TRUE(p.store.GetClassList(classes));
   EXPECT_EQ(classes, (std::vector<std::string>{"出行", "病症"}));
 }
+
+TEST_F(Dialogs, EditClassRefusesNamesThatCleanToNothing) {
+  const std::string refused = "类别名称去掉不合适的字符后是空的，请另外起一个名称！";
+  Program p;
+  p.store.SetClassList({"出行", "疾病"});
+  p.Add(Sample("甲", "疾病"), false);
+  {
+    TFrmEditClass d(uiFont, prompter, p.store);
+    d.show();
+    const std::vector<std::string> before = Lines(d.LstClass);
+    for (const char* name : {" ", "'", "?", ":", "  ", " '?:/"}) {
+      SCOPED_TRACE(name);
+      prompter.PlanText(name);
+      d.Button3Click();
+      EXPECT_EQ(prompter.LastText(), refused);
+      EXPECT_EQ(Lines(d.LstClass), before);
+      EXPECT_FALSE(d.Changed());
+    }
+    d.LstClass->setCurrentRow(1);  // 疾病, one case
+    prompter.PlanResult(MsgResult::Yes);
+    prompter.PlanText("'");
+    d.BtoRenameClick();
+    EXPECT_EQ(prompter.LastText(), refused);
+    prompter.PlanResult(MsgResult::Yes);
+    prompter.PlanText(" ");
+    d.BtoMoveClick();
+    EXPECT_EQ(prompter.LastText(), refused);
+    EXPECT_EQ(Lines(d.LstClass), before);
+    EXPECT_FALSE(d.Changed());
+    d.close();
+  }
+  EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(className) FROM case_data"), "疾病");
+  std::vector<std::string> classes;
+  ASSERT_TRUE(p.store.GetClassList(classes));
+  EXPECT_EQ(classes, (std::vector<std::string>{"出行", "疾病"}));
+}
+
+TEST_F(Dialogs, BlankStoredClassesAreNeitherListedNorOffered) {
+  Program p;
+  // What an empty class name left in the stored list.
+  RawDb(p.db).Exec("UPDATE case_extra SET className = ' 出行  疾病 '");
+  p.Add(Sample("甲", ""), false);
+  p.Add(Sample("乙", "疾病"), false);
+  TFrmEditClass d(uiFont, prompter, p.store);
+  d.show();
+  EXPECT_EQ(Lines(d.LstClass), (std::vector<std::string>{"出行          0 案例", "疾病          1 案例",
+                                                         "临时保存      1 案例"}));
+
+  TFrmFenLei f(uiFont, prompter);
+  f.SetClasses({"", "出行", " "});
+  ASSERT_EQ(f.CboFenLei->count(), 1);
+  f.show();
+  f.CboFenLei->setEditText(Q(""));
+  f.BtnokClick();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.FenLei.empty());
+}

@@ -243,6 +243,10 @@ TEST_F(Store, EmptyFieldsReadAsDefaults) {
   EXPECT_EQ(back.matter.Str(), "要问的事情。");
   EXPECT_EQ(back.remarkText, "输入自己的评语：");
   EXPECT_EQ(back.manualJu, 0);
+  r.className = " \t";  // a blank class could not be shown or chosen
+  ASSERT_TRUE(b.ModifyRecord(id, r));
+  ASSERT_TRUE(b.GetRecord(id, back));
+  EXPECT_EQ(back.className, "临时保存");
 }
 
 TEST(StoreColumns, TextsThatDoNotParseReadAsDefaults) {
@@ -337,9 +341,16 @@ TEST_F(Store, ClassList) {
   std::vector<std::string> l;
   ASSERT_TRUE(b.GetClassList(l));
   EXPECT_EQ(l, (std::vector<std::string>{"出行", "it's", "我的"}));
-  RawDb(path).Exec("UPDATE case_extra SET className = ' 出行 我的'");
-  ASSERT_TRUE(b.GetClassList(l));
-  EXPECT_EQ(l, (std::vector<std::string>{" 出行 我的"}));
+  // Blank names are never written, and a list that holds some (left by an
+  // older program) reads back as its real names.
+  ASSERT_TRUE(b.SetClassList({"出行", "", "我的", " ", "\t"}));
+  EXPECT_EQ(RawDb(path).One("SELECT className FROM case_extra"), "出行 我的");
+  for (const char* stored : {" 出行 我的", "出行  我的", "出行 我的 ", "  出行   我的  "}) {
+    SCOPED_TRACE(stored);
+    RawDb(path).Exec(std::string("UPDATE case_extra SET className = '") + stored + "'");
+    ASSERT_TRUE(b.GetClassList(l));
+    EXPECT_EQ(l, (std::vector<std::string>{"出行", "我的"}));
+  }
   EXPECT_TRUE(b.CheckBaseType("KavroData"));
   EXPECT_FALSE(b.CheckBaseType("kavrodata"));
   RawDb(path).Exec("DELETE FROM case_extra");
