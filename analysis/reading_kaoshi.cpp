@@ -89,10 +89,10 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
     const int n = zhiFu.ma + (zhiFu.gong == taiChong) + ri.ma + (ri.gong == taiChong);
     if (n >= 2) B("值符、日干逢驿马、太冲等神，则考生没有考中的希望，等候发榜也是枉然。");
   }
-  // 21: at most one sentence. The three grades are one chain: 一等/二等 when
-  // the year stem's palace generates both, 三等 when it is in harmony with
-  // both and strong, and otherwise the failing sentence whenever 反吟/伏吟 or
-  // 入墓 shows (its own words: "not in a generating relation").
+  // 21: at most one sentence. 一等/二等 when the year stem's palace generates
+  // both; when it is only in harmony with both (each relation same, generated
+  // or generating), 三等 if it is strong, else the failing sentence on
+  // 反吟/伏吟 or 入墓; any other relation adds nothing.
   {
     const int a = Rel(nian.elGong, ding.elGong);
     const int b = Rel(nian.elGong, jingMen.elGong);
@@ -102,10 +102,11 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
         G("景门、丁奇预示文章，景门、丁奇之宫为岁干所乘之宫所生，又逢奇门吉格，则参加殿试的人定会考中进士一等。");
       else
         G("景门、丁奇之宫为岁干之宫所生，但没有出现奇门吉格，则此人定会考中进士二等。");
-    } else if (ShengHe(a) && ShengHe(b) && nian.grade == 2 && !nian.jiXing && !nian.ruMu) {
-      G("岁干之宫与景门丁奇之宫并不是相生的关系，但岁干之宫乘旺相之气，则此人定会考中进士三等。");
-    } else if (Pan.fuFanYin != 0 || GongOf(nian).ruMu) {
-      B("岁干之宫与景门、丁奇之宫不是相生的关系，且又出现反吟、入墓之象，则此人一定不会考中。");
+    } else if (ShengHe(a) && ShengHe(b)) {
+      if (nian.grade == 2 && !nian.jiXing && !nian.ruMu)
+        G("岁干之宫与景门丁奇之宫并不是相生的关系，但岁干之宫乘旺相之气，则此人定会考中进士三等。");
+      else if (Pan.fuFanYin != 0 || GongOf(nian).ruMu)
+        B("岁干之宫与景门、丁奇之宫不是相生的关系，且又出现反吟、入墓之象，则此人一定不会考中。");
     }
   }
   // 22
