@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
@@ -31,6 +32,25 @@ bool OnSomeScreen(const QRect& r) {
   for (QScreen* s : screens)
     if (s->availableGeometry().intersects(r)) return true;
   return false;
+}
+
+// Where a window whose frame has its corner at frame.topLeft() goes: back to
+// (10, 10) when it would lie off every screen, and never with its title bar
+// above the top of the screen it is on.
+QPoint FramePlace(QRect frame) {
+  if (!OnSomeScreen(frame)) frame.moveTo(10, 10);
+  const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen) {
+    for (QScreen* s : QGuiApplication::screens())
+      if (s->availableGeometry().intersects(frame)) {
+        screen = s;
+        break;
+      }
+  }
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen && frame.top() < screen->availableGeometry().top())
+    frame.moveTop(screen->availableGeometry().top());
+  return frame.topLeft();
 }
 
 }  // namespace
@@ -87,12 +107,16 @@ void TFrmMain::LoadSettings() {
     CheckSkinItem(skins.back());  // 系统默认
   }
 
-  // Position, client size and the panel sizes; the state is applied once the
-  // window shows.
-  QRect want(KvInit.left, KvInit.top, KvInit.width, KvInit.height);
-  if (!OnSomeScreen(want)) want.moveTo(10, 10);
-  move(want.topLeft());
-  resize(want.size());
+  // Position (the frame's corner, as saved at close), client size and the
+  // panel sizes; the state is applied once the window shows. The window is
+  // already made but not yet framed, so the frame's corner goes to the
+  // window system, which puts the frame there once it knows its size.
+  resize(KvInit.width, KvInit.height);
+  const QPoint corner = FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height));
+  if (QWindow* win = windowHandle())
+    win->setFramePosition(corner);
+  else
+    move(corner);
   PendingWindowState = KvInit.state;
 
   CboPanJu->setCurrentIndex(KvInit.iJu);
@@ -165,8 +189,11 @@ void TFrmMain::ApplyWindowSettings() {
 void TFrmMain::ReadWindowSettings() {
   const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
   if (normal) {
-    KvInit.left = pos().x();
-    KvInit.top = pos().y();
+    // The frame's corner, asked of the window system: the widget's own idea
+    // of the frame lags until the window has been moved once.
+    const QPoint corner = windowHandle() ? windowHandle()->frameGeometry().topLeft() : pos();
+    KvInit.left = corner.x();
+    KvInit.top = corner.y();
     KvInit.width = width();
     KvInit.height = height();
   }

@@ -6,9 +6,11 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -16,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -274,6 +277,37 @@ TEST_F(MainWindow, MaximisedAtCloseKeepsTheNormalPlace) {
   auto again = Start();
   EXPECT_TRUE(again->windowState() & Qt::WindowMaximized);
   CloseYes(*again);
+}
+
+TEST_F(MainWindow, TheFramesCornerIsSavedAndRestoredAndNeverAboveTheScreen) {
+  // A top above the screen (where a window that climbed at every start was
+  // left) comes down to the screen's top edge; start after start keeps it.
+  WriteFileBytes(KvInitPath(), "[winpos]\r\nleft=60\r\ntop=-25\r\nwidth=640\r\nheight=480\r\n");
+  const int screenTop = QGuiApplication::primaryScreen()->availableGeometry().top();
+  auto saved = [&] {
+    IniFile ini(KvInitPath());
+    return QPoint(ini.ReadInteger("winpos", "left", -1), ini.ReadInteger("winpos", "top", -1));
+  };
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    auto w = Start();
+    const QRect frame = w->windowHandle()->frameGeometry();
+    EXPECT_EQ(frame.topLeft(), QPoint(60, screenTop)) << cycle;
+    // The frame has a border here, so the client's corner lies inside it.
+    EXPECT_GT(w->geometry().top(), frame.top()) << cycle;
+    EXPECT_EQ(w->size(), QSize(640, 480));
+    CloseYes(*w);
+    EXPECT_EQ(saved(), QPoint(60, screenTop)) << cycle;
+    prompter.Clear();
+  }
+  // A window moved by the user comes back with its frame where it was left.
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    auto w = Start();
+    if (cycle == 0) w->windowHandle()->setFramePosition(QPoint(130, 95));
+    EXPECT_EQ(w->windowHandle()->frameGeometry().topLeft(), QPoint(130, 95)) << cycle;
+    CloseYes(*w);
+    EXPECT_EQ(saved(), QPoint(130, 95)) << cycle;
+    prompter.Clear();
+  }
 }
 
 TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
