@@ -1,9 +1,12 @@
 #include "cases/ui/casetreeview.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
+#include <map>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/qt/qtstring.h"
@@ -13,10 +16,44 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
+// The picture of an image index; open is the look of an expanded class node
+// (the same picture for a case). Null for an index without a picture.
+QPixmap TreeImage(int image, bool open) {
+  switch (image) {
+    case TCaseTree::kImageCase: return QPixmap(QStringLiteral(":/tree/case.xpm"));
+    case TCaseTree::kImageClass:
+      return QPixmap(open ? QStringLiteral(":/tree/class_open.xpm") : QStringLiteral(":/tree/class.xpm"));
+    case TCaseTree::kImageCaseSelected: return QPixmap(QStringLiteral(":/tree/case_selected.xpm"));
+    default: return QPixmap();
+  }
+}
+
 }  // namespace
 
+QIcon TCaseTree::ImageIcon(int image, int selectedImage) {
+  QIcon icon;
+  for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+    const bool open = state == QIcon::On;  // the view draws an expanded node On
+    const QPixmap normal = TreeImage(image, open), selected = TreeImage(selectedImage, open);
+    if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal, state);
+    if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected, state);
+  }
+  return icon;
+}
+
 TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
-    : tree_(tree), store_(store), hooks_(std::move(hooks)) {}
+    : tree_(tree), store_(store), hooks_(std::move(hooks)) {
+  if (!hooks_.icon) {
+    // One icon per pair of images, shared by every node: the pictures are
+    // read once, not once per node.
+    auto made = std::make_shared<std::map<int, QIcon>>();
+    hooks_.icon = [made](int image, int selectedImage) {
+      QIcon& icon = (*made)[image * 256 + selectedImage];
+      if (icon.isNull()) icon = ImageIcon(image, selectedImage);
+      return icon;
+    };
+  }
+}
 
 void TCaseTree::SetCaption(const std::string& s) const {
   if (hooks_.setCaption) hooks_.setCaption(s);

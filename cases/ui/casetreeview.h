@@ -34,9 +34,15 @@ class TCaseTree {
     std::function<void(const std::string&)> setCaption;  // the main window's caption
     Pump pump;
     std::function<void(int)> setCaseCount;  // TFrmMain::SetCaseCount
-    // The icon of an image index and its selected image (optional).
+    // The icon of an image index and its selected image; without one the
+    // tree uses its built-in pictures (ImageIcon).
     std::function<QIcon(int image, int selectedImage)> icon;
   };
+
+  // The built-in pictures: a case's page (image 1), a class's folder
+  // (image 2, drawn open while its node is expanded) and the page of the
+  // selected case (image 4), shown when the node is selected.
+  static QIcon ImageIcon(int image, int selectedImage);
 
   TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks);
 

@@ -146,3 +146,37 @@ TEST_F(TreeView, AddingNodesByHand) {
   EXPECT_TRUE(tree->IsCaseNode(n));
   EXPECT_FALSE(tree->IsCaseNode(cls));
 }
+
+TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
+  App();
+  TempDir dir;
+  MRecordBase store;
+  ASSERT_EQ(store.OpenBase(dir.File("Kavro.db"), false, dir.path()), 0);
+  QTreeWidget widget;
+  TCaseTree tree(&widget, store, {});  // no icon hook: the built-in pictures
+  QTreeWidgetItem* cls = tree.AddClassNode("出行");
+  QTreeWidgetItem* node = tree.AddCaseNode(cls, "张三", 7);
+  std::vector<TCusTreeItem> items(1);
+  items[0].id = 8;
+  items[0].caption = "李四";
+  items[0].className = "疾病";
+  items[0].image = TCaseTree::kImageCase;
+
+  auto image = [](const QTreeWidgetItem* n, QIcon::Mode mode, QIcon::State state) {
+    return n->icon(0).pixmap(QSize(16, 16), mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  const QImage page = image(node, QIcon::Normal, QIcon::Off);
+  const QImage folder = image(cls, QIcon::Normal, QIcon::Off);
+  ASSERT_FALSE(page.isNull());
+  ASSERT_FALSE(folder.isNull());
+  EXPECT_EQ(page.size(), QSize(16, 16));
+  EXPECT_NE(page, folder);
+  EXPECT_NE(image(node, QIcon::Selected, QIcon::Off), page);           // image 4 when selected
+  EXPECT_EQ(image(cls, QIcon::Selected, QIcon::Off), folder);          // image 2 either way
+  EXPECT_NE(image(cls, QIcon::Normal, QIcon::On), folder);             // open while expanded
+
+  tree.FillTree(items, {"疾病"});
+  ASSERT_EQ(widget.topLevelItemCount(), 1);
+  EXPECT_EQ(image(widget.topLevelItem(0), QIcon::Normal, QIcon::Off), folder);
+  EXPECT_EQ(image(widget.topLevelItem(0)->child(0), QIcon::Normal, QIcon::Off), page);
+}
