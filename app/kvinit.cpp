@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gbk.h"
 #include "platform/inifile.h"
 
 namespace {
@@ -38,7 +39,9 @@ void TKvInit::Read(const IniFile& ini) {
 
 void TKvInit::Clamp() {
   const TKvInit d;
-  if (skinname.empty()) skinname = d.skinname;
+  // The file is GBK: a name it cannot hold (a stray byte in the file reads
+  // as U+FFFD) would stop every later write, so it falls back to its default.
+  if (skinname.empty() || !IsGbkEncodable(skinname)) skinname = d.skinname;
   left = std::clamp(left, -kMaxPosition, kMaxPosition);
   top = std::clamp(top, -kMaxPosition, kMaxPosition);
   width = std::clamp(width, kMinClient, kMaxClient);
@@ -50,7 +53,7 @@ void TKvInit::Clamp() {
   pinghei = std::clamp(pinghei, kMinPingHeight, kMaxPanel);
   iJu = InRange(iJu, 0, 2, d.iJu);
   iZhuanFei = InRange(iZhuanFei, 0, 1, d.iZhuanFei);
-  if (fname.empty()) fname = d.fname;
+  if (fname.empty() || !IsGbkEncodable(fname)) fname = d.fname;
   fsize = std::clamp(fsize, kMinFontSize, kMaxFontSize);
   bcolor &= 0xFFFFFF;
   sheng = InRange(sheng, 0, kProvinceRows - 1, 0);
@@ -61,12 +64,19 @@ void TKvInit::Clamp() {
 }
 
 bool TKvInit::Write(IniFile& ini, bool normalState, std::string& error) const {
+  // Every key is tried even after one has failed, so that one bad key does
+  // not cost the others; the first failure is the one reported.
+  const TKvInit d;
   bool ok = true;
-  auto num = [&](const char* sec, const char* key, int v) {
-    if (ok && !ini.WriteInteger(sec, key, v)) ok = false;
+  auto fail = [&] {
+    if (ok) error = ini.LastError();
+    ok = false;
   };
-  auto str = [&](const char* sec, const char* key, const std::string& v) {
-    if (ok && !ini.WriteString(sec, key, v)) ok = false;
+  auto num = [&](const char* sec, const char* key, int v) {
+    if (!ini.WriteInteger(sec, key, v)) fail();
+  };
+  auto str = [&](const char* sec, const char* key, const std::string& v, const std::string& def) {
+    if (!ini.WriteString(sec, key, IsGbkEncodable(v) ? v : def)) fail();
   };
   if (normalState) {
     num("winpos", "left", left);
@@ -75,7 +85,7 @@ bool TKvInit::Write(IniFile& ini, bool normalState, std::string& error) const {
     num("winpos", "height", height);
   }
   num("winpos", "state", state);
-  str("minggao", "fname", fname);
+  str("minggao", "fname", fname, d.fname);
   num("minggao", "fsize", fsize);
   num("minggao", "bcolor", static_cast<int>(bcolor));
   num("winpos", "leftwid", leftwid);
@@ -89,6 +99,5 @@ bool TKvInit::Write(IniFile& ini, bool normalState, std::string& error) const {
   num("panSet", "iZhuanFei", iZhuanFei);
   num("tree", "showStyle", showStyle);
   num("tree", "sort", sort);
-  if (!ok) error = ini.LastError();
   return ok;
 }

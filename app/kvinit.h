@@ -63,10 +63,12 @@ struct TKvInit {
   // kMaxPanel, the client size into kMinClient..kMaxClient, the position into
   // ±kMaxPosition, panshi modulo 7 (never negative), rows and modes outside
   // their lists to their default, a font size into 5..72, an empty font name
-  // to "宋体", a colour to its 24 bits.
+  // or a font or skin name without a GBK form to its default, a colour to
+  // its 24 bits.
   void Clamp();
   // Writes the keys the window keeps at close, in the file's usual order;
-  // position and client size only when normalState. False (with the file's
-  // error text) on the first key that cannot be written.
+  // position and client size only when normalState. A font name without a
+  // GBK form is written as "宋体". Every key is tried; false (with the file's
+  // error text of the first failure) when any of them could not be written.
   bool Write(IniFile& ini, bool normalState, std::string& error) const;
 };

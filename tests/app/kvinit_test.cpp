@@ -115,6 +115,43 @@ TEST(KvInit, WritesTheKeysInOrderAndKeepsPositionWhenNotNormal) {
   EXPECT_EQ(IniFile(path).ReadInteger("winpos", "left", -1), 1);
 }
 
+TEST(KvInit, ANameWithoutGbkFormFallsBackAndTheOtherKeysAreStillWritten) {
+  // A stray byte after the font and skin names reads as U+FFFD, which GBK
+  // cannot hold: the names read as their defaults and the next close writes
+  // every key.
+  TempDir dir;
+  const std::string path = dir.File("kvinit.ini");
+  WriteFileBytes(path, Utf8ToGbkLossy("[window]\r\nskinname=Mx2") + "\xFF\r\n" +
+                           Utf8ToGbkLossy("[minggao]\r\nfname=宋体") + "\xFF\r\nfsize=14\r\n");
+  IniFile ini(path);
+  TKvInit k;
+  k.Read(ini);
+  EXPECT_EQ(k.fname, "宋体");
+  EXPECT_EQ(k.skinname, "Mx1");
+  EXPECT_EQ(k.fsize, 14);
+  k.fsize = 20;
+  k.treewid = 222;
+  k.sort = 3;
+  std::string error;
+  ASSERT_TRUE(k.Write(ini, /*normalState=*/true, error)) << error;
+  IniFile back(path);
+  EXPECT_EQ(back.ReadString("minggao", "fname", ""), "宋体");
+  EXPECT_EQ(back.ReadInteger("minggao", "fsize", -1), 20);
+  EXPECT_EQ(back.ReadInteger("winpos", "treewid", -1), 222);
+  EXPECT_EQ(back.ReadInteger("tree", "sort", -1), 3);
+
+  // A name set without Clamp (a font family outside GBK) is written as the
+  // default too.
+  TKvInit w;
+  w.fname = "\xF0\x9F\x98\x80";  // U+1F600
+  w.fsize = 9;
+  ASSERT_TRUE(w.Write(back, /*normalState=*/true, error)) << error;
+  IniFile again(path);
+  EXPECT_EQ(again.ReadString("minggao", "fname", ""), "宋体");
+  EXPECT_EQ(again.ReadInteger("minggao", "fsize", -1), 9);
+  EXPECT_EQ(again.ReadInteger("tree", "showStyle", -1), 1);
+}
+
 TEST(KvInit, FailedWriteIsReported) {
   TempDir dir;
   IniFile ini(dir.File("missing/kvinit.ini"));
