@@ -7,8 +7,9 @@
 // lists the moments that pass under a summary line.
 //
 // It casts with a core of its own, so a search never disturbs the chart of
-// the main window. Everything runs on the user-interface thread; pending
-// window messages are pumped once every twelve steps; there is no cancel.
+// the main window. Everything runs on the user-interface thread; the
+// progress bar moves and pending window messages are pumped on a clock
+// (after the first step, then every kPumpIntervalMs); there is no cancel.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ class MFindDay {
   // list keeps what was found (under its summary) and ErrorText says why.
   bool FindDays(const TFindDayCond& cond, std::vector<std::string>& list, TProgressSink* progress);
   void SetPump(Pump pump) { pump_ = std::move(pump); }
+  // The clock of the pump (unset: the steady clock).
+  void SetClock(SearchClock clock) { clock_ = std::move(clock); }
 
   // The items of one outer palace in the condition's numbering (kNone
   // where there is none).
@@ -105,4 +108,5 @@ class MFindDay {
  private:
   bool AnGanOn() const { return Core.Setting.angan == 1 || Core.Setting.angan == 2; }
   Pump pump_;
+  SearchClock clock_;
 };

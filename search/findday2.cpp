@@ -291,6 +291,7 @@ bool MFindDay::FindDays(const TFindDayCond& cond, std::vector<std::string>& list
   PanInfo.latitude = Cond.latitude;
   ReadSetting();
 
+  TPumpPacer pacer(clock_);
   bool ok = true;
   long k = 0;
   do {
@@ -317,7 +318,7 @@ bool MFindDay::FindDays(const TFindDayCond& cond, std::vector<std::string>& list
     }
     ++k;
     ++Steps;
-    if (Steps % 12 == 0) {
+    if (pacer.Due()) {
       if (progress) progress->SetPosition(Steps);
       if (pump_) pump_();
     }

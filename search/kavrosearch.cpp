@@ -93,6 +93,8 @@ void MKavroSearch::SetControls(TResultList* list, TProgressSink* progress) {
 
 void MKavroSearch::SetPump(Pump pump) { pump_ = std::move(pump); }
 
+void MKavroSearch::SetClock(SearchClock clock) { clock_ = std::move(clock); }
+
 void MKavroSearch::SetPrompter(Prompter* prompter) { prompter_ = prompter; }
 
 void MKavroSearch::StopSearch() { cancel_ = true; }
@@ -222,13 +224,23 @@ bool MKavroSearch::RunSteps(const TDateRec& start, const TDateRec& end, bool sam
   }
   if (list_) list_->Clear();
   std::vector<std::string> fileLines;
+  // Hits not yet in the list.
+  std::vector<std::string> pending;
+  auto show = [&] {
+    if (list_ && !pending.empty()) list_->AddLines(pending);
+    pending.clear();
+    if (progress_) progress_->SetPosition(StepCount);
+  };
+  TPumpPacer pacer(clock_);
 
   bool ok = true;
   long k = 0;
   do {
-    if (pump_) pump_();
+    if (pacer.Due()) {
+      show();
+      if (pump_) pump_();
+    }
     ++StepCount;
-    if (progress_) progress_->SetPosition(StepCount);
     TDateRec m{};
     de.JDToDate(jd0 + static_cast<double>(k) * kStepMinutes / 1440.0, m);
     if (!CastStep(m)) {
@@ -240,7 +252,7 @@ bool MKavroSearch::RunSteps(const TDateRec& start, const TDateRec& end, bool sam
       char buf[96];
       std::snprintf(buf, sizeof buf, "%d:%d-%02d-%02d %02d:%02d", HitCount, m.Year, m.Month, m.Day, m.Hour,
                     m.Minute);
-      if (list_) list_->Add(buf);
+      if (list_) pending.emplace_back(buf);
       if (!sameGong) {
         std::snprintf(buf, sizeof buf, "%d:%d-%d-%d %d:%d", HitCount, m.Year, m.Month, m.Day, m.Hour, m.Minute);
         fileLines.emplace_back(buf);
@@ -248,6 +260,7 @@ bool MKavroSearch::RunSteps(const TDateRec& start, const TDateRec& end, bool sam
     }
     ++k;
   } while (!cancel_ && k * kStepMinutes < minutes && HitCount < kMaxHits);
+  show();
   Cancelled = cancel_;
   searching_ = false;
   if (!ok) return false;

@@ -12,8 +12,10 @@
 // main window.
 //
 // Everything runs on the user-interface thread: Search pumps pending window
-// messages after every step, so the window repaints and its 取消 can call
-// StopSearch.
+// messages on a clock (at the first step, then every kPumpIntervalMs), so
+// the window repaints and its 取消 can call StopSearch; the hits found
+// meanwhile go to the list in one batch and the progress bar moves just
+// before each pump.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,10 +44,13 @@ class MKavroSearch {
 
   // The result list and the progress bar of the window (not owned; either
   // may be nullptr). The list is cleared at the start of every search and
-  // gets one line per hit.
+  // gets one line per hit, in batches; when the search ends it holds every
+  // hit and the bar stands at the number of steps cast.
   void SetControls(TResultList* list, TProgressSink* progress);
-  // Called once per step while a search runs.
+  // Called before the step that is due by the clock while a search runs.
   void SetPump(Pump pump);
+  // The clock of the pump (unset: the steady clock).
+  void SetClock(SearchClock clock);
   // Shows the closing message of a search (a plain box); without one the
   // message is only kept in DoneText.
   void SetPrompter(Prompter* prompter);
@@ -128,6 +133,7 @@ class MKavroSearch {
   TResultList* list_ = nullptr;
   TProgressSink* progress_ = nullptr;
   Pump pump_;
+  SearchClock clock_;
   Prompter* prompter_ = nullptr;
   bool cancel_ = false;
   bool searching_ = false;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QStringList>
 
 #include "platform/qt/qtstring.h"
 
@@ -12,6 +13,14 @@ void TSearchListWidget::Clear() {
 
 void TSearchListWidget::Add(const std::string& line) {
   if (list_) list_->addItem(Q(line));
+}
+
+void TSearchListWidget::AddLines(const std::vector<std::string>& lines) {
+  if (!list_ || lines.empty()) return;
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& l : lines) items.append(Q(l));
+  list_->addItems(items);
 }
 
 void TSearchProgressBar::SetRange(int minimum, int maximum) {

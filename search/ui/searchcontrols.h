@@ -13,6 +13,8 @@ class TSearchListWidget : public TResultList {
   explicit TSearchListWidget(QListWidget* list) : list_(list) {}
   void Clear() override;
   void Add(const std::string& line) override;
+  // One insertion for the whole batch: the view lays out and repaints once.
+  void AddLines(const std::vector<std::string>& lines) override;
 
  private:
   QListWidget* list_;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -98,6 +99,19 @@ class MainCommands : public ::testing::Test {
     w.cbos->setCurrentIndex(hour);
     w.cbomin->setCurrentIndex(minute);
     w.Rdogl->setChecked(true);
+  }
+  // The search tab's rows: whole days from 00:00.
+  static void SearchDays(TFrmMain& w, TDayDate from, TDayDate to) {
+    QComboBox* const rows[2][5] = {{w.CboY1, w.CboM1, w.CboD1, w.CboH1, w.CboMin1},
+                                   {w.CboY2, w.CboM2, w.CboD2, w.CboH2, w.CboMin2}};
+    for (int r = 0; r < 2; ++r) {
+      const TDayDate& d = r == 0 ? from : to;
+      rows[r][0]->setCurrentIndex(d.year - MKavroSearch::kFirstYear);
+      rows[r][1]->setCurrentIndex(d.month - 1);
+      rows[r][2]->setCurrentIndex(d.day - 1);
+      rows[r][3]->setCurrentIndex(0);
+      rows[r][4]->setCurrentIndex(0);
+    }
   }
   static void Family(TFrmMain& w, int row) {
     w.CboPanShi->setCurrentIndex(row);
@@ -650,8 +664,10 @@ TEST_F(MainCommands, SearchRunsOnlyAfterTheConditionDialogSaysOk) {
 TEST_F(MainCommands, SearchCanBeCancelledWhileItRuns) {
   auto w = Start();
   w->Page1->setCurrentIndex(2);
-  w->CboY1->setCurrentIndex(124);
-  w->CboY2->setCurrentIndex(125);
+  SearchDays(*w, {2024, 1, 1}, {2025, 1, 1});
+  // A step takes a millisecond: a pump before every fiftieth step.
+  int64_t now = 0;
+  w->KavroSearch->SetClock([&] { return now++; });
   int pumps = 0;
   w->KavroSearch->SetPump([&] {
     if (++pumps == 3) w->BtoSearchCan->click();
@@ -659,8 +675,46 @@ TEST_F(MainCommands, SearchCanBeCancelledWhileItRuns) {
   onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
   w->BtoSearchClick();
   EXPECT_TRUE(w->KavroSearch->Cancelled);
-  EXPECT_LE(w->KavroSearch->StepCount, 4);
+  // The step in progress at the third pump is the last; its hits stay.
+  EXPECT_EQ(w->KavroSearch->StepCount, 101);
+  ASSERT_EQ(w->LstSelTime->count(), 101);
+  EXPECT_EQ(w->LstSelTime->item(100)->text(), U("101:2024-01-09 08:00"));
+  EXPECT_EQ(w->ProBar1->value(), 101);
+  EXPECT_EQ(prompter.LastText(), "\r\n搜索被手工中断！");
   EXPECT_TRUE(w->PanSearchIn->isVisible());
+  CloseYes(*w);
+}
+
+TEST_F(MainCommands, SearchShowsItsStateOnTheClockAndAddsHitsInBatches) {
+  auto w = Start();
+  w->Page1->setCurrentIndex(2);
+  // 2024 with an empty condition: 4392 steps, each a hit.
+  SearchDays(*w, {2024, 1, 1}, {2025, 1, 1});
+  int64_t now = 0;
+  w->KavroSearch->SetClock([&] { return now++; });
+  int pumps = 0, insertions = 0, moves = 0;
+  w->KavroSearch->SetPump([&] {
+    ++pumps;
+    QCoreApplication::processEvents();
+  });
+  QObject::connect(w->LstSelTime->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+  QObject::connect(w->ProBar1, &QProgressBar::valueChanged, [&] { ++moves; });
+  onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+  w->BtoSearchClick();
+  // A pump before the first step and before every fiftieth (88); one
+  // insertion per pump that has new hits, and one for the rest (88); the
+  // bar goes to 0, moves at those 87 pumps and to the end.
+  EXPECT_EQ(w->KavroSearch->StepCount, 4392);
+  EXPECT_EQ(pumps, 88);
+  EXPECT_EQ(insertions, 88);
+  EXPECT_EQ(moves, 89);
+  // The end state is every hit and a full bar.
+  ASSERT_EQ(w->LstSelTime->count(), 4392);
+  EXPECT_EQ(w->LstSelTime->item(0)->text(), U("1:2024-01-01 00:00"));
+  EXPECT_EQ(w->LstSelTime->item(4391)->text(), U("4392:2024-12-31 22:00"));
+  EXPECT_EQ(w->ProBar1->value(), 4392);
+  EXPECT_EQ(w->ProBar1->maximum(), 4392);
+  EXPECT_EQ(prompter.LastText(), w->KavroSearch->DoneText);
   CloseYes(*w);
 }
 

@@ -76,6 +76,21 @@ TEST_F(FindDayTest, EmptyConditionListsEveryStep) {
   EXPECT_EQ(progress.position, 24);
 }
 
+TEST_F(FindDayTest, PumpsAndMovesTheBarOnTheClock) {
+  // Ten days, 120 steps; a step takes a millisecond.
+  Range({2024, 2, 10}, {2024, 2, 20});
+  StepClock clock;
+  f.SetClock(clock.Clock());
+  std::vector<int> pumps;  // the bar's position at each pump
+  f.SetPump([&] { pumps.push_back(progress.position); });
+  ASSERT_TRUE(Run());
+  // After the first step, then after every fiftieth.
+  EXPECT_EQ(pumps, (std::vector<int>{1, 51, 101}));
+  EXPECT_EQ(progress.moves, 5);  // 0, the three pumps, the end
+  EXPECT_EQ(progress.position, 120);
+  EXPECT_EQ(HitCount(), 120u);
+}
+
 TEST_F(FindDayTest, FormatsLeapMonthsTenthDaysAndYearsBeforeOurEra) {
   struct Case {
     TDayDate day;

@@ -288,6 +288,9 @@ TEST_F(SearchTest, AnyPalaceItemsMustShareAPalace) {
 
 TEST_F(SearchTest, CancelStopsAfterTheStepAndStillWritesTheFile) {
   int steps = 0;
+  // A whole pause passes at every step: every step pumps.
+  int64_t now = 0;
+  s.SetClock([&] { return now += kPumpIntervalMs; });
   s.SetPump([&] {
     if (++steps == 5) s.StopSearch();
   });
@@ -303,11 +306,48 @@ TEST_F(SearchTest, CancelStopsAfterTheStepAndStillWritesTheFile) {
   EXPECT_EQ(list.lines.size(), 12u);
 }
 
+TEST_F(SearchTest, ShowsHitsAndProgressOnTheClockAndCancelKeepsTheHitsSoFar) {
+  // Ten days, 120 steps, every one a hit; a step takes a millisecond.
+  StepClock clock;
+  s.SetClock(clock.Clock());
+  struct Seen {
+    int steps, lines, position;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> pumps;
+  s.SetPump([&] { pumps.push_back({s.StepCount, static_cast<int>(list.lines.size()), progress.position}); });
+  ASSERT_TRUE(s.Search(kDay, {2008, 5, 22, 0, 0}, cond, 0, 0));
+  // Before the first step, then before every fiftieth; the list and the bar
+  // show every step done.
+  EXPECT_EQ(pumps, (std::vector<Seen>{{0, 0, 0}, {50, 50, 50}, {100, 100, 100}}));
+  EXPECT_EQ(list.adds, 3);  // 50, 50 and the last 20 lines
+  ASSERT_EQ(list.lines.size(), 120u);
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(list.lines[i].substr(0, list.lines[i].find(':')), std::to_string(i + 1));
+  EXPECT_EQ(progress.position, 120);
+  EXPECT_LE(progress.moves, 5);
+
+  // 取消 at the third pump: the step in progress (101) is the last.
+  pumps.clear();
+  s.SetPump([&] {
+    pumps.push_back({s.StepCount, static_cast<int>(list.lines.size()), progress.position});
+    if (pumps.size() == 3) s.StopSearch();
+  });
+  ASSERT_TRUE(s.Search(kDay, {2008, 5, 22, 0, 0}, cond, 0, 0));
+  EXPECT_TRUE(s.Cancelled);
+  EXPECT_EQ(s.StepCount, 101);
+  EXPECT_EQ(list.lines.size(), 101u);
+  EXPECT_EQ(list.lines.back().substr(0, 4), "101:");
+  EXPECT_EQ(progress.position, 101);
+  EXPECT_EQ(SplitLines(File()).size(), 101u);
+  EXPECT_EQ(prompter.LastText(), "\r\n搜索被手工中断！");
+}
+
 TEST_F(SearchTest, StopsAtThirtyThousandHits) {
   ASSERT_TRUE(s.Search({2000, 1, 1, 0, 0}, {2008, 1, 1, 0, 0}, cond, 0, 0));
   EXPECT_EQ(s.HitCount, MKavroSearch::kMaxHits);
   EXPECT_EQ(list.lines.size(), 30000u);
   EXPECT_EQ(list.lines.back().substr(0, 6), "30000:");
+  EXPECT_EQ(progress.position, 30000);
   EXPECT_EQ(SplitLines(File()).size(), 30000u);
   EXPECT_EQ(prompter.LastText(), "\r\n查找到的奇门盘过多，显示不完，因此只显示一部分。");
 }

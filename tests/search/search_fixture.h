@@ -9,20 +9,41 @@
 struct RecordingList : TResultList {
   std::vector<std::string> lines;
   int clears = 0;
+  int adds = 0;  // calls of Add and of AddLines
   void Clear() override {
     lines.clear();
     ++clears;
   }
-  void Add(const std::string& line) override { lines.push_back(line); }
+  void Add(const std::string& line) override {
+    lines.push_back(line);
+    ++adds;
+  }
+  void AddLines(const std::vector<std::string>& batch) override {
+    lines.insert(lines.end(), batch.begin(), batch.end());
+    ++adds;
+  }
 };
 
 struct RecordingProgress : TProgressSink {
   int minimum = -1, maximum = -1, position = -1;
+  int moves = 0;  // calls of SetPosition
   void SetRange(int lo, int hi) override {
     minimum = lo;
     maximum = hi;
   }
-  void SetPosition(int p) override { position = p; }
+  void SetPosition(int p) override {
+    position = p;
+    ++moves;
+  }
+};
+
+// A search clock that moves on by one millisecond at every reading (a
+// search reads it once per step).
+struct StepClock {
+  int64_t now = 0;
+  SearchClock Clock() {
+    return [this] { return now++; };
+  }
 };
 
 // The moments start + 2 h × k for k = 0 .. n - 1.
