@@ -337,6 +337,9 @@ QWidget* TFrmMain::BuildSearchTab() {
 
   auto* split = Named(new QSplitter(Qt::Horizontal, tab), "SplitSearch");
   LstSelTime = Named(new QListWidget(split), "LstSelTime");
+  // One line of one font per hit: the view need not measure 30000 lines
+  // each time a batch of hits comes in.
+  LstSelTime->setUniformItemSizes(true);
   MeoSelText = Named(new QPlainTextEdit(split), "MeoSelText");
   MeoSelText->setLineWrapMode(QPlainTextEdit::NoWrap);
   split->addWidget(LstSelTime);

@@ -118,9 +118,13 @@ struct MainWindow {
   }
 };
 
+// Made by the first window benchmark, closed before the application ends.
+std::unique_ptr<MainWindow> g_window;
+
 // 查找 of the search tab, the condition dialog answered with OK.
 void BM_WindowChartSearch(benchmark::State& state) {
-  static MainWindow mw;
+  if (!g_window) g_window = std::make_unique<MainWindow>();
+  MainWindow& mw = *g_window;
   mw.w->PanSearchCond = Condition(static_cast<int>(state.range(0)));
   int64_t steps = 0;
   for (auto _ : state) {
@@ -241,6 +245,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_window.reset();
   std::error_code ec;
   fs::remove_all(g_dir, ec);
   return 0;
