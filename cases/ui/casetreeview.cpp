@@ -16,13 +16,11 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
 
-// The picture of an image index; open is the look of an expanded class node
-// (the same picture for a case). Null for an index without a picture.
-QPixmap TreeImage(int image, bool open) {
+// The picture of an image index; null for an index without a picture.
+QPixmap TreeImage(int image) {
   switch (image) {
     case TCaseTree::kImageCase: return QPixmap(QStringLiteral(":/tree/case.xpm"));
-    case TCaseTree::kImageClass:
-      return QPixmap(open ? QStringLiteral(":/tree/class_open.xpm") : QStringLiteral(":/tree/class.xpm"));
+    case TCaseTree::kImageClass: return QPixmap(QStringLiteral(":/tree/class.xpm"));
     case TCaseTree::kImageCaseSelected: return QPixmap(QStringLiteral(":/tree/case_selected.xpm"));
     default: return QPixmap();
   }
@@ -31,10 +29,10 @@ QPixmap TreeImage(int image, bool open) {
 }  // namespace
 
 QIcon TCaseTree::ImageIcon(int image, int selectedImage) {
+  // An expanded node keeps its picture: the view asks for the On state.
   QIcon icon;
+  const QPixmap normal = TreeImage(image), selected = TreeImage(selectedImage);
   for (QIcon::State state : {QIcon::Off, QIcon::On}) {
-    const bool open = state == QIcon::On;  // the view draws an expanded node On
-    const QPixmap normal = TreeImage(image, open), selected = TreeImage(selectedImage, open);
     if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal, state);
     if (!selected.isNull()) icon.addPixmap(selected, QIcon::Selected, state);
   }

@@ -40,7 +40,7 @@ class TCaseTree {
   };
 
   // The built-in pictures: a case's page (image 1), a class's folder
-  // (image 2, drawn open while its node is expanded) and the page of the
+  // (image 2, expanded or not) and the page of the
   // selected case (image 4), shown when the node is selected.
   static QIcon ImageIcon(int image, int selectedImage);
 

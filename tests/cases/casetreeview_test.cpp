@@ -173,7 +173,7 @@ TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
   EXPECT_NE(page, folder);
   EXPECT_NE(image(node, QIcon::Selected, QIcon::Off), page);           // image 4 when selected
   EXPECT_EQ(image(cls, QIcon::Selected, QIcon::Off), folder);          // image 2 either way
-  EXPECT_NE(image(cls, QIcon::Normal, QIcon::On), folder);             // open while expanded
+  EXPECT_EQ(image(cls, QIcon::Normal, QIcon::On), folder);             // expanded too
 
   tree.FillTree(items, {"疾病"});
   ASSERT_EQ(widget.topLevelItemCount(), 1);
