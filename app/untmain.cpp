@@ -312,7 +312,8 @@ QWidget* TFrmMain::BuildTextTab() {
   RedtKavro = Named(new QTextEdit(tab), "RedtKavro");
   RedtKavro->setAcceptRichText(false);
   // The readings after the chart are long paragraphs: they wrap at the
-  // control's width (the box lines are far narrower than any usable pane).
+  // control's width. The header and the box lines never do (ShowChartText
+  // keeps them whole); a pane narrower than they are scrolls sideways.
   RedtKavro->setLineWrapMode(QTextEdit::WidgetWidth);
   RedtKavro->setPlainText(U(kIntroText));
   l->addWidget(bar);

@@ -300,7 +300,12 @@ void TFrmMain::RdyimportClick() {
   if (!name) return;
   std::string error;
   // The chart text is replaced only by a file that could be read.
-  if (!LoadEditorFile(RedtKavro, *name, error)) prompter_.Plain("导入文件出错,请重试一次", "重试一次");
+  if (!LoadEditorFile(RedtKavro, *name, error)) {
+    prompter_.Plain("导入文件出错,请重试一次", "重试一次");
+    return;
+  }
+  // A saved chart text keeps its box as the cast showed it.
+  KeepBoxLinesWhole(RedtKavro->document());
 }
 
 void TFrmMain::MenuItem21Click() {

@@ -200,7 +200,10 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 }
 
 void TFrmMain::ShowChartText() {
+  const bool modified = RedtKavro->document()->isModified();
   ShowRichDocument(RedtKavro, *ChartDoc);
+  KeepBoxLinesWhole(RedtKavro->document());
+  RedtKavro->document()->setModified(modified);
 }
 
 void TFrmMain::BtnPaiClick() {

@@ -5,7 +5,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -18,6 +20,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 
 TFrmShowCustom* FrmShowCustom = nullptr;
@@ -65,10 +68,11 @@ void TFrmShowCustom::BuildForm() {
   f.setPointSize(14);
   setFont(f);
 
-  MeoCustomText = Named(new QPlainTextEdit(this), "MeoCustomText");
+  MeoCustomText = Named(new QTextEdit(this), "MeoCustomText");
+  MeoCustomText->setAcceptRichText(false);
   MeoCustomText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // The box keeps its lines whole; a narrow window scrolls sideways.
-  MeoCustomText->setLineWrapMode(QPlainTextEdit::NoWrap);
+  MeoCustomText->setLineWrapMode(QTextEdit::NoWrap);
 
   auto* bottom = Named(new QWidget(this), "Panel1");
   Label3 = Named(new QLabel(U("类别"), bottom), "Label3");
@@ -152,6 +156,18 @@ void TFrmShowCustom::BtoCustomPanClick() {
   shown.remove(QChar('\r'));
   if (shown.endsWith(QChar('\n'))) shown.chop(1);
   MeoCustomText->setPlainText(shown);
+  // Lines stand one bar's height apart, so the bars of the box join (the
+  // Song face's line height is a pixel taller than its box bar at some
+  // sizes).
+  const int bar = QFontMetrics(MeoCustomText->font()).boundingRect(QChar(0x2502)).height();
+  QTextDocument* doc = MeoCustomText->document();
+  WithoutUndo(doc, [&] {
+    QTextCursor c(doc);
+    c.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setLineHeight(bar, QTextBlockFormat::FixedHeight);
+    c.mergeBlockFormat(f);
+  });
 }
 
 void TFrmShowCustom::Button1Click() { close(); }

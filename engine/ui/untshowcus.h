@@ -20,7 +20,7 @@ class MUiFont;
 class Prompter;
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 
 class TFrmShowCustom;
@@ -59,7 +59,7 @@ class TFrmShowCustom : public QWidget {
   MKvCustomFile CustomFile;
   MKavroCustom Custom;
 
-  QPlainTextEdit* MeoCustomText = nullptr;
+  QTextEdit* MeoCustomText = nullptr;
   QLabel* Label3 = nullptr;
   QComboBox* CboClass = nullptr;
   QPushButton* BtoCustomPan = nullptr;

@@ -84,6 +84,41 @@ void FillTextDocument(QTextDocument* doc, const RichDocument& rich) {
   WithoutUndo(doc, [&] { Fill(doc, rich); });
 }
 
+namespace {
+
+bool HasBoxChar(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() >= 0x2500 && c.unicode() <= 0x257F) return true;
+  return false;
+}
+
+bool IsRuleLine(const QString& s) {
+  const QString t = s.trimmed();
+  if (t.size() < 2) return false;
+  for (QChar c : t)
+    if (c != QChar('-') && c != QChar('=')) return false;
+  return true;
+}
+
+}  // namespace
+
+void KeepBoxLinesWhole(QTextDocument* doc) {
+  int lastBox = -1;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+    if (HasBoxChar(b.text())) lastBox = b.blockNumber();
+  WithoutUndo(doc, [&] {
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      const QString t = b.text();
+      const bool whole = b.blockNumber() <= lastBox || HasBoxChar(t) || IsRuleLine(t);
+      if (b.blockFormat().nonBreakableLines() == whole) continue;
+      QTextCursor c(b);
+      QTextBlockFormat f;
+      f.setNonBreakableLines(whole);
+      c.mergeBlockFormat(f);
+    }
+  });
+}
+
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich) {
   FillTextDocument(edit->document(), rich);
   QTextCursor c = edit->textCursor();

@@ -18,6 +18,14 @@ void WithoutUndo(QTextDocument* doc, const std::function<void()>& change);
 void FillTextDocument(QTextDocument* doc, const RichDocument& rich);
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich);
 
+// Keeps the lines of a box chart whole when the control wraps its text at
+// its width: every paragraph up to the last one holding a box-drawing
+// character (the header and the box), any later one holding such a
+// character, and the rule lines of '-' or '=' are never broken; the long
+// paragraphs of text after the chart still wrap. A pane narrower than a box
+// line scrolls sideways. Leaves no step to undo.
+void KeepBoxLinesWhole(QTextDocument* doc);
+
 // The content of a text document as a rich document. Attributes equal to the
 // given defaults read back as size 0 and font "".
 RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defaultFont,

@@ -175,4 +175,42 @@ TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
   EXPECT_EQ(ReadFileBytes(remark), before);
 }
 
+// ---- a narrow chart pane ----
+
+// At 800 × 600 and at the first start's 400 × 400 the header and the box
+// lines stay whole (the pane scrolls sideways for them) and the readings wrap
+// at the pane's width.
+TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
+  auto w = Start();
+  for (QSize size : {QSize(800, 600), QSize(400, 400)}) {
+    w->resize(size);
+    w->Page1->setCurrentIndex(1);
+    Cast(*w);
+    ASSERT_TRUE(w->PanValid) << prompter.LastText();
+    QApplication::processEvents();
+    QTextDocument* doc = w->RedtKavro->document();
+    doc->documentLayout()->documentSize();  // lays the text out
+    const int pane = w->RedtKavro->viewport()->width();
+    int boxLines = 0, wrapped = 0;
+    bool inChart = true;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+      const QString t = b.text();
+      const bool box = t.contains(U("│")) || t.contains(U("─"));
+      if (box) ++boxLines;
+      if (t.contains(U("└"))) inChart = false;
+      QTextLayout* l = b.layout();
+      if (box || inChart) {
+        EXPECT_EQ(l->lineCount(), 1) << size.width() << " line " << b.blockNumber() << ": " << S(t);
+      } else if (l->lineCount() > 1) {
+        ++wrapped;
+        for (int i = 0; i < l->lineCount(); ++i)
+          EXPECT_LE(l->lineAt(i).naturalTextWidth(), pane) << size.width() << " line " << b.blockNumber();
+      }
+    }
+    EXPECT_EQ(boxLines, 16);
+    EXPECT_GT(wrapped, 3) << size.width();
+    EXPECT_GT(w->RedtKavro->horizontalScrollBar()->maximum(), 0) << size.width();
+  }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // 查看 with a set, a set that is gone and an input it refuses.
 #include <QApplication>
 #include <QComboBox>
-#include <QPlainTextEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <cstring>
 #include <string>
@@ -168,6 +171,24 @@ TEST_F(CustomShowTest, IsScaledByTheUiFont) {
   TFrmShowCustom* v = TFrmShowCustom::ShowViewer(bigger, Info(), &prompter, path, ini);
   EXPECT_EQ(v->font().pointSize(), 16);
   EXPECT_EQ(v->MeoCustomText->font().pointSize(), 16);
+}
+
+// The lines of the box touch: each lies no further under the one before than
+// the vertical bar is tall, so the bars join.
+TEST_F(CustomShowTest, BoxLinesTouch) {
+  Add("标准");
+  TFrmShowCustom* v = Show(Info());
+  v->BtoCustomPanClick();
+  QTextDocument* doc = v->MeoCustomText->document();
+  ASSERT_EQ(doc->blockCount(), 26);
+  // The vertical bar's ink, top to bottom.
+  const QRectF bar = QFontMetricsF(v->MeoCustomText->font()).boundingRect(QChar(0x2502));
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  for (QTextBlock b = doc->begin().next(); b.next().isValid(); b = b.next()) {
+    const double step = layout->blockBoundingRect(b.next()).top() - layout->blockBoundingRect(b).top();
+    EXPECT_GT(step, 0) << "line " << b.blockNumber();
+    EXPECT_LE(step, bar.height()) << "line " << b.blockNumber();
+  }
 }
 
 }  // namespace
