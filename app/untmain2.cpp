@@ -21,7 +21,6 @@
 #include <QTreeWidgetItem>
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
 #include "app/untmain2.h"
@@ -29,6 +28,7 @@
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
+#include "cases/storefiles.h"
 #include "cases/ui/casetreeview.h"
 #include "cases/ui/formutil.h"
 #include "cases/ui/unteditclass.h"
@@ -339,11 +339,13 @@ void TFrmMain::pop_ming_paiClick() {
   std::string path;
   CurRemarkPath = store.RemarkPath(rec.remarkFile, path) ? path : std::string();
   bool loaded = false;
-  if (!CurRemarkPath.empty() && std::filesystem::exists(CurRemarkPath)) {
+  if (!CurRemarkPath.empty() && storefiles::IsFile(CurRemarkPath)) {
     RichDocument doc;
     const QFont f = RedtPingYu->font();
     doc.SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 9);
-    if (ReadRemarkFile(CurRemarkPath, doc)) {
+    // An empty file beside a stored text is a write that was cut short:
+    // the stored text is shown (and saved back by the next save).
+    if (ReadRemarkFile(CurRemarkPath, doc) && RemarkDocumentHolds(doc, rec.remarkText)) {
       RedtPingYu->clear();
       ShowRichDocument(RedtPingYu, doc);
       loaded = true;

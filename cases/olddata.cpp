@@ -2,10 +2,13 @@
 #include "cases/olddata.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -129,7 +132,9 @@ std::string MDataBase::RemarkName(const Buffer& b) { return Text(b, 119, 31); }
 // ---------------------------------------------------------------------------
 // Conversion
 
-bool MRecordBase::CleanRecordNames(TRecordData& rec) {
+bool MRecordBase::CleanRecordNames(TRecordData& rec) { return CleanNames(rec, std::string()); }
+
+bool MRecordBase::CleanNames(TRecordData& rec, const std::string& note) {
   std::string place = rec.place.Str();
   CleanText(place, kCleanPlaceLimit);
   rec.place = place;
@@ -137,8 +142,41 @@ bool MRecordBase::CleanRecordNames(TRecordData& rec) {
   std::string name = rec.name.Str();
   const bool changed = CleanText(name, kCleanNameLimit);
   rec.name = name;
-  if (changed) MakeRemarkFileName(rec, rec.remarkFile);
+  if (changed) TakeRemarkName(rec, rec.remarkFile, note);
   return changed;
+}
+
+std::string MRecordBase::TakeRemarkName(const TRecordData& rec, std::string& remarkFile, const std::string& note) {
+  if (note.empty()) return MakeRemarkFileName(rec, remarkFile);
+  mkdir(RemarkFolder().c_str(), 0755);
+  const size_t folder = RemarkFolder().size();
+  return FreeRemarkName(rec, remarkFile, [&](const std::string& path) {
+    // Noted before it is made: a conversion killed before its commit
+    // leaves no file the next run cannot tell as its own.
+    storefiles::NoteAdd(note, path.substr(folder, path.size() - folder - 4));
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+    return errno != EEXIST;
+  });
+}
+
+// The conversion note: the last id before the conversion, then the remark
+// files it makes. Not stored (the last id did not move on): they go.
+void MRecordBase::RecoverConvert() {
+  std::vector<std::string> lines;
+  if (!storefiles::NoteRead(ConvertNote(), lines)) return;
+  char* end = nullptr;
+  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
+  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
+  if (known && PrimaryId <= before) {
+    std::string path;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
+  }
+  storefiles::NoteEnd(ConvertNote());
 }
 
 int MRecordBase::ConvertOldData() {
@@ -164,6 +202,7 @@ int MRecordBase::ConvertOldData() {
       } else if (!storefiles::Exists(oldPath)) storefiles::Rename(dat + name, oldPath);
     }
   }
+  RecoverConvert();
   if (!storefiles::Exists(oldPath)) return 0;
 
   MDataBase old;
@@ -179,8 +218,11 @@ int MRecordBase::ConvertOldData() {
   };
   std::vector<Converted> cases;
   std::vector<std::string> made;  // remark files this conversion wrote
+  const std::string note = ConvertNote();
+  storefiles::NoteBegin(note, std::to_string(PrimaryId));
   auto fail = [&](const std::string& why) {
     for (const std::string& p : made) storefiles::RemoveFile(p);
+    storefiles::NoteEnd(note);
     ErrorText = Message(why);
     return 2;
   };
@@ -204,7 +246,7 @@ int MRecordBase::ConvertOldData() {
     if (hasOld && !ReadRemarkPlainText(oldRemark, text)) text = kDefaultRemark;
     c.rec.remarkText = text;
     std::string path;
-    if (CleanRecordNames(c.rec)) {
+    if (CleanNames(c.rec, note)) {
       // The name changed, and with it the remark file name: the remark goes
       // with the case under its new name.
       RemarkPath(c.rec.remarkFile, path);
@@ -218,7 +260,7 @@ int MRecordBase::ConvertOldData() {
       if (hasOld) c.oldRemark = oldRemark;
     } else if (!RemarkPath(c.rec.remarkFile, path)) {
       // An old remark name that is empty or leads out of the remark folder.
-      path = MakeRemarkFileName(c.rec, c.rec.remarkFile);
+      path = TakeRemarkName(c.rec, c.rec.remarkFile, note);
       made.push_back(path);
       if (storefiles::Fault("write", path) || !WriteRemarkText(path, text, false)) {
         old.CloseFile();
@@ -264,6 +306,7 @@ int MRecordBase::ConvertOldData() {
     return fail(why);
   }
   CloseDb();
+  storefiles::NoteEnd(note);
 
   // Stored: the old remark files of renamed cases go, unless a case still
   // names them.

@@ -11,9 +11,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "cases/remarkfile.h"
+#include "cases/storefiles.h"
 #include "common/cleantext.h"
 #include "platform/gbk.h"
 
@@ -456,6 +458,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   Disconnect();
   if (!convert) return 0;
   RecoverRestore();
+  RecoverLeftovers();
   return ConvertOldData();
 }
 
@@ -898,56 +901,93 @@ std::string MRecordBase::RemarkFolder() const {
 
 bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) const {
   if (remarkFile.empty()) return false;
+  // A name the file system cannot hold (a store from elsewhere) names no
+  // file: the case is then one without a remark file.
+  if (remarkFile.size() + 4 > kMaxFileNameBytes) return false;
   for (char c : remarkFile)
     if (c == '/' || c == '\\' || c == '\0') return false;
   path = RemarkFolder() + std::string(remarkFile) + ".rtf";
   return true;
 }
 
-std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
+std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
+                                        const std::function<bool(const std::string&)>& take) const {
   const std::string folder = RemarkFolder();
-  mkdir(folder.c_str(), 0755);
-  // The name goes into a file name: a slash or NUL in it (possible only in
-  // an imported store) would leave the folder.
-  std::string name;
-  for (char c : rec.name.View())
-    if (c != '/' && c != '\\') name += c;
   char moment[64];
   std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
                 rec.minute);
+  // The name goes into a file name: a slash or NUL in it (possible only in
+  // an imported store) would leave the folder, and a name too long for one
+  // file name is cut at a character boundary, leaving room for the moment,
+  // a "_k" counter and ".rtf".
+  const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
+  std::string name;
+  for (char c : rec.name.View())
+    if (c != '/' && c != '\\' && c != '\0') name += c;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
   const std::string base = name + moment;
   std::string candidate, path;
   for (long k = -1;; ++k) {
     candidate = k < 0 ? base : base + "_" + std::to_string(k);
     path = folder + candidate + ".rtf";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      break;
-    }
-    if (errno == EEXIST) continue;
-    // The name cannot be taken here (no folder, no permission); it is still
-    // the first free one, and writing the remark will report the failure.
-    if (!FileExists(path)) break;
+    if (FileExists(path)) continue;
+    if (take(path)) break;
   }
   remarkFile = candidate;
   return path;
 }
 
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
+  mkdir(RemarkFolder().c_str(), 0755);
+  return FreeRemarkName(rec, remarkFile, [](const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+    // Taken meanwhile: the next candidate. Any other failure (no folder, no
+    // permission): the name is still the first free one, and writing the
+    // remark will report the failure.
+    return errno != EEXIST;
+  });
+}
+
+std::string MRecordBase::RebuildNote() const { return DbPath + ".rebuild"; }
+
 bool MRecordBase::RebuildRemarkFiles() {
   int last = ReadPrimaryId();
   if (last < 0) return false;
+  // Kept until every case was looked at: a rebuild cut short is run again
+  // by the next start.
+  const std::string note = RebuildNote();
+  storefiles::NoteBegin(note, "rebuild");
   mkdir(RemarkFolder().c_str(), 0755);
   if (!OpenDb()) return true;
   const bool reading = BeginReadTransaction();
   TRecordData rec;
   std::string path;
+  bool complete = true;
   for (int id = 1; id <= last; ++id) {
-    if (!GetRecordNoOpen(id, rec)) continue;
-    if (!RemarkPath(rec.remarkFile, path) || FileExists(path)) continue;
-    WriteRemarkText(path, rec.remarkText, true);  // a file that cannot be written is passed over
+    ErrorText.clear();
+    if (!GetRecordNoOpen(id, rec)) {
+      if (!ErrorText.empty()) complete = false;
+      continue;
+    }
+    if (!RemarkPath(rec.remarkFile, path)) continue;
+    if (!FileExists(path)) {
+      // A file that cannot be written is passed over.
+      WriteRemarkText(path, rec.remarkText, true);
+    } else if (storefiles::IsFile(path) && !RemarkFileHolds(path, rec.remarkText)) {
+      // An empty or unreadable file beside a stored text: the text wins.
+      WriteRemarkText(path, rec.remarkText, false);
+    }
   }
   if (reading) CommitTransaction();
   CloseDb();
+  if (complete) storefiles::NoteEnd(note);
   return true;
 }

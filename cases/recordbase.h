@@ -40,6 +40,9 @@ inline constexpr std::string_view DbBaseName = "Kavro";
 // The mark of a case store of this program in case_extra.baseType.
 inline constexpr std::string_view kCaseStoreType = "KavroData";
 
+// Longest file name, in bytes, the file systems of the program folder take.
+inline constexpr size_t kMaxFileNameBytes = 255;
+
 // The 15 classes of a new store, in order.
 const std::vector<std::string>& DefaultClassList();
 
@@ -125,11 +128,18 @@ class MRecordBase {
   // folder too when missing), so two cases can never share one; the caller
   // writes the remark over it.
   std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile);
+  // The first remark file name of the record that no file has and take()
+  // accepts (take gets the full path); remarkFile and the path as above.
+  std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
+                             const std::function<bool(const std::string&)>& take) const;
   // The path of a remark file named by a store. False when the name could
-  // lead outside the remark folder (a '/', a '\' or a NUL in it) or is empty.
+  // lead outside the remark folder (a '/', a '\' or a NUL in it), is empty,
+  // or is too long for a file name (the case then has no remark file).
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
-  // Writes the remark file of every stored case whose file is missing, from
-  // its plain remark text. False when the last id cannot be read.
+  // Writes the remark file of every stored case whose file is missing, or
+  // is empty or unreadable while the case's stored text is not, from that
+  // plain remark text. False when the last id cannot be read. A rebuild cut
+  // short is run again by the next start (OpenBase with convert).
   bool RebuildRemarkFiles();
 
   // --- Column texts
@@ -222,6 +232,25 @@ class MRecordBase {
   // A restore cut short between its renames is undone (the database was
   // not replaced yet) or finished (it was).
   void RecoverRestore();
+  // What killed operations left behind: the rest of a delete-all, the
+  // remark files of an import that was never stored, a half-built export
+  // or compaction file, temporary files of remark writes; then a remark
+  // rebuild cut short is run again. Run by the program's own opening.
+  void RecoverLeftovers();
+  void RecoverImport();
+  void RemoveRemarkFiles();
+  void RecoverConvert();
+  // CleanRecordNames, and MakeRemarkFileName, that first note the name
+  // they take in the note file (none when note is empty).
+  bool CleanNames(TRecordData& rec, const std::string& note);
+  std::string TakeRemarkName(const TRecordData& rec, std::string& remarkFile, const std::string& note);
+  void RecoverExport();
+  // Notes kept beside the database file while an operation runs.
+  std::string RebuildNote() const;
+  std::string ImportNote() const { return DbPath + ".import"; }
+  std::string ExportNote() const { return DbPath + ".export"; }
+  std::string ClearNote() const { return DbPath + ".clearing"; }
+  std::string ConvertNote() const { return DbPath + ".convert"; }
   // Builds a new store at target holding, in id order, the cases wanted()
   // accepts and the classes they use. Returns how many were copied; 0 with
   // ErrorText (emptyText when none was wanted) after removing target.

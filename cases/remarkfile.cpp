@@ -1,13 +1,16 @@
 #include "cases/remarkfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include "cases/storefiles.h"
 #include "platform/gbk.h"
 #include "platform/rtf.h"
 
@@ -20,33 +23,66 @@ std::string RemarkPlainText(const RichDocument& doc) {
   return out;
 }
 
+namespace {
+
+std::string WriteError(const std::string& path, int err) {
+  return "无法写入评语文件：" + path + "（" + std::strerror(err) + "）";
+}
+
+// The remark folder, when the file's folder is missing (its parent, the
+// program folder, exists).
+void MakeFolderOf(const std::string& path) {
+  const std::string folder = storefiles::DirName(path);
+  if (!storefiles::IsDir(folder)) mkdir(folder.c_str(), 0755);
+}
+
+}  // namespace
+
 bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool exclusive,
                      std::string* error) {
+  MakeFolderOf(path);
   if (!exclusive) return SaveRtfFile(path, doc, error);
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = "无法写入评语文件：" + path + "（" + std::strerror(errno) + "）";
+  if (storefiles::Exists(path)) {
+    if (error) *error = WriteError(path, EEXIST);
     return false;
   }
-  std::string data = WriteRtf(doc);
+  std::string tmpl = path + ".tmp-XXXXXX";
+  std::vector<char> tmp(tmpl.begin(), tmpl.end());
+  tmp.push_back('\0');
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) {
+    if (error) *error = WriteError(path, errno);
+    return false;
+  }
+  fchmod(fd, 0644);
+  const std::string data = WriteRtf(doc);
   size_t done = 0;
-  bool ok = true;
+  int err = 0;
   while (done < data.size()) {
     ssize_t n = write(fd, data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      err = errno;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  int err = errno;
-  if (close(fd) != 0) ok = false;
-  if (!ok) {
-    unlink(path.c_str());
-    if (error) *error = "无法写入评语文件：" + path + "（" + std::strerror(err) + "）";
+  if (err == 0 && storefiles::SyncEnabled() && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  // Into place without replacing anything: a link fails on an existing
+  // name. A file system without links gets the rename after the check.
+  if (err == 0 && link(tmp.data(), path.c_str()) != 0) {
+    err = errno;
+    if (err == EPERM || err == ENOTSUP || err == ENOSYS || err == EMLINK) {
+      err = storefiles::Exists(path) ? EEXIST : (std::rename(tmp.data(), path.c_str()) == 0 ? 0 : errno);
+    }
   }
-  return ok;
+  unlink(tmp.data());
+  if (err != 0) {
+    if (error) *error = WriteError(path, err);
+    return false;
+  }
+  return true;
 }
 
 bool WriteRemarkText(const std::string& path, const std::string& text, bool exclusive,
@@ -75,5 +111,33 @@ bool ReadRemarkPlainText(const std::string& path, std::string& text) {
   RichDocument doc;
   if (!ReadRemarkFile(path, doc)) return false;
   text = RemarkPlainText(doc);
+  return true;
+}
+
+bool RemarkDocumentHolds(const RichDocument& doc, const std::string& storedText) {
+  return storedText.empty() || !RemarkPlainText(doc).empty();
+}
+
+bool RemarkFileHolds(const std::string& path, const std::string& storedText) {
+  if (!storefiles::IsFile(path)) return false;
+  RichDocument doc;
+  if (!ReadRemarkFile(path, doc)) return false;
+  return RemarkDocumentHolds(doc, storedText);
+}
+
+bool IsRemarkWriteLeftover(const std::string& fileName) {
+  auto endsWith = [&](const std::string& tail) {
+    return fileName.size() > tail.size() && fileName.compare(fileName.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (endsWith(".rtf.part")) return true;
+  // mkstemp's six letters or digits after ".rtf.tmp-".
+  const std::string mark = ".rtf.tmp-";
+  if (fileName.size() < mark.size() + 6 + 1) return false;
+  const size_t at = fileName.size() - 6 - mark.size();
+  if (fileName.compare(at, mark.size(), mark) != 0) return false;
+  for (size_t i = fileName.size() - 6; i < fileName.size(); ++i) {
+    const char c = fileName[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
   return true;
 }

@@ -9,7 +9,10 @@
 // joined by "\r\n", every apostrophe removed.
 std::string RemarkPlainText(const RichDocument& doc);
 
-// Writes plain text as a remark file in the default formatting.
+// Writes plain text as a remark file in the default formatting. The remark
+// folder is made first when it is missing. The file is written whole beside
+// its target under a temporary name and then moved into place, so a kill
+// never leaves it empty or half written.
 // exclusive: the file must not exist yet (nothing is overwritten); otherwise
 // an existing file is replaced whole.
 bool WriteRemarkText(const std::string& path, const std::string& text, bool exclusive,
@@ -24,3 +27,15 @@ bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* err
 
 // The plain text of a remark file (RemarkPlainText of what it holds).
 bool ReadRemarkPlainText(const std::string& path, std::string& text);
+
+// Whether the remark file at path can stand for a case's remark: it reads,
+// and it holds text unless the case's stored text is empty as well. An
+// empty file beside a stored text is a write cut short, not the user's
+// remark; the stored text is the one to keep.
+bool RemarkFileHolds(const std::string& path, const std::string& storedText);
+bool RemarkDocumentHolds(const RichDocument& doc, const std::string& storedText);
+
+// Whether a file name in a remark folder is a temporary file of a remark
+// write ("<name>.rtf.tmp-XXXXXX" or "<name>.rtf.part"), which only a write
+// that was cut short leaves behind.
+bool IsRemarkWriteLeftover(const std::string& fileName);

@@ -67,6 +67,8 @@ void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
 
 void SetSyncEnabled(bool on) { SyncOn() = on; }
 
+bool SyncEnabled() { return SyncOn(); }
+
 bool Fault(const char* step, const std::string& path) {
   if (Hook() && Hook()(step, path)) {
     errno = EIO;
@@ -173,6 +175,46 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   std::sort(names.begin(), names.end());
   return names;
 }
+
+bool NoteBegin(const std::string& path, const std::string& firstLine) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const std::string line = firstLine + "\n";
+  bool ok = WriteAll(fd, line.data(), line.size());
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+bool NoteAdd(const std::string& path, const std::string& line) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string data = line + "\n";
+  bool ok = WriteAll(fd, data.data(), data.size());
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  char buf[1 << 14];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  // A line cut short by a kill has no newline yet: it is left out.
+  size_t at = 0;
+  for (size_t nl; (nl = data.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(data.substr(at, nl - at));
+  return true;
+}
+
+void NoteEnd(const std::string& path) { unlink(path.c_str()); }
 
 std::string DirName(const std::string& path) {
   size_t p = path.find_last_of('/');

@@ -20,6 +20,7 @@ bool Fault(const char* step, const std::string& path);
 // default; tests on scratch folders, where a power loss is no concern,
 // turn it off to run fast).
 void SetSyncEnabled(bool on);
+bool SyncEnabled();
 
 bool Exists(const std::string& path);  // anything at path, a dangling link too
 bool IsDir(const std::string& path);   // a folder (a link to one counts)
@@ -42,6 +43,17 @@ bool RemoveTree(const std::string& path);
 // Names (not paths) of the regular files of a folder whose names end in
 // suffix, ASCII letters compared without case, sorted. Links are left out.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
+
+// A note an operation keeps beside the store while it runs: what it is
+// making, so that the next start can tell its leftovers from everything
+// else after a kill. Written with plain appends (no fault hook, no sync): it
+// only has to outlive the process, and each line is on disk before the file
+// it names is made.
+bool NoteBegin(const std::string& path, const std::string& firstLine);
+bool NoteAdd(const std::string& path, const std::string& line);
+// The lines of a note; false when there is none.
+bool NoteRead(const std::string& path, std::vector<std::string>& lines);
+void NoteEnd(const std::string& path);
 
 // The folder part of a path ("." for a bare name), without a trailing '/'.
 std::string DirName(const std::string& path);

@@ -5,10 +5,12 @@
 // read-only and checked first, results are built beside the live files (a
 // ".part" database, a staging remark folder) and renamed into place as the
 // last step, and the cases copied between two stores go in one transaction.
+#include <dirent.h>
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "cases/recordbase.h"
@@ -228,21 +230,28 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   // folder to move aside, so that it tells the two apart.
   fsx::MakeDir(folder);
   const bool hadFolder = fsx::IsDir(folder);
-  if (hadFolder && !fsx::Rename(folder, aside)) {
+  // Once the database is in place the missing remark files are written; a
+  // kill before that is finished by the next start.
+  fsx::NoteBegin(RebuildNote(), "rebuild");
+  auto cleanupAll = [&] {
+    fsx::NoteEnd(RebuildNote());
     cleanup();
+  };
+  if (hadFolder && !fsx::Rename(folder, aside)) {
+    cleanupAll();
     ErrorText = kCopyRemarkFailed;
     return false;
   }
   if (!fsx::Rename(staging, folder)) {
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanup();
+    cleanupAll();
     ErrorText = kCopyRemarkFailed;
     return false;
   }
   if (!fsx::Rename(newDb, DbPath)) {
     fsx::Rename(folder, staging);
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanup();
+    cleanupAll();
     ErrorText = kCopyDbFailed;
     return false;
   }
@@ -253,17 +262,90 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   return true;
 }
 
+// The database goes first, under the name of the note that says a
+// delete-all is under way; a kill before the last remark file is gone is
+// finished by the next start.
 void MRecordBase::ClearData() {
   Disconnect();
-  RemoveDb(DbPath);
-  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ".rtf")) fsx::RemoveFile(RemarkFolder() + n);
+  const std::string note = ClearNote();
+  fsx::RemoveFile(DbPath + "-journal");
+  if (!fsx::IsFile(DbPath) || !fsx::Rename(DbPath, note)) {
+    RemoveDb(DbPath);
+    fsx::NoteBegin(note, "clear");
+  }
+  RemoveRemarkFiles();
+  fsx::RemoveFile(note);
   PrimaryId = 0;
+}
+
+void MRecordBase::RemoveRemarkFiles() {
+  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ".rtf")) fsx::RemoveFile(RemarkFolder() + n);
+}
+
+// ---------------------------------------------------------------------------
+// Leftovers of killed operations
+
+void MRecordBase::RecoverLeftovers() {
+  // A delete-all: the database is gone already, the remark files follow.
+  if (fsx::Exists(ClearNote())) {
+    RemoveRemarkFiles();
+    fsx::RemoveFile(ClearNote());
+  }
+  // Temporary files of remark writes: never the remark of a case.
+  DIR* d = opendir(RemarkFolder().c_str());
+  if (d) {
+    std::vector<std::string> names;
+    while (dirent* e = readdir(d))
+      if (IsRemarkWriteLeftover(e->d_name)) names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string& n : names)
+      if (fsx::IsFile(RemarkFolder() + n)) fsx::RemoveFile(RemarkFolder() + n);
+  }
+  // A compaction file is only ever a build that did not finish: a finished
+  // one is renamed over the store at once.
+  RemoveDb(CompactPath());
+  RecoverImport();
+  RecoverExport();
+  if (fsx::Exists(RebuildNote())) RebuildRemarkFiles();
+}
+
+// The import note: the last id before the import, then the remark file
+// names it writes, each noted before its file is made.
+void MRecordBase::RecoverImport() {
+  std::vector<std::string> lines;
+  if (!fsx::NoteRead(ImportNote(), lines)) return;
+  char* end = nullptr;
+  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
+  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
+  const int now = ReadPrimaryId();
+  if (known && now >= 0 && now <= before) {
+    // Never stored: no case names these files.
+    std::string path;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (RemarkPath(lines[i], path) && fsx::IsFile(path)) fsx::RemoveFile(path);
+  } else if (now < 0) {
+    return;  // the store cannot be read now; the next start decides
+  }
+  fsx::NoteEnd(ImportNote());
+}
+
+// The export note: the temporary file an export builds in the user's folder.
+void MRecordBase::RecoverExport() {
+  std::vector<std::string> lines;
+  if (!fsx::NoteRead(ExportNote(), lines)) return;
+  if (lines.size() == 1) {
+    const std::string& part = lines[0];
+    if (part.size() > std::strlen(kPart) && part.compare(part.size() - std::strlen(kPart), std::string::npos, kPart) == 0)
+      RemoveDb(part);
+  }
+  fsx::NoteEnd(ExportNote());
 }
 
 // ---------------------------------------------------------------------------
 // Import, export, compaction
 
 int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
+  RecoverImport();
   if (fsx::SameFile(path, DbPath)) {
     ErrorText = kImportSelf;
     return 0;
@@ -294,13 +376,22 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     ErrorText = why;
     return 0;
   }
+  // Every remark file is noted before it is made, with the last id before
+  // the import: a kill before the commit leaves files that no case names,
+  // and the next start (or import) tells them by that id and removes them.
+  const std::string note = ImportNote();
+  fsx::NoteBegin(note, std::to_string(PrimaryId));
   std::vector<std::string> written;  // remark files of the imported cases
+  auto removeWritten = [&] {
+    for (const std::string& p : written) fsx::RemoveFile(p);
+    fsx::NoteEnd(note);
+  };
   auto abort = [&](const std::string& why) {
     RollbackTransaction();
     CloseDb();
     if (reading) src.RollbackTransaction();
     src.CloseDb();
-    for (const std::string& p : written) fsx::RemoveFile(p);
+    removeWritten();
     ErrorText = why;
     return 0;
   };
@@ -314,14 +405,13 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
       continue;
     }
     // Every imported case gets its remark file from its plain text, under
-    // its own name when that is free and safe, else under a new one.
+    // its own name when that is free and can be a file, else under a new one.
     std::string file;
-    const bool fresh = RemarkPath(rec.remarkFile, file) && !fsx::Exists(file);
-    if (!fresh) file = MakeRemarkFileName(rec, rec.remarkFile);  // taken at once, empty
-    if (fsx::Fault("write", file) || !WriteRemarkText(file, rec.remarkText, fresh)) {
-      if (!fresh) fsx::RemoveFile(file);
+    if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
+      file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; });
+    fsx::NoteAdd(note, rec.remarkFile);
+    if (fsx::Fault("write", file) || !WriteRemarkText(file, rec.remarkText, true))
       return abort(kRemarkWriteFailed + file);
-    }
     written.push_back(file);
     if (AddRecordNoOpen(rec) < 0) return abort(ErrorText);
     ++added;
@@ -335,11 +425,12 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   if (!CommitTransaction()) {
     std::string why = ErrorText;
     CloseDb();
-    for (const std::string& p : written) fsx::RemoveFile(p);
+    removeWritten();
     ErrorText = why;
     return 0;
   }
   CloseDb();
+  fsx::NoteEnd(note);
   return added;
 }
 
@@ -406,8 +497,12 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     ErrorText = kExportExists;
     return 0;
   }
+  RecoverExport();
   const std::string tmp = path + kPart;
   RemoveDb(tmp);
+  // The file being built in the user's folder, for the next start to remove
+  // when this export is killed.
+  fsx::NoteBegin(ExportNote(), tmp);
   auto wanted = [&](const TRecordData& rec) {
     if (all) return true;
     for (const std::string& c : classes)
@@ -415,12 +510,17 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     return false;
   };
   const int count = CopyCasesTo(tmp, wanted, "导出进度：", kExportNone, progress);
-  if (count == 0) return 0;
+  if (count == 0) {
+    fsx::NoteEnd(ExportNote());
+    return 0;
+  }
   if (fsx::Exists(path) || !fsx::Rename(tmp, path)) {
     RemoveDb(tmp);
+    fsx::NoteEnd(ExportNote());
     ErrorText = kExportExists;
     return 0;
   }
+  fsx::NoteEnd(ExportNote());
   Finished(progress, "导出进度：");
   return count;
 }

@@ -692,3 +692,53 @@ TEST_F(CaseCommands, CompactionFromFiveHundredIds) {
   EXPECT_TRUE(w->CaseState().ProgramEnded);
   EXPECT_EQ(One("SELECT max(id) || '/' || count(*) FROM case_data"), "250/250");
 }
+
+// A program folder where no case was ever saved has no remark folder: the
+// import makes it.
+TEST_F(CaseCommands, ImportIntoAFolderWithoutRemarkFolder) {
+  TempDir other;
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(other.File("all.db"), false, other.path()), 0);
+    for (TRecordData r : {Case("甲", "出行"), Case("乙", "疾病")}) s.AddRecord(r);
+  }
+  fs::remove_all(dir.File("Kavro_f"));
+  auto w = Start();
+  prompter.PlanText(other.File("all.db"));
+  w->db1Click();
+  EXPECT_EQ(prompter.LastText(), "共导入 2 个案例！请重启软件！");
+  EXPECT_EQ(One("SELECT count(*) FROM case_data"), "2");
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(dir.File("Kavro_f/甲_file.rtf"), text));
+  EXPECT_EQ(text, "库里的评语甲");
+}
+
+// A stored remark name too long for a file name (a store from elsewhere)
+// and a remark file that a killed write left empty: the case opens with the
+// stored text, and saving keeps that text.
+TEST_F(CaseCommands, OpeningACaseWhoseRemarkFileCannotServe) {
+  TRecordData longName = Case("长名", "出行");
+  longName.remarkFile = std::string(300, 'x');
+  TRecordData empty = Case("空文件", "出行");
+  Store({longName, empty}, false);
+  WriteFileBytes(dir.File("Kavro_f/空文件_file.rtf"), "");
+  auto w = Start();
+  for (int id : {1, 2}) {
+    SCOPED_TRACE(id);
+    Select(*w, id);
+    prompter.Clear();
+    w->pop_ming_paiClick();
+    EXPECT_TRUE(w->CurCaseStored);
+    const std::string name = id == 1 ? "长名" : "空文件";
+    EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "库里的评语" + name);
+    // 存旧: the stored text stays, and the case gets a remark file holding it.
+    prompter.PlanResult(MsgResult::Yes);
+    w->SaveCase();
+    EXPECT_EQ(One("SELECT remarkText FROM case_data WHERE id = " + std::to_string(id)), "库里的评语" + name);
+    const std::string file = One("SELECT remarkFile FROM case_data WHERE id = " + std::to_string(id));
+    EXPECT_LE(file.size() + 4, 255u);
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(dir.File("Kavro_f/" + file + ".rtf"), text));
+    EXPECT_EQ(text, "库里的评语" + name);
+  }
+}

@@ -309,11 +309,15 @@ TEST(OldFile, KilledAtAnyMomentConvertsOnce) {
     ASSERT_EQ(raw.One("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.One("SELECT count(*) || '/' || count(DISTINCT name) FROM case_data"), "120/120");
     EXPECT_EQ(Files(p.app + "dat").size(), 1u);
-    // A cleaned name's remark went along (under a "_0" name when a killed
-    // run had already taken the first).
+    // A cleaned name's remark went along, under the first free name: what
+    // a killed run had copied is gone.
     std::string text;
     const std::string file = raw.One("SELECT remarkFile FROM case_data WHERE name = '甲14'");
     EXPECT_TRUE(ReadRemarkPlainText(p.remarks + file + ".rtf", text) && text == "评语14") << file;
+    EXPECT_EQ(file.find("_0"), std::string::npos) << file;
+    for (auto& [name, data] : Files(p.remarks))
+      EXPECT_TRUE(name.rfind("甲", 0) != 0 || raw.One("SELECT count(*) FROM case_data WHERE remarkFile || '.rtf' = '" + name + "'") == "1")
+          << name;
     EXPECT_TRUE(ReadRemarkPlainText(p.remarks + "r3.rtf", text) && text == "输入自己的评语：");
   }
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "cases/recordbase.h"
@@ -59,6 +60,81 @@ std::unique_ptr<Program> FiveCases() {
   const char* classes[] = {"出行", "疾病", "婚姻", "出行", "天气"};
   for (int i = 0; i < 5; ++i) p->Add(Sample("人" + std::to_string(i), classes[i], 2020 + i));
   return p;
+}
+
+// Kills op, run in a child, at moments spread over one whole run of it,
+// trials times. reset() lays out the fixture before each run; check() looks
+// at what the next start made of what the kill left.
+void KillLoop(int trials, unsigned seed, const std::function<void()>& reset, const std::function<int()>& op,
+              const std::function<void()>& check) {
+  reset();
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunInChild(op), 0);
+  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  std::mt19937 rng(seed);
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    reset();
+    pid_t pid = fork();
+    if (pid == 0) _exit(op());
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    check();
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// n cases 案0 .. in one transaction, without remark files.
+void AddMany(Program& p, int n, const std::string& lead = "案") {
+  ASSERT_TRUE(p.store.OpenDb());
+  ASSERT_TRUE(p.store.BeginTransaction());
+  for (int i = 0; i < n; ++i) {
+    TRecordData r = Sample(lead + std::to_string(i));
+    r.remarkText = "这是第" + std::to_string(i) + "个案例的评语。";
+    p.store.AddRecordNoOpen(r);
+  }
+  ASSERT_TRUE(p.store.CommitTransaction());
+  p.store.CloseDb();
+}
+
+// The program's own opening, as at the next start.
+void Restart(const Program& p) {
+  MRecordBase s;
+  EXPECT_EQ(s.OpenBase(p.db, true, p.app), 0) << s.ErrorText;
+}
+
+// The files of dat/ beside the store and its journal (a journal that a kill
+// left before it was hot is SQLite's to reuse).
+std::string OtherFilesOfDat(const Program& p) {
+  std::string out;
+  for (auto& [name, d] : Files(p.app + "dat"))
+    if (p.app + "dat/" + name != p.db && p.app + "dat/" + name != p.db + "-journal") out += " " + name;
+  return out;
+}
+
+// The files of the remark folder that no case names, and the cases whose
+// remark file does not hold their stored text.
+std::string StrayOrWrongRemarks(const Program& p) {
+  RawDb raw(p.db);
+  std::set<std::string> named;
+  std::string out;
+  int shown = 0;
+  auto add = [&](const std::string& what) {
+    if (++shown <= 5) out += what;
+    else if (shown == 6) out += " ...";
+  };
+  const auto files = raw.Column("SELECT remarkFile FROM case_data ORDER BY id");
+  const auto texts = raw.Column("SELECT remarkText FROM case_data ORDER BY id");
+  for (size_t i = 0; i < files.size(); ++i) {
+    named.insert(files[i] + ".rtf");
+    std::string text;
+    if (!ReadRemarkPlainText(p.remarks + files[i] + ".rtf", text) || text != texts[i])
+      add(" wrong:" + files[i] + "(" + text + ")");
+  }
+  for (auto& [name, data] : Files(p.remarks))
+    if (!named.count(name)) add(" stray:" + name);
+  return out;
 }
 
 }  // namespace
@@ -169,9 +245,12 @@ TEST(Restore, AFailingStepLosesNothing) {
           EXPECT_EQ(Dump(f.p->db), f.wanted);
           EXPECT_EQ(Files(f.p->remarks), f.wantedFiles);
           // Only the database beside, and the old remark folder when its
-          // removal was the step that failed.
+          // removal was the step that failed (or the note of a remark
+          // rebuild whose reading failed, which the next start runs again).
           size_t others = 0;
-          for (auto& [name, data] : Files(f.p->app)) others += name.rfind("Kavro_f/", 0) != 0 && name.rfind("Kavro_f.old/", 0) != 0;
+          for (auto& [name, data] : Files(f.p->app))
+            others += name.rfind("Kavro_f/", 0) != 0 && name.rfind("Kavro_f.old/", 0) != 0 &&
+                      name != "dat/Kavro.db.rebuild";
           EXPECT_EQ(others, 1u);
         } else {
           EXPECT_FALSE(f.p->store.ErrorText.empty());
@@ -520,4 +599,234 @@ TEST(ClearData, RemovesTheStoreAndEveryRemarkFile) {
   EXPECT_FALSE(fs::exists(p->db));
   EXPECT_EQ(Files(p->remarks), (std::map<std::string, std::string>{{"notes.txt", "kept"}}));
   EXPECT_EQ(p->store.GetMaxId(), 0);
+}
+
+// Delete-all killed at any moment: the next start finishes it (or nothing
+// was deleted yet); never an empty store beside remark files.
+TEST(ClearData, KilledAtAnyMomentIsFinishedByTheNextStart) {
+  Program p;
+  AddMany(p, 400);
+  for (int i = 0; i < 400; ++i)
+    p.WriteRemark("案" + std::to_string(i) + "_202403050807", "这是第" + std::to_string(i) + "个案例的评语。");
+  WriteFileBytes(p.remarks + "notes.txt", "kept");
+  TempDir pristine;
+  fs::copy(p.app, pristine.path(), fs::copy_options::recursive);
+  const Snapshot before = p.Take();
+  int cleared = 0;
+  KillLoop(
+      12, 7,
+      [&] {
+        fs::remove_all(p.dir.path());
+        fs::copy(pristine.path(), p.dir.path(), fs::copy_options::recursive);
+      },
+      [&] {
+        MRecordBase s;
+        s.OpenBase(p.db, false, p.app);
+        s.ClearData();
+        return 0;
+      },
+      [&] {
+        Restart(p);
+        const Snapshot now = p.Take();
+        if (now == before) return;
+        ++cleared;
+        EXPECT_EQ(RawDb(p.db).One("SELECT count(*) FROM case_data"), "0");
+        EXPECT_EQ(Files(p.remarks), (std::map<std::string, std::string>{{"notes.txt", "kept"}}));
+        EXPECT_EQ(OtherFilesOfDat(p), "");
+      });
+  EXPECT_GT(cleared, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Remark files: a fresh folder, names too long for a file, the rebuild
+
+TEST(Import, IntoAProgramFolderWithoutRemarkFolder) {
+  Program p;
+  fs::remove_all(p.remarks);
+  Program other;
+  for (const char* n : {"甲", "乙"}) other.Add(Sample(n), false);
+  ASSERT_EQ(p.store.ImportDb(other.db), 2) << p.store.ErrorText;
+  EXPECT_EQ(StrayOrWrongRemarks(p), "");
+  EXPECT_EQ(Files(p.remarks).size(), 2u);
+}
+
+// A stored remark name or case name that makes a file name over 255 bytes
+// (a store from elsewhere): the case gets a new free name that can be a
+// file, and the import goes on.
+TEST(Import, NamesTooLongForAFileGetANewRemarkName) {
+  Program p;
+  Program other;
+  TRecordData longFile = Sample("甲");
+  longFile.remarkFile = std::string(300, 'x');
+  TRecordData longBoth = Sample("乙");
+  longBoth.remarkFile = std::string(252, 'y');  // with ".rtf" one byte over
+  std::string name;
+  for (int i = 0; i < 100; ++i) name += "长";  // 300 bytes
+  longBoth.name = name;
+  other.Add(longFile, false);
+  other.Add(longBoth, false);
+  ASSERT_EQ(p.store.ImportDb(other.db), 2) << p.store.ErrorText;
+  EXPECT_EQ(StrayOrWrongRemarks(p), "");
+  TRecordData r;
+  ASSERT_TRUE(p.store.GetRecord(1, r));
+  EXPECT_EQ(r.remarkFile, "甲_202403050807");
+  ASSERT_TRUE(p.store.GetRecord(2, r));
+  EXPECT_LE(r.remarkFile.size() + 4, 255u);
+  EXPECT_EQ(r.remarkFile.rfind("长长", 0), 0u);
+  EXPECT_NE(r.remarkFile.find("_202403050807"), std::string::npos);
+}
+
+// A file that a cut-short write left empty, or one that does not read,
+// gives way to a stored text that is not empty; the text never gives way
+// to the file.
+TEST(RemarkRebuild, EmptyOrUnreadableFilesGiveWayToTheStoredText) {
+  struct Row {
+    const char* name;
+    const char* stored;
+    std::string file;
+    bool rebuilt;
+  };
+  const std::vector<Row> rows = {
+      {"好", "库里的", "", false},  // file written below with its own text
+      {"空", "这是第135个案例的评语。", "", true},
+      {"坏", "库里的", "{\\rtf1" + std::string(5000, '{'), true},
+      {"无字", "库里的", "{\\rtf1 }", true},
+  };
+  Program p;
+  for (const Row& row : rows) {
+    TRecordData r = Sample(row.name);
+    r.remarkText = row.stored;
+    p.Add(r, false);
+    WriteFileBytes(p.remarks + r.remarkFile + ".rtf", row.file);
+  }
+  p.WriteRemark("好_202403050807", "文件里的");
+  const auto before = Files(p.remarks);
+  ASSERT_TRUE(p.store.RebuildRemarkFiles());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string file = p.remarks + row.name + "_202403050807.rtf";
+    if (!row.rebuilt) {
+      EXPECT_EQ(ReadFileBytes(file), before.at(std::string(row.name) + "_202403050807.rtf"));
+      continue;
+    }
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(file, text));
+    EXPECT_EQ(text, row.stored);
+  }
+  EXPECT_EQ(OtherFilesOfDat(p), "");
+}
+
+// The rebuild killed at any moment (as at the end of a restore or an old
+// file conversion): the next start finishes it, and every case's remark
+// file holds its stored text.
+TEST(RemarkRebuild, KilledAtAnyMomentIsFinishedByTheNextStart) {
+  Program p;
+  AddMany(p, 400);
+  const std::string pristine = ReadFileBytes(p.db);
+  KillLoop(
+      12, 13,
+      [&] {
+        fs::remove_all(p.app);
+        fs::create_directories(p.app + "dat");
+        fs::create_directories(p.remarks);
+        WriteFileBytes(p.db, pristine);
+      },
+      [&] {
+        MRecordBase s;
+        s.OpenBase(p.db, false, p.app);
+        return s.RebuildRemarkFiles() ? 0 : 1;
+      },
+      [&] {
+        Restart(p);
+        // Killed before the rebuild began, nothing was written.
+        if (Files(p.remarks).empty()) return;
+        EXPECT_EQ(StrayOrWrongRemarks(p), "");
+        EXPECT_EQ(Files(p.remarks).size(), 400u);
+        EXPECT_EQ(OtherFilesOfDat(p), "");
+      });
+}
+
+// ---------------------------------------------------------------------------
+// What killed operations leave behind
+
+// An import killed at any moment: afterwards every remark file is the file
+// of a stored case holding its text, whether the import was stored or not.
+TEST(Import, KilledAtAnyMomentLeavesNoStrayRemarkFile) {
+  auto p = FiveCases();
+  Program other;
+  AddMany(other, 300, "外");
+  TempDir pristine;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  int stored = 0, not_stored = 0;
+  KillLoop(
+      12, 17,
+      [&] {
+        fs::remove_all(p->dir.path());
+        fs::copy(pristine.path(), p->dir.path(), fs::copy_options::recursive);
+      },
+      [&] {
+        MRecordBase s;
+        s.OpenBase(p->db, false, p->app);
+        return s.ImportDb(other.db) == 300 ? 0 : 1;
+      },
+      [&] {
+        Restart(*p);
+        EXPECT_EQ(StrayOrWrongRemarks(*p), "");
+        const std::string n = RawDb(p->db).One("SELECT count(*) FROM case_data");
+        EXPECT_TRUE(n == "5" || n == "305") << n;
+        stored += n == "305";
+        not_stored += n == "5";
+        EXPECT_EQ(OtherFilesOfDat(*p), "");
+      });
+  EXPECT_GT(not_stored, 0);
+}
+
+// An export killed at any moment leaves in the user's folder the finished
+// file or nothing, once the program has started again.
+TEST(Export, KilledAtAnyMomentLeavesNoPartFile) {
+  Program p;
+  AddMany(p, 600);
+  TempDir out;
+  KillLoop(
+      12, 19,
+      [&] {
+        for (auto& e : fs::directory_iterator(out.path())) fs::remove_all(e.path());
+        for (auto& e : fs::directory_iterator(p.app + "dat"))
+          if (e.path().string() != p.db) fs::remove_all(e.path());
+      },
+      [&] {
+        MRecordBase s;
+        s.OpenBase(p.db, false, p.app);
+        return s.ExportDb(out.File("e.db"), {}, true) == 600 ? 0 : 1;
+      },
+      [&] {
+        Restart(p);
+        const auto files = Files(out.path());
+        if (!files.empty()) {
+          EXPECT_EQ(files.size(), 1u);
+          EXPECT_EQ(files.begin()->first, "e.db");
+          EXPECT_EQ(RawDb(out.File("e.db")).One("SELECT count(*) FROM case_data"), "600");
+        }
+        EXPECT_EQ(OtherFilesOfDat(p), "");
+      });
+}
+
+// Temporary files of a remark write cut short (a case being added) and a
+// compaction file that was never renamed go at the next start; files that
+// only look alike stay.
+TEST(Leftovers, TheNextStartRemovesWhatKilledOperationsWrote) {
+  Program p;
+  p.Add(Sample("甲"));
+  for (const char* n : {"甲_202403050807.rtf.tmp-Ab12Cd", "乙_202403050807.rtf.part"})
+    WriteFileBytes(p.remarks + n, "{\\rtf1 half");
+  for (const char* n : {"notes.tmp-Ab12Cd", "甲.rtf.tmp-12", "甲.rtf.tmp-Ab12C!"}) WriteFileBytes(p.remarks + n, "mine");
+  WriteFileBytes(p.store.CompactPath(), "half a store");
+  WriteFileBytes(p.store.CompactPath() + "-journal", "journal");
+  Restart(p);
+  std::vector<std::string> names;
+  for (auto& [n, d] : Files(p.remarks)) names.push_back(n);
+  EXPECT_EQ(names, (std::vector<std::string>{"notes.tmp-Ab12Cd", "甲.rtf.tmp-12", "甲.rtf.tmp-Ab12C!",
+                                             "甲_202403050807.rtf"}));
+  EXPECT_FALSE(fs::exists(p.store.CompactPath()));
+  EXPECT_FALSE(fs::exists(p.store.CompactPath() + "-journal"));
 }
