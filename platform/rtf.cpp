@@ -163,6 +163,10 @@ struct FontEntry {
 
 constexpr size_t kMaxDepth = 4096;
 constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
+// Largest \fs taken, in half points: 1638 points, the most a Windows rich
+// edit control shows. Larger values (up to 2^31 - 1 as parsed) are brought
+// down to it before any arithmetic on the size.
+constexpr int kMaxHalfPoints = 3276;
 
 class RtfReader {
  public:
@@ -392,7 +396,7 @@ class RtfReader {
              w == "ulthdash" || w == "ulthdashd" || w == "ulthdashdd" || w == "ulthldash" ||
              w == "ululdbwave" || w == "ulw" || w == "ulwave")
       s.underline = !hasParam || p != 0;
-    else if (w == "fs") s.halfPoints = p > 0 ? p : 24;
+    else if (w == "fs") s.halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
     else if (w == "cf") s.colour = p;
     else if (w == "f") s.font = p;
     else if (w == "uc") s.uc = std::max(0, p);

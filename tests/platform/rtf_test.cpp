@@ -121,6 +121,40 @@ TEST(Rtf, CodePagesAndFallbacks) {
   }
 }
 
+TEST(Rtf, HugeNumbersAreBroughtIntoRange) {
+  // Sizes past 1638 points (3276 half points) read as 1638 points (the
+  // document's default is 9 points, RTF's 12). Numbers past 2^31 - 1 in the
+  // other words read as their clamped value: a colour past the table, a
+  // replacement character, a fallback skip that ends at the next control
+  // word, an unknown charset; and what was read writes back unchanged.
+  struct Case {
+    const char* rtf;
+    const char* text;
+    int size;
+  } cases[] = {
+      {"{\\rtf1\\fs99999999999 x}", "x", 1638},
+      {"{\\rtf1\\fs2147483647 x}", "x", 1638},
+      {"{\\rtf1\\fs3277 x}", "x", 1638},
+      {"{\\rtf1\\fs3275 x}", "x", 1638},
+      {"{\\rtf1\\fs3 x}", "x", 2},
+      {"{\\rtf1\\fs-99999999999 x}", "x", 12},
+      {"{\\rtf1{\\colortbl ;\\red99999999999;}\\cf99999999999 x}", "x", 12},
+      {"{\\rtf1\\uc0\\u99999999999\\u-99999999999 x}", "\uFFFD\uFFFDx", 12},
+      {"{\\rtf1\\uc99999999999\\u65 BC\\par D}", "A\nD", 12},
+      {"{\\rtf1{\\fonttbl{\\f99999999999\\fcharset99999999999 X;}}\\f99999999999\\'41}", "A", 12},
+  };
+  for (const Case& c : cases) {
+    RichDocument d = Blank();
+    ASSERT_TRUE(ReadRtf(c.rtf, d)) << c.rtf;
+    EXPECT_EQ(d.PlainText("\n"), c.text) << c.rtf;
+    ASSERT_FALSE(d.Spans().empty()) << c.rtf;
+    EXPECT_EQ(d.Spans().back().attr.size, c.size) << c.rtf;
+    RichDocument back = Blank();
+    ASSERT_TRUE(ReadRtf(WriteRtf(d), back)) << c.rtf;
+    EXPECT_TRUE(back == d) << c.rtf;
+  }
+}
+
 TEST(Rtf, RefusesWhatIsNotRtf) {
   RichDocument d = Blank();
   d.Append("old");
