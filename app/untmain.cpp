@@ -746,12 +746,12 @@ void TFrmMain::OpenCaseStore() {
   if (!store) return;
   const std::string path = ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db";
   if (store->OpenBase(path, true, ctx_.appDir) != 0) prompter_.Plain(store->ErrorText);
+  if (!store->OpenNotice.empty()) prompter_.Plain(store->OpenNotice);
 
-  // The newest cases: ids from the last one handed out down, at most 1000
-  // (deleted ids simply have no case).
+  // The newest cases: the stored ids from the highest down, at most 1000.
   const int maxId = store->GetMaxId();
   std::vector<int> ids;
-  for (int id = maxId; id >= 1 && ids.size() < kStartCases; --id) ids.push_back(id);
+  if (maxId > 0) store->ReadCaseIds(ids, true, static_cast<int>(kStartCases));
   TCaseTree::Hooks hooks;
   hooks.setCaption = [this](const std::string& s) { setWindowTitle(Q(s)); };
   hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

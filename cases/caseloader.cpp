@@ -1,5 +1,7 @@
 #include "cases/caseloader.h"
 
+#include <algorithm>
+
 bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TCaseLoadResult& out) {
   out = TCaseLoadResult{};
   MRecordBase store;
@@ -7,9 +9,13 @@ bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TC
     out.error = store.ErrorText;
     return false;
   }
+  // The stored rows from the newest down, not every id below the last.
   std::vector<int> ids;
-  ids.reserve(req.lastId > 0 ? static_cast<size_t>(req.lastId) : 0);
-  for (int id = req.lastId; id >= 1; --id) ids.push_back(id);
+  if (!store.ReadCaseIds(ids, true)) {
+    out.error = store.ErrorText;
+    return false;
+  }
+  ids.erase(ids.begin(), std::find_if(ids.begin(), ids.end(), [&](int id) { return id <= req.lastId; }));
   if (!ReadTreeItems(store, ids, req.sort, req.surnameText, out.items, out.classes, &stop)) {
     out.items.clear();
     out.classes.clear();

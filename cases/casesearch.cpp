@@ -113,22 +113,26 @@ bool MRecordBase::SearchRecords(const TCaseSearchCond& cond, std::vector<int>& i
   ids.clear();
   if (!OpenDb()) return false;
   const bool reading = BeginReadTransaction();
+  std::vector<int> stored;
+  bool ok = ReadCaseIds(stored);
   TRecordData rec;
-  for (int id = 1; id <= PrimaryId; ++id)
+  for (int id : stored)
     if (GetRecordNoOpen(id, rec) && CaseMatches(cond, rec)) ids.push_back(id);
   if (reading) CommitTransaction();
   CloseDb();
-  return true;
+  return ok;
 }
 
 bool MRecordBase::FindText(const std::vector<std::string>& keywords, std::vector<int>& ids) {
   ids.clear();
   if (!OpenDb()) return false;
   const bool reading = BeginReadTransaction();
+  std::vector<int> stored;
+  bool ok = ReadCaseIds(stored);
   TRecordData rec;
-  for (int id = 1; id <= PrimaryId; ++id)
+  for (int id : stored)
     if (GetRecordNoOpen(id, rec) && TextsHoldKeywords(RecordToTexts(rec), keywords)) ids.push_back(id);
   if (reading) CommitTransaction();
   CloseDb();
-  return true;
+  return ok;
 }

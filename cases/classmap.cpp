@@ -12,9 +12,14 @@ bool TClassMap::Load(MRecordBase& store, std::vector<std::string>& listed) {
   for (const std::string& c : listed) Map.emplace(c, std::vector<int>{});
   if (!store.OpenDb()) return false;
   const bool reading = store.BeginReadTransaction();
+  std::vector<int> ids;
+  if (!store.ReadCaseIds(ids)) {
+    if (reading) store.CommitTransaction();
+    store.CloseDb();
+    return false;
+  }
   TRecordData rec;
-  const int last = store.GetMaxId();
-  for (int id = 1; id <= last; ++id) {
+  for (int id : ids) {
     if (!store.GetRecordNoOpen(id, rec)) continue;
     auto [it, made] = Map.try_emplace(rec.className);
     if (made) Changed = true;

@@ -24,6 +24,9 @@ namespace {
 // Texts the user sees.
 constexpr const char kOpenFailed[] = "无法创建或者打开数据库！";
 constexpr const char kNotCaseStore[] = "这不是案例数据库，或者数据库文件已经损坏！";
+constexpr const char kStoreDamaged[] = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
+constexpr const char kFileDamaged[] = "数据库文件已经损坏！";
+constexpr const char kDamagedRows[] = "案例数据库中有 %lld 个案例的编号已经损坏（超出 1 到 2147483646），这些案例无法打开，已经跳过；整理数据可以给它们新的编号。";
 constexpr const char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
 constexpr const char kAddFailed[] = "无法保存案例！";
 constexpr const char kPrimaryIdFailed[] = "无法更新主键id！";
@@ -64,7 +67,11 @@ constexpr const char kSelectCase[] = "SELECT * FROM case_data WHERE id = ?1";
 constexpr const char kDeleteCase[] = "DELETE FROM case_data WHERE id = ?1";
 constexpr const char kSelectPrimaryId[] = "SELECT primaryId FROM case_extra LIMIT 1";
 constexpr const char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
-constexpr const char kSelectMaxId[] = "SELECT MAX(id) FROM case_data";
+// Only ids in 1..kMaxCaseId are cases; others are damaged rows.
+constexpr const char kSelectMaxId[] = "SELECT MAX(id) FROM case_data WHERE id BETWEEN 1 AND 2147483646";
+constexpr const char kCountDamaged[] =
+    "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
+static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
 
 enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
 
@@ -213,6 +220,10 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     ++depth_;
     return true;
   }
+  if (!refused_.empty()) {
+    ErrorText = refused_;
+    return false;
+  }
   if (DbPath.empty()) {
     ErrorText = kOpenFailed;
     return false;
@@ -305,12 +316,15 @@ std::string MRecordBase::SqlMessage() const {
   return db_ ? std::string(sqlite3_errmsg(db_)) : std::string();
 }
 
+void MRecordBase::FailText(const char* text) { ErrorText = refused_.empty() ? std::string(text) : refused_; }
+
 void MRecordBase::SetOpenError(int rc, const std::string& detail) {
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
       ErrorText = kNotCaseStore;
+      refused_ = kNotCaseStore;
       break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -362,10 +376,12 @@ bool MRecordBase::CreateTables(bool data, bool extra) {
 int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
   Disconnect();
   readOnly_ = false;
+  refused_.clear();
   DbPath = path;
   ProgramDir = WithSlash(programDir);
   PrimaryId = 0;
   ErrorText.clear();
+  OpenNotice.clear();
 
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
@@ -390,8 +406,21 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     }
   } else {
     if (!Connect(false)) return -1;
+    // Every page before anything is written: a damaged file stays as it is.
+    std::string detail;
+    int rc = QuickCheckNoOpen(detail);
+    if (rc != SQLITE_OK) {
+      Disconnect();
+      if (rc == SQLITE_CORRUPT) {
+        ErrorText = kStoreDamaged;
+        refused_ = kStoreDamaged;
+      } else {
+        SetOpenError(rc, detail);
+      }
+      return -1;
+    }
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
     bool hasData = false, hasExtra = false, hasOther = false;
     if (rc == SQLITE_OK) rc = SQLITE_ROW;
     while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -411,6 +440,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     if (!hasData && !hasExtra && hasOther) {
       // Another program's database: not ours to add tables to.
       ErrorText = kNotCaseStore;
+      refused_ = kNotCaseStore;
       Disconnect();
       return -1;
     }
@@ -446,8 +476,14 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
       SetOpenError(rc, detail);
       return -1;
     }
+    long long damaged = 0;
+    if (CountDamagedRows(damaged) && damaged > 0) {
+      char text[512];
+      std::snprintf(text, sizeof text, kDamagedRows, damaged);
+      OpenNotice = text;
+    }
     if (maxId > PrimaryId) {
-      PrimaryId = static_cast<int>(std::min<long long>(maxId, INT_MAX));
+      PrimaryId = static_cast<int>(maxId);
       if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
         sqlite3_bind_int64(s, 1, PrimaryId);
         sqlite3_step(s);  // a read-only store keeps the old value; the next add writes it
@@ -506,8 +542,100 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
   Disconnect();
   if (id < 0) return -1;
   // Without a case table there is no case to read.
-  PrimaryId = hasData ? static_cast<int>(std::min<long long>(std::max<long long>(id, maxId), INT_MAX)) : 0;
+  PrimaryId = hasData ? static_cast<int>(std::max<long long>(id, maxId)) : 0;
   return 0;
+}
+
+bool MRecordBase::CountDamagedRows(long long& count) {
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_prepare_v2(db_, kCountDamaged, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
+  count = ok ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  return ok;
+}
+
+// SQLITE_OK when every page passes, SQLITE_CORRUPT when one does not (detail
+// the first finding), or the code of the failure that kept the check from
+// running (detail SQLite's message).
+int MRecordBase::QuickCheckNoOpen(std::string& detail) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    detail = std::string(ColumnText(s, 0));
+    rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+  } else {
+    detail = SqlMessage();
+    if (rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+bool MRecordBase::CheckPages(bool* damaged) {
+  if (damaged) *damaged = false;
+  if (!Connect(false)) return false;
+  std::string detail;
+  int rc = QuickCheckNoOpen(detail);
+  Disconnect();
+  if (rc == SQLITE_OK) return true;
+  const int code = rc & 0xFF;
+  const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
+  if (damaged) *damaged = bad;
+  if (rc == SQLITE_CORRUPT) ErrorText = kFileDamaged;
+  else SetOpenError(rc, detail);
+  return false;
+}
+
+bool MRecordBase::ReadCaseIds(std::vector<int>& ids, bool newestFirst, int limit) {
+  ids.clear();
+  if (!Connect(false)) return false;
+  std::string sql = "SELECT id FROM case_data WHERE id BETWEEN 1 AND 2147483646 ORDER BY id";
+  if (newestFirst) sql += " DESC";
+  if (limit > 0) sql += " LIMIT " + std::to_string(limit);
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      // A table without the primary key may repeat an id, or hold one that
+      // is no integer; each case is read once, by its whole-number id.
+      if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) continue;
+      long long id = sqlite3_column_int64(s, 0);
+      if (id < 1 || id > kMaxCaseId || (!ids.empty() && ids.back() == id)) continue;
+      ids.push_back(static_cast<int>(id));
+    }
+  }
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) {
+    ErrorText = SqlMessage();
+    ids.clear();
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return ok;
+}
+
+bool MRecordBase::ReadDamagedIds(std::vector<long long>& ids) {
+  ids.clear();
+  if (!Connect(false)) return false;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_,
+                              "SELECT id FROM case_data WHERE typeof(id) = 'integer' AND "
+                              "NOT (id BETWEEN 1 AND 2147483646) ORDER BY id",
+                              -1, &s, nullptr);
+  if (rc == SQLITE_OK)
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      long long id = sqlite3_column_int64(s, 0);
+      if (ids.empty() || ids.back() != id) ids.push_back(id);
+    }
+  bool ok = rc == SQLITE_DONE;
+  if (!ok) {
+    ErrorText = SqlMessage();
+    ids.clear();
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return ok;
 }
 
 bool MRecordBase::ReadMaxId(long long& maxId) {
@@ -536,13 +664,17 @@ int MRecordBase::ReadPrimaryIdNoOpen() {
     return -1;
   }
   long long v = -1;
-  bool ok = rc == SQLITE_ROW && ParseInt(ColumnText(s, 0), 0, INT_MAX, v);
+  bool ok = rc == SQLITE_ROW && (sqlite3_column_type(s, 0) == SQLITE_INTEGER
+                                     ? (v = sqlite3_column_int64(s, 0), true)
+                                     : ParseInt(ColumnText(s, 0), LLONG_MIN, LLONG_MAX, v));
   sqlite3_reset(s);
   if (!ok) {
     ErrorText = kPrimaryIdUnreadable;
     return -1;
   }
-  return static_cast<int>(v);
+  // A damaged value counts as none: the highest stored id takes its place
+  // (OpenBase writes it back, as does the next add).
+  return v < 0 || v > kMaxCaseId ? 0 : static_cast<int>(v);
 }
 
 int MRecordBase::ReadPrimaryId() {
@@ -576,7 +708,7 @@ bool MRecordBase::TableExists(const std::string& name) {
 int MRecordBase::AddRecord(TRecordData& rec) {
   if (!Connect(false)) {
     rec.id = PrimaryId + 1;
-    ErrorText = kAddFailed;
+    FailText(kAddFailed);
     return -1;
   }
   int id = AddRecordNoOpen(rec);
@@ -610,7 +742,7 @@ int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
   long long maxId = 0;
   if (!ReadMaxId(maxId)) return fail(kAddFailed);
   next = std::max({next, static_cast<long long>(stored), maxId}) + 1;
-  if (next > INT_MAX) return fail(kAddFailed);
+  if (next > kMaxCaseId) return fail(kAddFailed);
   rec.id = static_cast<int>(next);
 
   sqlite3_stmt* s = Prepare(kInsert, kInsertCase);
@@ -634,7 +766,7 @@ int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
 
 bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
   if (!Connect(false)) {
-    ErrorText = kModifyFailed;
+    FailText(kModifyFailed);
     return false;
   }
   bool ok = ModifyRecordNoOpen(id, rec);
@@ -660,7 +792,7 @@ bool MRecordBase::ModifyRecordNoOpen(int id, const TRecordData& rec) {
 
 bool MRecordBase::DeleteRecord(int id) {
   if (!Connect(false)) {
-    ErrorText = kDeleteFailed;
+    FailText(kDeleteFailed);
     return false;
   }
   bool ok = DeleteRecordNoOpen(id);
@@ -691,7 +823,9 @@ bool MRecordBase::GetRecord(int id, TRecordData& rec) {
   return ok;
 }
 
-bool MRecordBase::GetRecordNoOpen(int id, TRecordData& rec) {
+bool MRecordBase::GetRecordNoOpen(int id, TRecordData& rec) { return GetRowNoOpen(id, rec); }
+
+bool MRecordBase::GetRowNoOpen(long long id, TRecordData& rec) {
   sqlite3_stmt* s = nullptr;
   if (db_) {
     const bool fresh = stmts_[kGet] == nullptr;
@@ -761,7 +895,7 @@ bool MRecordBase::GetClassList(std::vector<std::string>& list) {
 
 bool MRecordBase::SetClassList(const std::vector<std::string>& list) {
   if (!Connect(false)) {
-    ErrorText = kClassListFailed;
+    FailText(kClassListFailed);
     return false;
   }
   sqlite3_stmt* s = nullptr;
@@ -971,7 +1105,9 @@ bool MRecordBase::RebuildRemarkFiles() {
   TRecordData rec;
   std::string path;
   bool complete = true;
-  for (int id = 1; id <= last; ++id) {
+  std::vector<int> ids;
+  if (!ReadCaseIds(ids)) complete = false;  // the stored rows, not every id up to the last
+  for (int id : ids) {
     ErrorText.clear();
     if (!GetRecordNoOpen(id, rec)) {
       if (!ErrorText.empty()) complete = false;

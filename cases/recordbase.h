@@ -43,6 +43,12 @@ inline constexpr std::string_view kCaseStoreType = "KavroData";
 // Longest file name, in bytes, the file systems of the program folder take.
 inline constexpr size_t kMaxFileNameBytes = 255;
 
+// The highest case id a store may hold: 2^31 - 2, so that the next id and
+// every loop bound stay inside a 32-bit int. A row whose id lies outside
+// 1..kMaxCaseId is damaged: it is skipped by every reading and reported
+// once, when the store is opened.
+inline constexpr int kMaxCaseId = 2147483646;
+
 // The 15 classes of a new store, in order.
 const std::vector<std::string>& DefaultClassList();
 
@@ -60,6 +66,9 @@ class MRecordBase {
   std::string DbPath;      // the database file
   int PrimaryId = 0;       // the last case id handed out; 0 in a new store
   std::string ErrorText;   // the last error
+  // What the user should hear once after OpenBase succeeded (damaged rows
+  // that are skipped); empty when nothing.
+  std::string OpenNotice;
 
   // Opens or creates the store at path. 0 on success, -1 on failure. A
   // missing file becomes a new store; a file holding neither table gets both.
@@ -82,6 +91,15 @@ class MRecordBase {
 
   int GetMaxId() const { return PrimaryId; }
 
+  // The ids of the stored cases (rows with an id in 1..kMaxCaseId), in
+  // ascending order, or descending when newestFirst; at most limit of them
+  // when limit > 0. Works inside a bracket or opens and closes by itself.
+  // False when the store cannot be read (ErrorText says why).
+  bool ReadCaseIds(std::vector<int>& ids, bool newestFirst = false, int limit = 0);
+  // SQLite's quick check of every page of the file; false with ErrorText
+  // when the file is damaged (then *damaged is set) or cannot be read.
+  bool CheckPages(bool* damaged = nullptr);
+
   // Stores the record as a new case with id PrimaryId + 1 (written into the
   // record also when storing fails); returns the id or -1.
   int AddRecord(TRecordData& rec);
@@ -97,6 +115,11 @@ class MRecordBase {
   // ErrorText untouched) or the query failed (ErrorText says why).
   bool GetRecord(int id, TRecordData& rec);
   bool GetRecordNoOpen(int id, TRecordData& rec);
+  // The same for a row whose id may lie outside 1..kMaxCaseId.
+  bool GetRowNoOpen(long long id, TRecordData& rec);
+  // The whole-number ids of the damaged rows (outside 1..kMaxCaseId),
+  // ascending; inside a bracket or by itself.
+  bool ReadDamagedIds(std::vector<long long>& ids);
 
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
   // the connection closes with the outermost CloseDb.
@@ -221,6 +244,10 @@ class MRecordBase {
   sqlite3_stmt* Prepare(int slot, const char* sql);
   bool Exec(const char* sql);
   bool ReadMaxId(long long& maxId);
+  bool CountDamagedRows(long long& count);
+  int QuickCheckNoOpen(std::string& detail);
+  // ErrorText after a failed Connect: the refusal of a refused store, else text.
+  void FailText(const char* text);
   bool CreateTables(bool data, bool extra);
   std::string SqlMessage() const;
   int ReadPrimaryIdNoOpen();
@@ -252,13 +279,17 @@ class MRecordBase {
   std::string ClearNote() const { return DbPath + ".clearing"; }
   std::string ConvertNote() const { return DbPath + ".convert"; }
   // Builds a new store at target holding, in id order, the cases wanted()
-  // accepts and the classes they use. Returns how many were copied; 0 with
-  // ErrorText (emptyText when none was wanted) after removing target.
+  // accepts and the classes they use; withDamaged: the damaged rows too,
+  // after the cases (they get new ids like every case). Returns how many
+  // were copied; 0 with ErrorText (emptyText when none was wanted) after
+  // removing target.
   int CopyCasesTo(const std::string& target, const std::function<bool(const TRecordData&)>& wanted,
-                  const char* progressLabel, const char* emptyText, TStoreProgress* progress);
+                  const char* progressLabel, const char* emptyText, TStoreProgress* progress,
+                  bool withDamaged = false);
 
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;  // OpenSource: every connection read-only
+  std::string refused_;    // why OpenBase refused the file; empty when it did not
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
   int busyMs_ = 3000;

@@ -42,6 +42,9 @@ constexpr const char kCompactNone[] = "没有可以整理的案例！";
 constexpr const char kRenameFailed[] = "无法更改文件名！";
 constexpr const char kCompactLeftover[] = "无法删除上次整理留下的文件：";
 constexpr const char kStoreInUse[] = "数据库正被其他程序使用，请稍后再试！";
+constexpr const char kBackupDamaged[] = "案例数据库文件已经损坏，无法备份！";
+constexpr const char kRestoreDamaged[] = "备份的数据库文件已经损坏，无法还原！";
+constexpr const char kImportDamaged[] = "导入的数据库文件已经损坏，无法导入！";
 
 constexpr const char kBackupMarker[] = "save.txt";
 constexpr const char kPart[] = ".part";
@@ -119,7 +122,17 @@ bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to) {
 
 bool MRecordBase::BackupData(const std::string& targetFolder) {
   const std::string target = fsx::WithSlash(targetFolder);
-  if (!RecoverJournal() || !CopyDatabase(DbPath, target + std::string(DbBaseName) + ".db")) {
+  if (!refused_.empty()) {
+    ErrorText = refused_;
+    return false;
+  }
+  // A damaged store copied would pass for a sound backup.
+  bool damaged = false;
+  if (!RecoverJournal() || !CheckPages(&damaged)) {
+    ErrorText = damaged ? kBackupDamaged : kCopyDbFailed;
+    return false;
+  }
+  if (!CopyDatabase(DbPath, target + std::string(DbBaseName) + ".db")) {
     ErrorText = kCopyDbFailed;
     return false;
   }
@@ -189,6 +202,11 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
       ErrorText = check.ErrorText;
       return false;
     }
+    bool damaged = false;
+    if (!check.CheckPages(&damaged)) {
+      ErrorText = damaged ? std::string(kRestoreDamaged) : check.ErrorText;
+      return false;
+    }
   }
   if (!RecoverJournal()) {
     ErrorText = kStoreInUse;
@@ -256,6 +274,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     return false;
   }
   fsx::RemoveTree(aside);
+  refused_.clear();  // the refused file is gone
   RebuildRemarkFiles();
   int last = ReadPrimaryId();
   if (last >= 0) PrimaryId = last;
@@ -267,6 +286,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
 // finished by the next start.
 void MRecordBase::ClearData() {
   Disconnect();
+  refused_.clear();
   const std::string note = ClearNote();
   fsx::RemoveFile(DbPath + "-journal");
   if (!fsx::IsFile(DbPath) || !fsx::Rename(DbPath, note)) {
@@ -355,6 +375,11 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     ErrorText = kImportOpenFailed;
     return 0;
   }
+  bool damaged = false;
+  if (!src.CheckPages(&damaged)) {
+    ErrorText = damaged ? kImportDamaged : kImportOpenFailed;
+    return 0;
+  }
   if (!src.CheckBaseType(kCaseStoreType)) {
     ErrorText = kImportWrongType;
     return 0;
@@ -396,9 +421,11 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     return 0;
   };
 
+  std::vector<int> ids;
+  if (!src.ReadCaseIds(ids)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
   int added = 0;
   TRecordData rec;
-  for (int id = 1; id <= last; ++id) {
+  for (int id : ids) {
     src.ErrorText.clear();
     if (!src.GetRecordNoOpen(id, rec)) {
       if (!src.ErrorText.empty()) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
@@ -437,7 +464,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
 int MRecordBase::CopyCasesTo(const std::string& target,
                              const std::function<bool(const TRecordData&)>& wanted,
                              const char* progressLabel, const char* emptyText,
-                             TStoreProgress* progress) {
+                             TStoreProgress* progress, bool withDamaged) {
   MRecordBase out;
   if (out.OpenBase(target, false, ProgramDir) != 0) {
     ErrorText = out.ErrorText;
@@ -469,8 +496,10 @@ int MRecordBase::CopyCasesTo(const std::string& target,
   const int last = PrimaryId;
   int count = 0;
   std::vector<std::string> used;
+  std::vector<int> ids;
+  if (!ReadCaseIds(ids)) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
   TRecordData rec;
-  for (int id = 1; id <= last; ++id) {
+  for (int id : ids) {
     ErrorText.clear();
     if (!GetRecordNoOpen(id, rec)) {
       if (!ErrorText.empty()) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
@@ -481,6 +510,15 @@ int MRecordBase::CopyCasesTo(const std::string& target,
     ++count;
     AddMissing(used, rec.className);
     Progress(progress, progressLabel, count, last);
+  }
+  // A case under a damaged id is not lost: it gets the next new id.
+  std::vector<long long> damaged;
+  if (withDamaged && !ReadDamagedIds(damaged)) return finish(std::string(kReadFailed) + "（" + ErrorText + "）");
+  for (long long id : damaged) {
+    if (!GetRowNoOpen(id, rec) || !wanted(rec)) continue;
+    if (out.AddRecordNoOpen(rec) < 0) return finish(out.ErrorText);
+    ++count;
+    AddMissing(used, rec.className);
   }
   if (count == 0) return finish(emptyText);
   if (!out.SetClassList(used)) return finish(out.ErrorText);
@@ -539,7 +577,7 @@ int MRecordBase::CompactDb(TStoreProgress* progress) {
     return 0;
   }
   const int count =
-      CopyCasesTo(back, [](const TRecordData&) { return true; }, "整理进度：", kCompactNone, progress);
+      CopyCasesTo(back, [](const TRecordData&) { return true; }, "整理进度：", kCompactNone, progress, true);
   if (count == 0) return 0;
   // The one step that changes the store: the new file takes its name.
   if (!fsx::Rename(back, DbPath)) {

@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "cases/casesearch.h"
+#include "cases/classmap.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
 #include "faultsteps.h"
@@ -829,4 +831,117 @@ TEST(Leftovers, TheNextStartRemovesWhatKilledOperationsWrote) {
                                              "甲_202403050807.rtf"}));
   EXPECT_FALSE(fs::exists(p.store.CompactPath()));
   EXPECT_FALSE(fs::exists(p.store.CompactPath() + "-journal"));
+}
+
+// ---------------------------------------------------------------------------
+// Damaged stores and damaged ids
+
+namespace {
+
+// 30 cases whose file then loses the tail of its last page, as a copy cut
+// short does: the table list still reads, some cases do not.
+std::string TruncatedStore(Program& p) {
+  for (int i = 0; i < 30; ++i) {
+    TRecordData r = Sample("案" + std::to_string(i));
+    r.remarkText = std::string(300, 'a' + i % 26);
+    p.Add(r, false);
+  }
+  const std::string good = ReadFileBytes(p.db);
+  return good.substr(0, good.size() - 2920);  // 17,560 of 20,480 bytes, say
+}
+
+}  // namespace
+
+TEST(Damaged, StoresAndSourcesThatFailTheQuickCheckAreRefusedUntouched) {
+  Program bad;
+  const std::string cut = TruncatedStore(bad);
+  WriteFileBytes(bad.db, cut);
+  ASSERT_EQ(RawDb(bad.db).One("SELECT count(*) FROM sqlite_master"), "2");  // only the pages are damaged
+
+  // Opening: refused, and so is everything after it; the file stays as it is.
+  MRecordBase s;
+  EXPECT_EQ(s.OpenBase(bad.db, false, bad.app), -1);
+  const std::string refused = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
+  EXPECT_EQ(s.ErrorText, refused);
+  TRecordData r = Sample("新");
+  EXPECT_EQ(s.AddRecord(r), -1);
+  EXPECT_EQ(s.ErrorText, refused);
+  std::vector<std::string> classes;
+  EXPECT_FALSE(s.GetClassList(classes));
+  EXPECT_EQ(s.ErrorText, refused);
+  EXPECT_EQ(ReadFileBytes(bad.db), cut);
+  EXPECT_FALSE(fs::exists(bad.db + "-journal"));
+
+  // Backup of a store damaged after it was opened: no copy is made.
+  TempDir target;
+  bad.WriteRemark("a", "a");
+  EXPECT_FALSE(bad.store.BackupData(target.path()));
+  EXPECT_EQ(bad.store.ErrorText, "案例数据库文件已经损坏，无法备份！");
+  EXPECT_FALSE(fs::exists(target.File("Kavro.db")));
+
+  // Restore from and import of a damaged file: the healthy store is kept.
+  auto p = FiveCases();
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  WriteFileBytes(backup.File("Kavro.db"), cut);
+  const Snapshot before = p->Take();
+  EXPECT_FALSE(p->store.RestoreData(backup.path()));
+  EXPECT_EQ(p->store.ErrorText, "备份的数据库文件已经损坏，无法还原！");
+  EXPECT_EQ(p->store.ImportDb(backup.File("Kavro.db")), 0);
+  EXPECT_EQ(p->store.ErrorText, "导入的数据库文件已经损坏，无法导入！");
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+  EXPECT_EQ(ReadFileBytes(backup.File("Kavro.db")), cut);
+}
+
+// A row whose id lies outside 1..2^31-2 is a damaged row: every loop walks
+// the stored rows (a high but sound id costs nothing) and skips it, the
+// opening reports it once, adding goes on, and compaction gives it a new
+// id. Run in a child with an alarm: a loop over the range of ids would not end.
+TEST(Damaged, IdsOutsideTheRangeAreSkippedByEveryLoop) {
+  for (const char* badId : {"2147483647", "9223372036854775807", "0", "-7"}) {
+    SCOPED_TRACE(badId);
+    Program p;
+    const char* classes[] = {"出行", "疾病", "出行"};
+    for (int i = 0; i < 3; ++i) p.Add(Sample("人" + std::to_string(i), classes[i]));
+    {
+      RawDb raw(p.db);
+      ASSERT_TRUE(raw.Exec("INSERT INTO case_data SELECT 2000000000, name || '高', sex, className, dateY, dateNum, "
+                           "dateStyle, addrInd, addrName, addrNum, remarkFile, tag1, tag2, selPanel, event, juMode, "
+                           "remarkText FROM case_data WHERE id = 2"));
+      ASSERT_TRUE(raw.Exec(std::string("INSERT INTO case_data SELECT ") + badId +
+                           ", '坏', sex, '天气', dateY, dateNum, dateStyle, addrInd, addrName, addrNum, remarkFile, "
+                           "tag1, tag2, selPanel, event, juMode, remarkText FROM case_data WHERE id = 1"));
+      ASSERT_TRUE(raw.Exec(std::string("UPDATE case_extra SET primaryId = ") + badId));
+    }
+    const std::string app = p.app, db = p.db;
+    int rc = RunInChild([&] {
+      alarm(20);
+      MRecordBase s;
+      if (s.OpenBase(db, false, app) != 0) return 1;
+      if (s.OpenNotice.find("有 1 个案例的编号已经损坏") == std::string::npos) return 2;
+      if (s.GetMaxId() != 2000000000) return 3;
+      const std::vector<int> stored = {1, 2, 3, 2000000000};
+      std::vector<int> ids;
+      if (!s.ReadCaseIds(ids) || ids != stored) return 4;
+      TCaseSearchCond cond;
+      if (!s.SearchRecords(cond, ids) || ids != stored) return 5;
+      if (!s.FindText({"人"}, ids) || ids != std::vector<int>({1, 2, 3, 2000000000})) return 6;
+      TClassMap map;
+      std::vector<std::string> listed;
+      if (!map.Load(s, listed) || map.Map["出行"] != std::vector<int>({1, 3}) || map.Map.count("天气") == 0 ||
+          !map.Map["天气"].empty())
+        return 7;
+      TRecordData r = Sample("新");
+      if (s.AddRecord(r) != 2000000001) return 8;
+      if (s.ExportDb(app + "out.db", {}, true) != 5) return 9;
+      if (!s.RebuildRemarkFiles()) return 10;
+      if (s.CompactDb() != 6) return 11;
+      return 0;
+    });
+    EXPECT_EQ(rc, 0);
+    RawDb raw(p.db);
+    EXPECT_EQ(raw.One("SELECT group_concat(id || name) FROM case_data"), "1人0,2人1,3人2,4人1高,5新,6坏");
+    EXPECT_EQ(raw.One("SELECT count(*) FROM case_data"), "6");
+    EXPECT_EQ(RawDb(p.app + "out.db").One("SELECT group_concat(id || name) FROM case_data"), "1人0,2人1,3人2,4人1高,5新");
+  }
 }
