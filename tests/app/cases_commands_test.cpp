@@ -85,8 +85,9 @@ class CaseCommands : public ::testing::Test {
       if (files) WriteRemarkText(dir.File("Kavro_f/" + r.remarkFile + ".rtf"), "文件里的评语" + r.name.Str(), false);
     }
   }
-  // classView: the tree by class (else the list).
-  std::unique_ptr<TFrmMain> Start(bool classView = false) {
+  // classView: the tree by class (else the list). keepMessages: what the
+  // start-up said stays in the prompter.
+  std::unique_ptr<TFrmMain> Start(bool classView = false, bool keepMessages = false) {
     WriteFileBytes(dir.File("dat/kvinit.ini"), classView ? "[tree]\r\nshowStyle=0\r\n" : "[tree]\r\nshowStyle=1\r\n");
     TMainContext ctx;
     ctx.prompter = &prompter;
@@ -105,7 +106,7 @@ class CaseCommands : public ::testing::Test {
     };
     st.EndProgram = [] {};
     st.OpenFolder = [this](const std::string& f) { opened = f; };
-    prompter.Clear();
+    if (!keepMessages) prompter.Clear();
     return w;
   }
   // A chart cast from the input panel.
@@ -741,4 +742,27 @@ TEST_F(CaseCommands, OpeningACaseWhoseRemarkFileCannotServe) {
     ASSERT_TRUE(ReadRemarkPlainText(dir.File("Kavro_f/" + file + ".rtf"), text));
     EXPECT_EQ(text, "库里的评语" + name);
   }
+}
+
+// A row under the id 2^31 - 1 is a damaged row: the start says so once, the
+// real cases are in the tree, saving goes on and the searches end.
+TEST_F(CaseCommands, ADamagedIdIsReportedOnceAndSkipped) {
+  Store({Case("甲", "出行"), Case("乙", "出行"), Case("丙", "疾病")});
+  Exec("INSERT INTO case_data (id, name, className) VALUES (2147483647, '坏', '出行');"
+       "UPDATE case_extra SET primaryId = 2147483647");
+  auto w = Start(false, true);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0],
+            "案例数据库中有 1 个案例的编号已经损坏（超出 1 到 2147483646），这些案例无法打开，已经跳过；"
+            "整理数据可以给它们新的编号。");
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"丙", "乙", "甲"}));
+  prompter.Clear();
+  Cast(*w);
+  PlanClass("出行");
+  w->SaveCase();
+  EXPECT_EQ(w->CurCaseId, 4) << prompter.LastText();
+  EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1,2,3,4,2147483647");
+  std::vector<int> ids;
+  ASSERT_TRUE(store.FindText({"出行"}, ids));
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 4}));
 }

@@ -325,3 +325,41 @@ TEST_F(Dialogs, BlankStoredClassesAreNeitherListedNorOffered) {
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.FenLei.empty());
 }
+
+// A store refused at opening is refused by every later reading too, with
+// the program's own message: the editor never shows SQLite's English.
+TEST_F(Dialogs, EditClassOnARefusedStoreShowsTheRefusal) {
+  struct Row {
+    const char* what;
+    const char* message;
+  } rows[] = {
+      {"another program's database", "这不是案例数据库，或者数据库文件已经损坏！"},
+      {"damaged pages", "案例数据库文件已经损坏，程序没有改动它，请用备份还原！"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Program p;
+    if (std::string(row.what) == "damaged pages") {
+      WriteFileBytes(p.db, TruncatedStore(p));
+    } else {
+      std::filesystem::remove(p.db);
+      sqlite3* db = nullptr;
+      sqlite3_open(p.db.c_str(), &db);
+      sqlite3_exec(db, "CREATE TABLE photos (id integer primary key, data blob)", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    }
+    const std::string bytes = ReadFileBytes(p.db);
+    MRecordBase store;
+    ASSERT_EQ(store.OpenBase(p.db, false, p.app), -1);
+    const size_t before = prompter.asked().size();
+    {
+      TFrmEditClass d(uiFont, prompter, store);
+      d.show();
+      ASSERT_EQ(prompter.asked().size(), before + 1);
+      EXPECT_EQ(prompter.LastText(), row.message);
+      EXPECT_TRUE(d.LstClass->count() == 0);
+      d.close();
+    }
+    EXPECT_EQ(ReadFileBytes(p.db), bytes);
+  }
+}

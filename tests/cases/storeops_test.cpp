@@ -836,22 +836,6 @@ TEST(Leftovers, TheNextStartRemovesWhatKilledOperationsWrote) {
 // ---------------------------------------------------------------------------
 // Damaged stores and damaged ids
 
-namespace {
-
-// 30 cases whose file then loses the tail of its last page, as a copy cut
-// short does: the table list still reads, some cases do not.
-std::string TruncatedStore(Program& p) {
-  for (int i = 0; i < 30; ++i) {
-    TRecordData r = Sample("案" + std::to_string(i));
-    r.remarkText = std::string(300, 'a' + i % 26);
-    p.Add(r, false);
-  }
-  const std::string good = ReadFileBytes(p.db);
-  return good.substr(0, good.size() - 2920);  // 17,560 of 20,480 bytes, say
-}
-
-}  // namespace
-
 TEST(Damaged, StoresAndSourcesThatFailTheQuickCheckAreRefusedUntouched) {
   Program bad;
   const std::string cut = TruncatedStore(bad);

@@ -152,6 +152,19 @@ struct Program {
   Snapshot Take() const { return storetest::Take(dir.path(), db); }
 };
 
+// Adds 30 cases to p and gives the bytes of its file with the tail of the
+// last page cut off, as a copy cut short leaves it: the table list still
+// reads, some cases do not.
+inline std::string TruncatedStore(Program& p) {
+  for (int i = 0; i < 30; ++i) {
+    TRecordData r = Sample("案" + std::to_string(i));
+    r.remarkText = std::string(300, static_cast<char>('a' + i % 26));
+    p.Add(r, false);
+  }
+  const std::string good = ReadFileBytes(p.db);
+  return good.substr(0, good.size() - 2920);  // 17,560 of 20,480 bytes, say
+}
+
 // The cases of a dump, without the extra row.
 inline std::string CasesOnly(const std::string& dump) { return dump.substr(0, dump.rfind('\n') + 1); }
 
