@@ -156,10 +156,13 @@ void TFrmShowCustom::BtoCustomPanClick() {
   shown.remove(QChar('\r'));
   if (shown.endsWith(QChar('\n'))) shown.chop(1);
   MeoCustomText->setPlainText(shown);
-  // Lines stand one bar's height apart, so the bars of the box join (the
-  // Song face's line height is a pixel taller than its box bar at some
-  // sizes).
-  const int bar = QFontMetrics(MeoCustomText->font()).boundingRect(QChar(0x2502)).height();
+  // Lines stand one em apart (the whole pixels of it), so the bars of the
+  // box, which span the em of the Song face, join; the face's own line
+  // height is a pixel or two taller at some sizes and leaves gaps.
+  const QFont font = MeoCustomText->font();
+  const int bar = font.pointSizeF() > 0
+                      ? static_cast<int>(font.pointSizeF() * MeoCustomText->logicalDpiY() / 72.0)
+                      : font.pixelSize();
   QTextDocument* doc = MeoCustomText->document();
   WithoutUndo(doc, [&] {
     QTextCursor c(doc);

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -174,20 +175,24 @@ TEST_F(CustomShowTest, IsScaledByTheUiFont) {
 }
 
 // The lines of the box touch: each lies no further under the one before than
-// the vertical bar is tall, so the bars join.
+// the vertical bar is tall, so the bars join (at 14 points the face's own
+// line height leaves a pixel between them).
 TEST_F(CustomShowTest, BoxLinesTouch) {
   Add("标准");
   TFrmShowCustom* v = Show(Info());
   v->BtoCustomPanClick();
   QTextDocument* doc = v->MeoCustomText->document();
   ASSERT_EQ(doc->blockCount(), 26);
-  // The vertical bar's ink, top to bottom.
-  const QRectF bar = QFontMetricsF(v->MeoCustomText->font()).boundingRect(QChar(0x2502));
+  // The vertical bar spans the em; drawn with hinting its ink is the em's
+  // whole pixels.
+  const QFont font = v->MeoCustomText->font();
+  const double em = font.pointSizeF() * v->MeoCustomText->logicalDpiY() / 72.0;
+  ASSERT_GT(em, 0);
   QAbstractTextDocumentLayout* layout = doc->documentLayout();
   for (QTextBlock b = doc->begin().next(); b.next().isValid(); b = b.next()) {
     const double step = layout->blockBoundingRect(b.next()).top() - layout->blockBoundingRect(b).top();
     EXPECT_GT(step, 0) << "line " << b.blockNumber();
-    EXPECT_LE(step, bar.height()) << "line " << b.blockNumber();
+    EXPECT_LE(step, std::floor(em)) << "line " << b.blockNumber();
   }
 }
 
