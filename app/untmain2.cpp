@@ -28,7 +28,6 @@
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
-#include "cases/storefiles.h"
 #include "cases/ui/casetreeview.h"
 #include "cases/ui/formutil.h"
 #include "cases/ui/unteditclass.h"
@@ -339,13 +338,13 @@ void TFrmMain::pop_ming_paiClick() {
   std::string path;
   CurRemarkPath = store.RemarkPath(rec.remarkFile, path) ? path : std::string();
   bool loaded = false;
-  if (!CurRemarkPath.empty() && storefiles::IsFile(CurRemarkPath)) {
+  if (!CurRemarkPath.empty()) {
     RichDocument doc;
     const QFont f = RedtPingYu->font();
     doc.SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 9);
     // An empty file beside a stored text is a write that was cut short:
     // the stored text is shown (and saved back by the next save).
-    if (ReadRemarkFile(CurRemarkPath, doc) && RemarkDocumentHolds(doc, rec.remarkText)) {
+    if (ReadRemarkFileFor(CurRemarkPath, rec.remarkText, doc)) {
       RedtPingYu->clear();
       ShowRichDocument(RedtPingYu, doc);
       loaded = true;

@@ -114,15 +114,16 @@ bool ReadRemarkPlainText(const std::string& path, std::string& text) {
   return true;
 }
 
-bool RemarkDocumentHolds(const RichDocument& doc, const std::string& storedText) {
-  return storedText.empty() || !RemarkPlainText(doc).empty();
+bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size == 0 && !storedText.empty()) return false;
+  return ReadRemarkFile(path, doc);
 }
 
 bool RemarkFileHolds(const std::string& path, const std::string& storedText) {
-  if (!storefiles::IsFile(path)) return false;
   RichDocument doc;
-  if (!ReadRemarkFile(path, doc)) return false;
-  return RemarkDocumentHolds(doc, storedText);
+  return ReadRemarkFileFor(path, storedText, doc);
 }
 
 bool IsRemarkWriteLeftover(const std::string& fileName) {

@@ -29,11 +29,13 @@ bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* err
 bool ReadRemarkPlainText(const std::string& path, std::string& text);
 
 // Whether the remark file at path can stand for a case's remark: it reads,
-// and it holds text unless the case's stored text is empty as well. An
-// empty file beside a stored text is a write cut short, not the user's
-// remark; the stored text is the one to keep.
+// and it is not empty unless the case's stored text is empty as well. The
+// program never writes an empty file (even an empty remark is an RTF
+// document), so an empty one beside a stored text is a write cut short, not
+// the user's remark; the stored text is the one to keep.
 bool RemarkFileHolds(const std::string& path, const std::string& storedText);
-bool RemarkDocumentHolds(const RichDocument& doc, const std::string& storedText);
+// The same, reading the file into doc.
+bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc);
 
 // Whether a file name in a remark folder is a temporary file of a remark
 // write ("<name>.rtf.tmp-XXXXXX" or "<name>.rtf.part"), which only a write

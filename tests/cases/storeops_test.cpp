@@ -692,7 +692,7 @@ TEST(RemarkRebuild, EmptyOrUnreadableFilesGiveWayToTheStoredText) {
       {"好", "库里的", "", false},  // file written below with its own text
       {"空", "这是第135个案例的评语。", "", true},
       {"坏", "库里的", "{\\rtf1" + std::string(5000, '{'), true},
-      {"无字", "库里的", "{\\rtf1 }", true},
+      {"无字", "库里的", "{\\rtf1 }", false},  // a remark the user emptied
   };
   Program p;
   for (const Row& row : rows) {
