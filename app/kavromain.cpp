@@ -10,6 +10,7 @@
 #include "cases/recordbase.h"
 #include "common/appdir.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/uifont.h"
 
@@ -28,6 +29,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
+  KeepModalsAboveStayOnTop();
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;
 

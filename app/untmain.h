@@ -230,8 +230,8 @@ class TFrmMain : public QMainWindow {
   void PrintEditor(QTextEdit* edit);
   // A file the save commands would write over: asks first (No by default).
   bool ConfirmReplace(const std::string& path);
-  // The text viewer TFrmShowText, modal.
-  void ShowText(const std::string& text);
+  // The text viewer TFrmShowText, modal, owned by owner (null: this window).
+  void ShowText(const std::string& text, QWidget* owner = nullptr);
   // While a search runs only its 取消 is open; the menus, the input panel,
   // the tree and the other tabs wait.
   void SetSearchBusy(bool busy);

@@ -87,8 +87,8 @@ void TFrmMain::mnuH_helpClick() {
   RunDialog(dlg);
 }
 
-void TFrmMain::ShowText(const std::string& text) {
-  TFrmShowText dlg(ctx_.uiFont, this);
+void TFrmMain::ShowText(const std::string& text, QWidget* owner) {
+  TFrmShowText dlg(ctx_.uiFont, owner ? owner : this);
   dlg.SetText(text);
   RunDialog(dlg);
 }
@@ -98,10 +98,12 @@ void TFrmMain::Button1Click() {
     prompter_.Info("请先点“排盘”按钮排一个正确的盘才能开始择日！", "提示");
     return;
   }
-  TFrmGoodDay dlg(*ctx_.uiFont, prompter_, FindDayCond, FindDayList, nullptr);
-  dlg.SelectCondHook = [this](TFindDayCond& cond) {
-    TFrmSelectCond sel(*ctx_.uiFont, prompter_, cond, nullptr);
-    sel.ShowTextHook = [this](const std::string& text) { ShowText(text); };
+  TFrmGoodDay dlg(*ctx_.uiFont, prompter_, FindDayCond, FindDayList, this);
+  dlg.SelectCondHook = [this, &dlg](TFindDayCond& cond) {
+    // Each dialog belongs to the one that opened it, so none drops behind
+    // this window.
+    TFrmSelectCond sel(*ctx_.uiFont, prompter_, cond, &dlg);
+    sel.ShowTextHook = [this, &sel](const std::string& text) { ShowText(text, &sel); };
     return RunDialog(sel) == QDialog::Accepted;
   };
   if (RunDialog(dlg) != QDialog::Accepted) return;

@@ -23,7 +23,6 @@
 #include "engine/ui/untshowcus.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
-#include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 
@@ -284,9 +283,6 @@ void TFrmMain::SbtoCustomPanClick() {
   const TPaiPanInfo input = CurRecord.Pan();
   CurRecord.Pan() = shown;
   if (!ok) return;
-  // The Qt prompter belongs to this window; the viewer, which stays on top,
-  // shows its messages with one of its own.
-  Prompter* viewerPrompter = dynamic_cast<QtPrompter*>(&prompter_) ? nullptr : &prompter_;
-  TFrmShowCustom::ShowViewer(*ctx_.uiFont, input, viewerPrompter, ctx_.appDir + "dat/custom.dat",
+  TFrmShowCustom::ShowViewer(*ctx_.uiFont, input, &prompter_, ctx_.appDir + "dat/custom.dat",
                              ctx_.appDir + "dat/set.ini");
 }

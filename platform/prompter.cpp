@@ -33,7 +33,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::Next() {
 
 MsgResult ScriptedPrompter::Message(const std::string& text, const std::string& caption,
                                     MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) {
-  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton});
+  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton, Asker()});
   if (buttons == MsgButtons::Ok) {
     // A plain notice takes no planned answer, so plans stay with questions.
     return MsgResult::Ok;
@@ -47,7 +47,7 @@ MsgResult ScriptedPrompter::Message(const std::string& text, const std::string& 
 std::optional<std::string> ScriptedPrompter::TextDialog(const std::string& kind,
                                                         const std::string& caption,
                                                         const std::string& text) {
-  asked_.push_back(Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok});
+  asked_.push_back(Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
   auto a = Next();
   if (!a || !a->accept || !a->text) return std::nullopt;
   return a->text;
@@ -79,21 +79,70 @@ std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& cap
 }
 
 std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice&) {
-  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok});
+  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
   auto a = Next();
   if (!a || !a->accept || !a->font) return std::nullopt;
   return a->font;
 }
 
 std::optional<uint32_t> ScriptedPrompter::ChooseColour(uint32_t) {
-  asked_.push_back(Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok});
+  asked_.push_back(Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
   auto a = Next();
   if (!a || !a->accept || !a->colour) return std::nullopt;
   return a->colour;
 }
 
 bool ScriptedPrompter::ChoosePrinter() {
-  asked_.push_back(Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok});
+  asked_.push_back(Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
   auto a = Next();
   return a && a->accept;
+}
+
+MsgResult WindowPrompter::Message(const std::string& text, const std::string& caption,
+                                  MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.Message(text, caption, icon, buttons, defaultButton);
+}
+
+std::optional<std::string> WindowPrompter::InputQuery(const std::string& caption,
+                                                      const std::string& prompt,
+                                                      const std::string& initial) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.InputQuery(caption, prompt, initial);
+}
+
+std::optional<std::string> WindowPrompter::OpenFileName(const std::string& caption,
+                                                        const std::string& filter,
+                                                        const std::string& initialDir) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.OpenFileName(caption, filter, initialDir);
+}
+
+std::optional<std::string> WindowPrompter::SaveFileName(const std::string& caption,
+                                                        const std::string& filter,
+                                                        const std::string& initialPath,
+                                                        int* selectedFilter) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.SaveFileName(caption, filter, initialPath, selectedFilter);
+}
+
+std::optional<std::string> WindowPrompter::BrowseFolder(const std::string& caption,
+                                                        const std::string& initialDir) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.BrowseFolder(caption, initialDir);
+}
+
+std::optional<FontChoice> WindowPrompter::ChooseFont(const FontChoice& initial) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.ChooseFont(initial);
+}
+
+std::optional<uint32_t> WindowPrompter::ChooseColour(uint32_t initial) {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.ChooseColour(initial);
+}
+
+bool WindowPrompter::ChoosePrinter() {
+  AskedBy asking(inner_, Asker() ? Asker() : window_);
+  return inner_.ChoosePrinter();
 }

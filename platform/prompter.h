@@ -51,6 +51,24 @@ class Prompter {
   // The print dialog; true when the user chose to print.
   virtual bool ChoosePrinter() = 0;
 
+  // The window that asks, opaque here (the Qt prompter takes it for a
+  // QWidget): its boxes and dialogs are owned by it and shown above it. Null
+  // leaves the choice to the prompter.
+  const void* Asker() const { return asker_; }
+
+  // Makes window the asker of every request made while the guard lives.
+  class AskedBy {
+   public:
+    AskedBy(Prompter& p, const void* window) : p_(p), before_(p.asker_) { p.asker_ = window; }
+    ~AskedBy() { p_.asker_ = before_; }
+    AskedBy(const AskedBy&) = delete;
+    AskedBy& operator=(const AskedBy&) = delete;
+
+   private:
+    Prompter& p_;
+    const void* before_;
+  };
+
   // Shorthands for the boxes the program shows most.
   void Error(const std::string& text, const std::string& caption = "错误");
   void Info(const std::string& text, const std::string& caption = "提示");
@@ -59,6 +77,38 @@ class Prompter {
   // A Yes/No question; true for Yes.
   bool Ask(const std::string& text, const std::string& caption, MsgIcon icon = MsgIcon::Information,
            bool defaultNo = false);
+
+ private:
+  const void* asker_ = nullptr;
+};
+
+// The prompter of one window: every request goes on to the program's
+// prompter with that window as the asker (or the asker named to this one, so
+// a dialog handed it keeps its own), and a window never shows a box under
+// itself.
+class WindowPrompter final : public Prompter {
+ public:
+  WindowPrompter(Prompter& inner, const void* window) : inner_(inner), window_(window) {}
+
+  MsgResult Message(const std::string& text, const std::string& caption, MsgIcon icon,
+                    MsgButtons buttons = MsgButtons::Ok,
+                    MsgResult defaultButton = MsgResult::Ok) override;
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+  std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter,
+                                          const std::string& initialDir) override;
+  std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,
+                                          const std::string& initialPath,
+                                          int* selectedFilter) override;
+  std::optional<std::string> BrowseFolder(const std::string& caption,
+                                          const std::string& initialDir) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+  std::optional<uint32_t> ChooseColour(uint32_t initial) override;
+  bool ChoosePrinter() override;
+
+ private:
+  Prompter& inner_;
+  const void* window_;
 };
 
 // A Prompter for tests: every request is recorded; answers are taken from a
@@ -73,6 +123,7 @@ class ScriptedPrompter : public Prompter {
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
     MsgResult defaultButton = MsgResult::Ok;
+    const void* owner = nullptr;  // the asking window, when one was named
   };
   struct Answer {
     std::optional<MsgResult> result;

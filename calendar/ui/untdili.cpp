@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "common/names.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -31,7 +33,7 @@ std::string Trimmed(const QString& s) { return S(s.trimmed()); }
 }  // namespace
 
 TFrmDiLi::TFrmDiLi(MUiFont& uiFont, Prompter& prompter, const std::string& path, QWidget* parent)
-    : QDialog(parent), prompter_(prompter) {
+    : QDialog(parent), prompter_(prompter, this) {
   BuildForm();
   uiFont.AdjustForm(this);
   places_ = std::make_unique<MPlaceList>(path);
@@ -41,6 +43,14 @@ TFrmDiLi::TFrmDiLi(MUiFont& uiFont, Prompter& prompter, const std::string& path,
 }
 
 TFrmDiLi::~TFrmDiLi() = default;
+
+void TFrmDiLi::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !placed_) {
+    placed_ = true;
+    CentreOnScreen(this);
+  }
+  QDialog::showEvent(event);
+}
 
 void TFrmDiLi::BuildForm() {
   setObjectName("FrmDiLi");

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "calendar/placelist.h"
+#include "platform/prompter.h"
 
 class MUiFont;
-class Prompter;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -40,12 +40,18 @@ class TFrmDiLi : public QDialog {
   QPushButton* BtoDel = nullptr;
   QPushButton* BtoAdd = nullptr;
 
+ protected:
+  // The first showing centres the dialog on the screen, not on its owner.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void BuildForm();
   // The four edits as a position; false after showing the message of the
   // first field out of range.
   bool ReadCoord(TPlaceCoord& c);
 
-  Prompter& prompter_;
+  // The program's prompter with this window as the asker.
+  WindowPrompter prompter_;
   std::unique_ptr<MPlaceList> places_;
+  bool placed_ = false;
 };

@@ -64,7 +64,7 @@ void TWnlImage::mousePressEvent(QMouseEvent* e) {
 }
 
 TFrmWnl::TFrmWnl(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
-    : QWidget(parent, Qt::Window), prompter_(prompter) {
+    : QWidget(parent, Qt::Window), prompter_(prompter, this) {
   setAttribute(Qt::WA_DeleteOnClose);
   Now = [] {
     const QDateTime t = QDateTime::currentDateTime();

@@ -14,10 +14,10 @@
 
 #include "calendar/daterec.h"
 #include "calendar/wnlmonth.h"
+#include "platform/prompter.h"
 #include "platform/qt/updown.h"
 
 class MUiFont;
-class Prompter;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -109,7 +109,8 @@ class TFrmWnl : public QWidget {
   void PaintPage();
   void Select(QComboBox* c, int row);
 
-  Prompter& prompter_;
+  // The program's prompter with this window as the asker.
+  WindowPrompter prompter_;
   MWnlCalendar cal_;
   TWnlPage page_;
 };

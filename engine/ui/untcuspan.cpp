@@ -106,7 +106,7 @@ QTableWidget* NewGrid(int which, QWidget* parent) {
 
 TFrmCustomPan::TFrmCustomPan(Prompter& prompter, QWidget* parent, std::string customPath)
     : QDialog(parent),
-      prompter_(prompter),
+      prompter_(prompter, this),
       path_(customPath.empty() ? DataPath("custom.dat") : std::move(customPath)) {
   BuildForm();
 }

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/kvcustomfile.h"
+#include "platform/prompter.h"
 
-class Prompter;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -90,7 +90,8 @@ class TFrmCustomPan : public QDialog {
   // The set file cannot be written: says so and returns true.
   bool ReportNoFile();
 
-  Prompter& prompter_;
+  // The program's prompter with this window as the asker.
+  WindowPrompter prompter_;
   std::string path_;
   QTableWidget* grids_[kGridCount] = {};
   bool placed_ = false;

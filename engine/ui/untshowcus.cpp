@@ -44,12 +44,13 @@ TFrmShowCustom::TFrmShowCustom(MUiFont& uiFont, Prompter* prompter, QWidget* par
                           Qt::WindowCloseButtonHint),
       uiFont_(uiFont),
       path_(customPath.empty() ? DataPath("custom.dat") : std::move(customPath)) {
-  if (prompter) {
-    prompter_ = prompter;
-  } else {
+  // The viewer asks through the program's prompter as the asking window, so
+  // its boxes show above it.
+  if (prompter)
+    ownPrompter_ = std::make_unique<WindowPrompter>(*prompter, this);
+  else
     ownPrompter_ = std::make_unique<QtPrompter>(this);
-    prompter_ = ownPrompter_.get();
-  }
+  prompter_ = ownPrompter_.get();
   Custom.SettingsFile = setIniPath.empty() ? SetIniPath() : std::move(setIniPath);
   ZeroRecord(PanInfo);
   setAttribute(Qt::WA_DeleteOnClose);

@@ -30,8 +30,8 @@ extern TFrmShowCustom* FrmShowCustom;
 class TFrmShowCustom : public QWidget {
   Q_OBJECT
  public:
-  // prompter: the viewer's message boxes (null: Qt's, owned by the viewer,
-  // so they show above it). customPath, setIniPath: the set file and the
+  // prompter: the program's prompter, asked with the viewer as the asking
+  // window (null: Qt's own, owned by the viewer). customPath, setIniPath: the set file and the
   // settings file (empty: dat/custom.dat and dat/set.ini of the program's
   // folder). The window deletes itself when it is closed.
   explicit TFrmShowCustom(MUiFont& uiFont, Prompter* prompter = nullptr,

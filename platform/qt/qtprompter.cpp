@@ -1,5 +1,6 @@
 #include "platform/qt/qtprompter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -14,9 +15,19 @@
 QtPrompter::QtPrompter(QWidget* owner) : owner_(owner) {}
 QtPrompter::~QtPrompter() = default;
 
+QWidget* QtPrompter::AskingWindow() const {
+  if (const void* a = Asker()) {
+    QWidget* w = static_cast<QWidget*>(const_cast<void*>(a))->window();
+    // A window that has hidden itself (the calendar after 排盘) owns nothing.
+    if (w->isVisible()) return w;
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return owner_;
+}
+
 MsgResult QtPrompter::Message(const std::string& text, const std::string& caption, MsgIcon icon,
                               MsgButtons buttons, MsgResult defaultButton) {
-  QMessageBox box(owner_);
+  QMessageBox box(AskingWindow());
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
   switch (icon) {
@@ -64,7 +75,7 @@ std::optional<std::string> QtPrompter::InputQuery(const std::string& caption,
                                                   const std::string& prompt,
                                                   const std::string& initial) {
   bool ok = false;
-  QString s = QInputDialog::getText(owner_, Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
+  QString s = QInputDialog::getText(AskingWindow(), Q(caption), Q(prompt), QLineEdit::Normal, Q(initial), &ok);
   if (!ok) return std::nullopt;
   return S(s);
 }
@@ -72,7 +83,7 @@ std::optional<std::string> QtPrompter::InputQuery(const std::string& caption,
 std::optional<std::string> QtPrompter::OpenFileName(const std::string& caption,
                                                     const std::string& filter,
                                                     const std::string& initialDir) {
-  QString s = QFileDialog::getOpenFileName(owner_, Q(caption), Q(initialDir), Q(filter));
+  QString s = QFileDialog::getOpenFileName(AskingWindow(), Q(caption), Q(initialDir), Q(filter));
   if (s.isEmpty()) return std::nullopt;
   return S(s);
 }
@@ -82,7 +93,7 @@ std::optional<std::string> QtPrompter::SaveFileName(const std::string& caption,
                                                     const std::string& initialPath,
                                                     int* selectedFilter) {
   QString chosen;
-  QString s = QFileDialog::getSaveFileName(owner_, Q(caption), Q(initialPath), Q(filter), &chosen);
+  QString s = QFileDialog::getSaveFileName(AskingWindow(), Q(caption), Q(initialPath), Q(filter), &chosen);
   if (s.isEmpty()) return std::nullopt;
   if (selectedFilter) {
     QStringList filters = Q(filter).split(";;");
@@ -93,7 +104,7 @@ std::optional<std::string> QtPrompter::SaveFileName(const std::string& caption,
 
 std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
                                                     const std::string& initialDir) {
-  QString s = QFileDialog::getExistingDirectory(owner_, Q(caption), Q(initialDir));
+  QString s = QFileDialog::getExistingDirectory(AskingWindow(), Q(caption), Q(initialDir));
   if (s.isEmpty()) return std::nullopt;
   return S(s);
 }
@@ -105,7 +116,7 @@ std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
   f.setUnderline(initial.underline);
   f.setStrikeOut(initial.strikeOut);
   bool ok = false;
-  QFont r = QFontDialog::getFont(&ok, f, owner_);
+  QFont r = QFontDialog::getFont(&ok, f, AskingWindow());
   if (!ok) return std::nullopt;
   FontChoice c;
   c.family = S(r.family());
@@ -119,7 +130,7 @@ std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
 }
 
 std::optional<uint32_t> QtPrompter::ChooseColour(uint32_t initial) {
-  QColor c = QColorDialog::getColor(QColorFromWin(initial), owner_);
+  QColor c = QColorDialog::getColor(QColorFromWin(initial), AskingWindow());
   if (!c.isValid()) return std::nullopt;
   return WinFromQColor(c);
 }
@@ -130,6 +141,6 @@ QPrinter* QtPrompter::Printer() {
 }
 
 bool QtPrompter::ChoosePrinter() {
-  QPrintDialog dlg(Printer(), owner_);
+  QPrintDialog dlg(Printer(), AskingWindow());
   return dlg.exec() == QDialog::Accepted;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The Prompter on Qt's standard dialogs, owned by the asking window.
+// The Prompter on Qt's standard dialogs, owned by the asking window: the
+// asker named through Prompter::AskedBy (a QWidget), else the modal dialog in
+// front, else the window given as owner (the main window).
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -14,6 +16,8 @@ class QtPrompter : public Prompter {
   ~QtPrompter() override;
 
   void SetOwner(QWidget* owner) { owner_ = owner; }
+  // The window that owns the next box or dialog.
+  QWidget* AskingWindow() const;
 
   MsgResult Message(const std::string& text, const std::string& caption, MsgIcon icon,
                     MsgButtons buttons, MsgResult defaultButton) override;

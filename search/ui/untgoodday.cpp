@@ -52,7 +52,7 @@ int LeadingNumber(const std::string& s, int def) {
 
 TFrmGoodDay::TFrmGoodDay(MUiFont& uiFont, Prompter& prompter, TFindDayCond& cond,
                          std::vector<std::string>& findDayList, QWidget* parent)
-    : QDialog(parent), Cond(&cond), uiFont_(uiFont), prompter_(prompter), list_(findDayList) {
+    : QDialog(parent), Cond(&cond), uiFont_(uiFont), prompter_(prompter, this), list_(findDayList) {
   BuildForm();
   progress_ = std::make_unique<TSearchProgressBar>(ProgressBar);
   FindDay.SetPump(ProcessEventsPump());
@@ -238,7 +238,7 @@ void TFrmGoodDay::BtoSearchClick() {
   if (SelectCondHook) {
     chosen = SelectCondHook(*Cond);
   } else {
-    TFrmSelectCond dlg(uiFont_, prompter_, *Cond, nullptr);
+    TFrmSelectCond dlg(uiFont_, prompter_, *Cond, this);
     chosen = dlg.exec() == QDialog::Accepted;
   }
   if (!chosen || !CheckRange()) return;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "calendar/daterec.h"
+#include "platform/prompter.h"
 #include "search/findcond.h"
 #include "search/findday.h"
 
 class MUiFont;
-class Prompter;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -92,7 +92,8 @@ class TFrmGoodDay : public QDialog {
   bool ReadYear(QComboBox* box, const char* message, int& year);
 
   MUiFont& uiFont_;
-  Prompter& prompter_;
+  // The program's prompter with this window as the asker.
+  WindowPrompter prompter_;
   std::vector<std::string>& list_;
   std::unique_ptr<TSearchProgressBar> progress_;
   bool scaled_ = false;

@@ -105,7 +105,7 @@ void ShowTextDefault(QWidget* parent, const std::string& text) {
 }  // namespace
 
 TFrmSelectCond::TFrmSelectCond(MUiFont& uiFont, Prompter& prompter, TFindDayCond& cond, QWidget* parent)
-    : QDialog(parent), Cond(cond), uiFont_(uiFont), prompter_(prompter) {
+    : QDialog(parent), Cond(cond), uiFont_(uiFont), prompter_(prompter, this) {
   BuildForm();
 }
 
@@ -423,7 +423,7 @@ bool TFrmSelectCond::GetCond() {
 
 int TFrmSelectCond::SelectPlace(TPlaceSet& set) {
   if (SelectPlaceHook) return SelectPlaceHook(set);
-  TFrmSelectPlace dlg(uiFont_, set, nullptr);
+  TFrmSelectPlace dlg(uiFont_, set, this);
   return dlg.exec();
 }
 

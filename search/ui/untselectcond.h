@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/prompter.h"
 #include "search/findcond.h"
 
 class MUiFont;
-class Prompter;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -102,6 +102,7 @@ class TFrmSelectCond : public QDialog {
   std::string StemCaption(const char* stem, const TPlaceSet& set) const;
 
   MUiFont& uiFont_;
-  Prompter& prompter_;
+  // The program's prompter with this window as the asker.
+  WindowPrompter prompter_;
   bool scaled_ = false;
 };

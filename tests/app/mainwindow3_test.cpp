@@ -43,6 +43,7 @@
 #include "search/kavrosearch.h"
 #include "search/ui/untgoodday.h"
 #include "search/ui/untkvcond.h"
+#include "search/ui/untselectcond.h"
 #include "testutil.h"
 #include "qtapp.h"
 
@@ -551,6 +552,31 @@ TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
   prompter.Clear();
   w->Button1Click();
   EXPECT_TRUE(prompter.asked().empty());
+  CloseYes(*w);
+}
+
+TEST_F(MainCommands, GoodDayDialogsBelongToTheDialogThatOpensThem) {
+  auto w = Start();
+  Cast(*w, 1);
+  ASSERT_TRUE(w->PanValid);
+  // 择日 opens 吉日查找, its 查找 opens 选择条件, whose 帮助 opens 说明: each
+  // is owned by the one before, so none drops behind the main window.
+  std::vector<std::pair<std::string, QWidget*>> opened;
+  std::vector<QWidget*> dialogsSeen;
+  onDialog = [&](QDialog& d) {
+    opened.emplace_back(d.metaObject()->className(), d.parentWidget());
+    dialogsSeen.push_back(&d);
+    if (auto* g = qobject_cast<TFrmGoodDay*>(&d))
+      g->SelectCondHook(*g->Cond);
+    else if (auto* c = qobject_cast<TFrmSelectCond*>(&d))
+      c->BtnHelpClick();
+    return static_cast<int>(QDialog::Rejected);
+  };
+  w->Button1Click();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0], std::make_pair(std::string("TFrmGoodDay"), static_cast<QWidget*>(w.get())));
+  EXPECT_EQ(opened[1], std::make_pair(std::string("TFrmSelectCond"), dialogsSeen[0]));
+  EXPECT_EQ(opened[2], std::make_pair(std::string("TFrmShowText"), dialogsSeen[1]));
   CloseYes(*w);
 }
 

@@ -2,8 +2,10 @@
 // the editor TFrmDiLi.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <set>
 
@@ -200,6 +202,20 @@ TEST_F(DiLiEditor, ShowsTheFirstProvinceAndItsFirstPlace) {
   EXPECT_NE(f->findChild<QLineEdit*>("LedtShiName"), nullptr);
 }
 
+TEST_F(DiLiEditor, OpensCentredOnTheScreenNotOnItsOwner) {
+  // An owner in the screen's corner, so its centre is far from the screen's.
+  QWidget owner;
+  owner.setGeometry(0, 0, 300, 200);
+  owner.show();
+  TFrmDiLi f(font, prompter, path, &owner);
+  f.show();
+  QApplication::processEvents();
+  const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+  const QPoint centre = f.frameGeometry().center();
+  EXPECT_LE(std::abs(centre.x() - screen.x()), 2) << centre.x();
+  EXPECT_LE(std::abs(centre.y() - screen.y()), 2) << centre.y();
+}
+
 TEST_F(DiLiEditor, CoordinateLimitsOfEdit) {
   auto f = Open();
   struct Case {
@@ -220,6 +236,7 @@ TEST_F(DiLiEditor, CoordinateLimitsOfEdit) {
     EXPECT_EQ(prompter.LastText(), k.message);
     EXPECT_EQ(prompter.asked()[0].caption, "输入错误");
     EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+    EXPECT_EQ(prompter.asked()[0].owner, f.get());
   }
   EXPECT_EQ(ReadFileBytes(path), before);
   prompter.Clear();

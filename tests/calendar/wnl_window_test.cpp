@@ -111,6 +111,8 @@ TEST_F(WnlWindow, RefusesYearsOutOfRange) {
     EXPECT_EQ(prompter.asked()[0].text, "年份在-4713 到 9999年之间，并且没有公元0年");
     EXPECT_EQ(prompter.asked()[0].caption, "年份不对");
     EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+    // The box belongs to the calendar, so it opens above it.
+    EXPECT_EQ(prompter.asked()[0].owner, w.data());
     EXPECT_EQ(w->LabShow->text(), U("2024年5月")) << text;
     EXPECT_EQ(w->Img->Image(), before) << text;
   }
@@ -133,6 +135,7 @@ TEST_F(WnlWindow, RefusesDatesThatDoNotExist) {
   EXPECT_EQ(prompter.asked()[0].text, "不存在这个日期，请重新输入！");
   EXPECT_EQ(prompter.asked()[0].caption, "日期不对");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Information);
+  EXPECT_EQ(prompter.asked()[0].owner, w.data());
   EXPECT_EQ(w->LabShow->text(), U("2023年1月"));
   EXPECT_EQ(w->Img->Image(), before);
   EXPECT_EQ(w->Selected(), D(2023, 1, 31));
@@ -158,6 +161,7 @@ TEST_F(WnlWindow, EnterInTheYearField) {
   EXPECT_EQ(prompter.asked()[0].text, "年份在-4713 到 9999之间");
   EXPECT_EQ(prompter.asked()[0].caption, "错误");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+  EXPECT_EQ(prompter.asked()[0].owner, w.data());
   EXPECT_EQ(w->LabShow->text(), U("2024年2月"));
 
   prompter.Clear();
