@@ -1,11 +1,11 @@
 #include "app/kavromain.h"
 
-#include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QTimer>
 
 #include "app/instancelock.h"
+#include "app/kavroapp.h"
 #include "app/untmain.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
@@ -22,7 +22,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   MRecordBase recordBase;
   MUiFont uiFont(AppDir() + "dat/set.ini");
 
-  QApplication app(argc, argv);
+  TKavroApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
   // Qt's own dialogs (files, fonts, colours, printing) speak Chinese too.
   QTranslator qtTexts;
@@ -32,6 +32,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   KeepModalsAboveStayOnTop();
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;
+  app.SetPrompter(&prompter);
 
   MInstanceLock lock;
   if (lock.Acquire(AppDir() + "dat") == MInstanceLock::Result::InUse) {
@@ -52,6 +53,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
     if (onShown) QTimer::singleShot(0, &frmMain, [&] { onShown(frmMain); });
     rc = app.exec();
     qtPrompter.SetOwner(nullptr);
+    app.SetPrompter(nullptr);
   } catch (const std::exception& e) {
     prompter.Message(e.what(), TFrmMain::kTitle, MsgIcon::Error);
   } catch (...) {

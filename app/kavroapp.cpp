@@ -1,0 +1,33 @@
+#include "app/kavroapp.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "app/untmain.h"
+#include "platform/prompter.h"
+
+bool TKavroApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    Report(e.what());
+  } catch (...) {
+    Report("");
+  }
+  return false;
+}
+
+std::string TKavroApplication::FailureText(const std::string& what) {
+  std::string text = "这项操作出错，没有完成。";
+  if (!what.empty()) text += "\r\n（" + what + "）";
+  return text;
+}
+
+void TKavroApplication::Report(const std::string& what) {
+  std::fprintf(stderr, "kavro: a window handler failed: %s\n", what.c_str());
+  if (!prompter_ || reporting_) return;
+  reporting_ = true;
+  prompter_->Message(FailureText(what), TFrmMain::kTitle, MsgIcon::Error);
+  reporting_ = false;
+}

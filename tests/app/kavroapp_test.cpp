@@ -1,0 +1,57 @@
+// A handler that throws is reported and the message loop goes on.
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <stdexcept>
+
+#include "app/kavroapp.h"
+#include "platform/prompter.h"
+
+namespace {
+
+class Thrower : public QObject {
+ public:
+  int seen = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) {
+      ++seen;
+      throw std::filesystem::filesystem_error("File name too long", std::error_code());
+    }
+    return QObject::event(e);
+  }
+};
+
+TEST(KavroApplication, AThrowingHandlerIsReportedAndTheLoopGoesOn) {
+  int argc = 1;
+  char arg0[] = "kavro_test";
+  char* argv[] = {arg0, nullptr};
+  TKavroApplication app(argc, argv);
+  ScriptedPrompter prompter;
+  prompter.PlanResult(MsgResult::Ok);
+  prompter.PlanResult(MsgResult::Ok);
+  app.SetPrompter(&prompter);
+
+  Thrower thrower;
+  bool after = false;
+  QTimer::singleShot(0, &thrower, [&] { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); });
+  QTimer::singleShot(0, &thrower, [&] { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); });
+  QTimer::singleShot(20, &app, [&] {
+    after = true;
+    QCoreApplication::exit(7);
+  });
+  EXPECT_EQ(app.exec(), 7);
+  EXPECT_TRUE(after);
+  EXPECT_EQ(thrower.seen, 2);
+  ASSERT_EQ(prompter.asked().size(), 2u);
+  EXPECT_EQ(prompter.asked()[0].kind, "message");
+  EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
+  EXPECT_EQ(prompter.asked()[0].text.rfind(TKavroApplication::FailureText(""), 0), 0u);
+  EXPECT_NE(prompter.asked()[0].text.find("File name too long"), std::string::npos);
+}
+
+}  // namespace
