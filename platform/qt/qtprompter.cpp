@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -109,17 +110,26 @@ std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
   return S(s);
 }
 
-std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+QFont QtPrompter::FontDialogStart(const FontChoice& initial) {
   QFont f(Q(initial.family), initial.size);
+  // The dialog lists real faces only: a name that fontconfig maps to a face
+  // (the program's "宋体") starts it on that face, not on the first one.
+  f.setFamily(QFontInfo(f).family());
   f.setBold(initial.bold);
   f.setItalic(initial.italic);
   f.setUnderline(initial.underline);
   f.setStrikeOut(initial.strikeOut);
+  return f;
+}
+
+std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
+  const QFont f = FontDialogStart(initial);
   bool ok = false;
   QFont r = QFontDialog::getFont(&ok, f, AskingWindow());
   if (!ok) return std::nullopt;
   FontChoice c;
-  c.family = S(r.family());
+  // The face the name stood for, kept: the name goes back as it came.
+  c.family = r.family() == f.family() ? initial.family : S(r.family());
   c.size = r.pointSize() > 0 ? r.pointSize() : initial.size;
   c.bold = r.bold();
   c.italic = r.italic();

@@ -2,6 +2,7 @@
 // The Prompter on Qt's standard dialogs, owned by the asking window: the
 // asker named through Prompter::AskedBy (a QWidget), else the modal dialog in
 // front, else the window given as owner (the main window).
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -33,6 +34,10 @@ class QtPrompter : public Prompter {
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
   std::optional<uint32_t> ChooseColour(uint32_t initial) override;
   bool ChoosePrinter() override;
+
+  // The font the font dialog starts on: the face the initial name resolves
+  // to, with the initial size and style.
+  static QFont FontDialogStart(const FontChoice& initial);
 
   // The printer the last accepted print dialog set up.
   QPrinter* Printer();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextEdit>
 
