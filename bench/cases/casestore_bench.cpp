@@ -6,6 +6,8 @@
 //   FillNewest1000    the tree filled with the 1,000 newest cases
 //   Memory100k        resident memory of 100,000 read items and of a tree
 //                     holding them all (counters, in MB)
+//   QuickCheck100k    SQLite's quick check of every page of the store
+//   OpenBase100k      the opening of the store, the quick check included
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -156,5 +158,22 @@ void Memory100k(benchmark::State& state) {
   }
 }
 BENCHMARK(Memory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void QuickCheck100k(benchmark::State& state) {
+  MRecordBase& s = Store();
+  for (auto _ : state)
+    if (!s.CheckPages()) state.SkipWithError(s.ErrorText.c_str());
+  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(s.DbPath)) / (1024.0 * 1024.0);
+}
+BENCHMARK(QuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void OpenBase100k(benchmark::State& state) {
+  const std::string path = Store().DbPath;
+  for (auto _ : state) {
+    MRecordBase s;
+    if (s.OpenBase(path, false, Folder()) != 0) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(OpenBase100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
