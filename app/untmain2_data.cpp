@@ -123,8 +123,12 @@ void TFrmMain::N2Click() {
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
   MRecordBase& store = *ctx_.recordBase;
-  if (store.BackupData(folder + "/")) prompter_.Plain("成功备份，已保存到" + folder + "/" + "目录下");
-  else prompter_.Plain(store.ErrorText);
+  if (store.BackupData(folder + "/")) {
+    prompter_.Plain("成功备份，已保存到" + folder + "/" + "目录下");
+  } else {
+    std::filesystem::remove(folder, ec);  // only when nothing went into it (a refused store)
+    prompter_.Plain(store.ErrorText);
+  }
 }
 
 void TFrmMain::N7Click() {

@@ -766,3 +766,28 @@ TEST_F(CaseCommands, ADamagedIdIsReportedOnceAndSkipped) {
   ASSERT_TRUE(store.FindText({"出行"}, ids));
   EXPECT_EQ(ids, (std::vector<int>{1, 2, 4}));
 }
+
+// A store whose pages are damaged is refused at the start and by a backup,
+// which leaves neither a copy nor an empty backup folder.
+TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
+  std::vector<TRecordData> cases;
+  for (int i = 0; i < 30; ++i) {
+    cases.push_back(Case("例" + std::to_string(i), "出行"));
+    cases.back().remarkText = std::string(300, static_cast<char>('a' + i % 26));
+  }
+  Store(cases);
+  std::string bytes = ReadFileBytes(db);
+  bytes.resize(bytes.size() - 2920);
+  WriteFileBytes(db, bytes);
+  ASSERT_NE(One("PRAGMA quick_check"), "ok");
+  const std::string refused = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
+  auto w = Start(false, true);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{refused}));
+  EXPECT_TRUE(Nodes(*w).empty());
+  TempDir target;
+  prompter.PlanText(target.path());
+  w->N2Click();
+  EXPECT_EQ(prompter.LastText(), refused);
+  EXPECT_TRUE(fs::is_empty(target.path()));
+  EXPECT_EQ(ReadFileBytes(db), bytes);
+}
