@@ -391,6 +391,13 @@ QWidget* TFrmMain::BuildSearchTab() {
 }
 
 QWidget* TFrmMain::BuildInputPanel() {
+  // Every limited field keeps what fits of its input and says what it left
+  // out.
+  auto Limit = [this](QLineEdit* edit, int max, TInputLimit::Unit unit, const char* field) {
+    auto* limit = new TInputLimit(edit, max, unit, field);
+    limit->OnLeftOut = [this](const std::string& message) { prompter_.Info(message, "提示"); };
+    edit->setValidator(limit);
+  };
   PanInput = NewPanel(nullptr, "PanInput");
   auto* g = new QGridLayout(PanInput);
   g->setContentsMargins(4, 4, 4, 4);
@@ -413,7 +420,7 @@ QWidget* TFrmMain::BuildInputPanel() {
   }
 
   EdtYear = Named(new QLineEdit(PanInput), "EdtYear");
-  EdtYear->setMaxLength(5);
+  Limit(EdtYear, 5, TInputLimit::Unit::Chars, "年份");
   UpDyear = Named(new TUpDown(PanInput), "UpDyear");
   UpDyear->SetRange(-4712, 9999);
   connect(UpDyear, &TUpDown::clicked, this, [this] { UpDyearClick(); });
@@ -447,16 +454,16 @@ QWidget* TFrmMain::BuildInputPanel() {
   }
 
   EdtName = Named(new QLineEdit(U("某人"), PanInput), "EdtName");
-  EdtName->setValidator(new TGbkValidator(20, EdtName));
+  Limit(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名");
   g->addWidget(NewLabel(PanInput, "LblName", "姓名"), row, 0);
   g->addWidget(EdtName, row++, 1, 1, 3);
   LedtShengNian = Named(new QLineEdit(U("1978"), PanInput), "LedtShengNian");
-  LedtShengNian->setMaxLength(5);
+  Limit(LedtShengNian, 5, TInputLimit::Unit::Chars, "生年");
   g->addWidget(NewLabel(PanInput, "LblShengNian", "生年"), row, 0);
   g->addWidget(LedtShengNian, row++, 1, 1, 3);
   LedtEvent = Named(new QLineEdit(U("关心的事情。"), PanInput), "LedtEvent");
   LedtEvent->setToolTip(U("占问事宜"));
-  LedtEvent->setValidator(new TGbkValidator(250, LedtEvent));
+  Limit(LedtEvent, 250, TInputLimit::Unit::GbkBytes, "占问事宜");
   g->addWidget(NewLabel(PanInput, "LblEvent", "事宜"), row, 0);
   g->addWidget(LedtEvent, row++, 1, 1, 3);
 

@@ -271,4 +271,53 @@ TEST_F(TextPanes, ChartFontMustKeepTheBoxColumns) {
   EXPECT_TRUE(reading.begin().fragment().charFormat().fontFamilies().toStringList().contains("DejaVu Sans"));
 }
 
+// ---- limited fields of the input panel ----
+
+// A paste keeps what fits of it, as a maximum length does, and the message
+// says what was left out and why.
+TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
+  auto w = Start();
+  auto paste = [&](QLineEdit* edit, const QString& text, bool replace) {
+    prompter.Clear();
+    QApplication::clipboard()->setText(text);
+    edit->setFocus();
+    if (replace) edit->selectAll(); else edit->end(false);
+    edit->paste();
+    QCoreApplication::sendPostedEvents();
+  };
+
+  // 10,000 characters into 事宜 after its 12 bytes: 119 more fit in 250.
+  paste(w->LedtEvent, QString(10000, QChar(0x5B57)), false);
+  EXPECT_EQ(w->LedtEvent->text(), U("关心的事情。") + QString(119, QChar(0x5B57)));
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("占问事宜最长250个字节"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("超出的9881个字"), std::string::npos) << Texts()[0];
+  EXPECT_EQ(prompter.asked()[0].caption, "提示");
+
+  // A character without a GBK form is left out, the rest kept.
+  paste(w->EdtName, U("张😀三"), true);
+  EXPECT_EQ(w->EdtName->text(), U("张三"));
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("GBK"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("😀"), std::string::npos) << Texts()[0];
+
+  // Characters count in the year fields; a paste that fits says nothing.
+  paste(w->EdtYear, U("-12345"), true);
+  EXPECT_EQ(w->EdtYear->text(), U("-1234"));
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("年份最长5个字符"), std::string::npos) << Texts()[0];
+  paste(w->LedtShengNian, U("1980"), true);
+  EXPECT_EQ(w->LedtShengNian->text(), U("1980"));
+  EXPECT_TRUE(Texts().empty());
+
+  // Typing at the limit: the key that does not fit is told too.
+  w->EdtName->setText(QString(10, QChar(0x56FD)));
+  prompter.Clear();
+  w->EdtName->end(false);
+  Type(w->EdtName, U("a"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w->EdtName->text(), QString(10, QChar(0x56FD)));
+  EXPECT_EQ(Texts().size(), 1u);
+}
+
 }  // namespace
