@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
-#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,27 +54,6 @@ void AttachPopup(QTextEdit* edit, QMenu* menu) {
   edit->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(edit, &QWidget::customContextMenuRequested, menu,
                    [edit, menu](const QPoint& p) { menu->popup(edit->viewport()->mapToGlobal(p)); });
-}
-
-// The box chart's columns line up only in a face whose box characters and
-// full-width blank are exactly as wide as "国" (fallback faces included).
-bool KeepsBoxColumns(const QFont& f) {
-  const QFontMetrics m(f);
-  const int w = m.horizontalAdvance(QString::fromUtf8("国"));
-  for (QChar c : QString::fromUtf8("　─│┌┬┐├┼┤└┴┘┄"))
-    if (m.horizontalAdvance(c) != w) return false;
-  return true;
-}
-
-bool HasBoxChars(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() >= 0x2500 && c.unicode() <= 0x257F) return true;
-  return false;
-}
-
-// Why a font is not taken for the chart text.
-std::string BoxFontRefusal(const std::string& family) {
-  return "“" + family + "”中的方框线与汉字不等宽，文字盘的方框会错位。请选用宋体这样方框线与汉字等宽的字体。";
 }
 
 }  // namespace
@@ -265,11 +243,6 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
   init.colour = WinFromQColor(cf.foreground().color());
   const auto chosen = prompter_.ChooseFont(init);
   if (!chosen) return;
-  if (HasBoxChars(c.selectedText()) &&
-      !KeepsBoxColumns(QFont(Q(chosen->family), chosen->size > 0 ? chosen->size : init.size))) {
-    prompter_.Info(BoxFontRefusal(chosen->family));
-    return;
-  }
   QTextCharFormat nf;
   nf.setFontFamilies(QStringList{Q(chosen->family)});
   if (chosen->size > 0) nf.setFontPointSize(chosen->size);
@@ -390,10 +363,6 @@ void TFrmMain::OmnusetfontClick() {
   QFont f = cur;
   f.setFamily(Q(chosen->family));
   if (chosen->size > 0) f.setPointSize(chosen->size);
-  if (!KeepsBoxColumns(f)) {
-    prompter_.Info(BoxFontRefusal(chosen->family));
-    return;
-  }
   RedtKavro->setFont(f);
   RedtKavro->document()->setDefaultFont(f);
   prompter_.Plain("设置完成");

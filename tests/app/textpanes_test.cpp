@@ -216,10 +216,8 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
 
 // ---- the chart text's font ----
 
-// A face whose box characters are not as wide as "国" would break every box
-// column: it is refused with the reason, and the chart text keeps its font.
-TEST_F(TextPanes, ChartFontMustKeepTheBoxColumns) {
-  if (!QFontDatabase::families().contains("DejaVu Sans")) GTEST_SKIP() << "no DejaVu Sans";
+// 字体设置 applies the chosen name and size, and nothing else.
+TEST_F(TextPanes, ChartFontTakesTheChosenNameAndSize) {
   auto w = Start();
   Cast(*w);
   ASSERT_TRUE(w->PanValid) << prompter.LastText();
@@ -230,45 +228,19 @@ TEST_F(TextPanes, ChartFontMustKeepTheBoxColumns) {
     a.font->size = size;
     return a;
   };
-  prompter.Plan(font("DejaVu Sans", 12));
-  w->OmnusetfontClick();
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_NE(Texts()[0].find("方框线与汉字不等宽"), std::string::npos) << Texts()[0];
-  EXPECT_EQ(w->RedtKavro->font().family(), U("宋体"));
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
-
-  prompter.Clear();
   prompter.Plan(font("宋体", 14));
   w->OmnusetfontClick();
   EXPECT_EQ(Texts(), std::vector<std::string>{"设置完成"});
   EXPECT_EQ(w->RedtKavro->font().family(), U("宋体"));
   EXPECT_EQ(w->RedtKavro->font().pointSize(), 14);
 
-  // 设置选中文字: a selection holding box lines is refused the same way; a
-  // reading takes any face.
-  QTextDocument* doc = w->RedtKavro->document();
+  // Another face is the user's to choose, box lines or not.
   prompter.Clear();
   prompter.Plan(font("DejaVu Sans", 12));
-  w->RedtKavro->selectAll();
-  w->RdtsetFClick();
-  ASSERT_EQ(Texts().size(), 1u);
-  EXPECT_NE(Texts()[0].find("方框线与汉字不等宽"), std::string::npos);
-  QTextBlock box = doc->begin();
-  while (box.isValid() && !box.text().contains(U("│"))) box = box.next();
-  ASSERT_TRUE(box.isValid());
-  EXPECT_FALSE(box.begin().fragment().charFormat().fontFamilies().toStringList().contains("DejaVu Sans"));
-
-  QTextBlock reading = doc->lastBlock();
-  while (reading.isValid() && reading.text().size() < 20) reading = reading.previous();
-  ASSERT_TRUE(reading.isValid());
-  QTextCursor c(reading);
-  c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  w->RedtKavro->setTextCursor(c);
-  prompter.Clear();
-  prompter.Plan(font("DejaVu Sans", 12));
-  w->RdtsetFClick();
-  EXPECT_TRUE(Texts().empty());
-  EXPECT_TRUE(reading.begin().fragment().charFormat().fontFamilies().toStringList().contains("DejaVu Sans"));
+  w->OmnusetfontClick();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"设置完成"});
+  EXPECT_EQ(w->RedtKavro->font().family(), U("DejaVu Sans"));
+  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
 }
 
 // ---- limited fields of the input panel ----
