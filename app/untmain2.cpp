@@ -182,6 +182,9 @@ void TFrmMain::SetSaveButton(bool stored) {
   QPalette p = SbtoSave->palette();
   p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
   SbtoSave->setPalette(p);
+  // A skin is a style sheet and sets the buttons' text colour over any
+  // palette; the button's own sheet comes before the skin's.
+  SbtoSave->setStyleSheet(stored ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -35,11 +35,11 @@ struct TFrmMain::TCaseState {
   // the window's closing steps do not run). Clock gives the local time of
   // backup and export names, DeletionCode the code of 删除案例数据 (unset:
   // four random digits), OpenFolder opens a folder in the desktop's file
-  // manager.
+  // manager and says whether it could.
   std::function<int(QDialog&)> RunDialog;
   std::function<void()> EndProgram;
   std::function<QDateTime()> Clock;
   std::function<std::string()> DeletionCode;
-  std::function<void(const std::string&)> OpenFolder;
+  std::function<bool(const std::string&)> OpenFolder;
   bool ProgramEnded = false;  // a whole-store command ended the program
 };

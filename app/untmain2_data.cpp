@@ -239,7 +239,8 @@ void TFrmMain::db2Click() {
   char msg[64];
   std::snprintf(msg, sizeof msg, " %d 个案例文件已经保存到：", n);
   if (prompter_.Ask(msg + path + "，要打开所在文件夹吗？", "打开文件夹", MsgIcon::Information)) {
-    if (st.OpenFolder) st.OpenFolder(folder);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder)));
+    const bool opened = st.OpenFolder ? st.OpenFolder(folder)
+                                      : QDesktopServices::openUrl(QUrl::fromLocalFile(Q(folder)));
+    if (!opened) prompter_.Plain("无法打开文件夹 " + folder);
   }
 }

@@ -105,7 +105,10 @@ class CaseCommands : public ::testing::Test {
       return r;
     };
     st.EndProgram = [] {};
-    st.OpenFolder = [this](const std::string& f) { opened = f; };
+    st.OpenFolder = [this](const std::string& f) {
+      opened = f;
+      return folderOpens;
+    };
     if (!keepMessages) prompter.Clear();
     return w;
   }
@@ -171,6 +174,7 @@ class CaseCommands : public ::testing::Test {
   MRecordBase store;
   std::vector<std::function<int(QDialog&)>> dialogs;
   std::string opened;
+  bool folderOpens = true;  // whether the desktop opens the folder
 };
 
 }  // namespace
@@ -619,6 +623,18 @@ TEST_F(CaseCommands, DataMenu) {
   EXPECT_EQ(opened, target.path() + "/");
   EXPECT_EQ(w->RedtPingYu->toPlainText(), U("当前的评语"));  // the remark is back after the progress
   EXPECT_FALSE(st.ProgramEnded);
+
+  // A desktop that cannot open the folder: said so, not left silent.
+  st.Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); };
+  folderOpens = false;
+  dialogs.push_back([](QDialog& d) {
+    static_cast<TFrmExportClass&>(d).BitBtn1Click();
+    return d.result();
+  });
+  prompter.PlanText(target.path());
+  prompter.PlanResult(MsgResult::Yes);
+  w->db2Click();
+  EXPECT_EQ(prompter.LastText(), "无法打开文件夹 " + target.path() + "/");
 
   // Restore from a folder without remark folder: nothing changes.
   TempDir half;

@@ -433,6 +433,32 @@ TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
   }
 }
 
+TEST_F(MainCommands, StoredCaseButtonStaysBlueUnderASkin) {
+  fs::create_directories(dir.File("skins"));
+  WriteFileBytes(dir.File("skins/Mx1.skn"), "QToolButton { color: #102030; }");
+  auto w = Start();
+  w->Opt_Skin->actions()[0]->trigger();
+  ASSERT_FALSE(qApp->styleSheet().isEmpty());
+  // Pixels of the button's caption drawn in pure blue.
+  auto bluePixels = [&] {
+    const QImage img = w->SbtoSave->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c.blue() > 180 && c.red() < 80 && c.green() < 80) ++n;
+      }
+    return n;
+  };
+  w->SetSaveButton(true);
+  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_GT(bluePixels(), 5);
+  w->SetSaveButton(false);
+  EXPECT_EQ(bluePixels(), 0);
+  w->Opt_Skin->actions().back()->trigger();
+  CloseYes(*w);
+}
+
 TEST_F(MainCommands, NoSkinFilesLeaveTheSkinMenuEmpty) {
   auto w = Start();
   EXPECT_TRUE(w->Opt_Skin->actions().isEmpty());
