@@ -655,23 +655,23 @@ void TFrmMain::LayoutMatterButtons() {
 void TFrmMain::LayoutPicPanel() {
   // The tool strip keeps the toolbar's share of its width; the 择日 button
   // takes the rest, flush right.
-  const int oldW = PanFast->width();
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
   const int newW = imgW + 12;
-  double x = picLaidOut_ && oldW > 0 ? static_cast<double>(ToolBar1->width()) / oldW : 0;
-  if (x <= 0 || x >= 1) {
+  if (toolShare_ <= 0 || toolShare_ >= 1) {
     // The first layout: the toolbar as wide as it wants, the button the rest.
     int bar = 12;
     for (QToolButton* b : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2}) bar += b->sizeHint().width() + 2;
-    x = std::min(0.8, static_cast<double>(bar) / newW);
+    toolShare_ = std::min(0.8, static_cast<double>(bar) / newW);
   }
-  picLaidOut_ = true;
+  // The share is kept as a fraction, not read back from the rounded widths,
+  // so zoom after zoom leaves it where it was.
+  const double x = toolShare_;
   PanPicPan->setFixedSize(newW, imgH + fastH + 12);
   PanFast->setGeometry(0, 0, newW, fastH);
   const int barW = static_cast<int>(newW * x);
   const int btnW = static_cast<int>(newW * (1 - x));
-  ToolBar1->setGeometry(1, 1, barW - 1, fastH - 2);
+  ToolBar1->setGeometry(1, 1, barW, fastH - 2);
   Button1->setGeometry(newW - btnW, 1, btnW, fastH - 2);
   ImgKavro->move(6, fastH + 6);
 }

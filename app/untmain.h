@@ -408,7 +408,7 @@ class TFrmMain : public QMainWindow {
   std::unique_ptr<TResultList> searchList_;       // LstSelTime for the search
   std::unique_ptr<TProgressSink> searchProgress_;  // ProBar1 for the search
   bool shown_ = false;
-  bool picLaidOut_ = false;  // LayoutPicPanel ran once
+  double toolShare_ = 0;  // ToolBar1's share of PanFast's width; 0 before the first layout
   QString skinSheet_;  // the chosen skin's style sheet, "" for none
   bool closing_ = false;
   QAction* newAction(QMenu* menu, const char* name, const char* text);

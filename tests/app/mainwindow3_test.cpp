@@ -381,6 +381,24 @@ TEST_F(MainCommands, ZoomNeedsAChartAndStopsAtTheLargestSize) {
   CloseYes(*w);
 }
 
+TEST_F(MainCommands, ZoomKeepsTheDateToolbarsShareOfTheStrip) {
+  auto w = Start();
+  Cast(*w, 0);
+  ASSERT_TRUE(w->PanValid);
+  const double share = static_cast<double>(w->ToolBar1->width()) / w->PanFast->width();
+  for (int step : {+1, +1, +1, -1, -1, +1}) {
+    if (step > 0)
+      w->N22Click();
+    else
+      w->N23Click();
+    const int strip = w->PanFast->width();
+    // Each layout rounds down once, never more than a pixel.
+    EXPECT_NEAR(w->ToolBar1->width(), strip * share, 1.0) << strip;
+    EXPECT_EQ(w->Button1->geometry().right(), strip - 1);
+  }
+  CloseYes(*w);
+}
+
 TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
   fs::create_directories(dir.File("skins"));
   WriteFileBytes(dir.File("skins/Mx1.skn"), "QWidget { color: #102030; }");
