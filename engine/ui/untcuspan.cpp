@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstring>
@@ -233,12 +234,12 @@ void TFrmCustomPan::showEvent(QShowEvent* event) {
       placed_ = true;
       FixAndCentre(this);
     }
-    FormShow();
+    FormShow(false);
   }
   QDialog::showEvent(event);
 }
 
-void TFrmCustomPan::FormShow() {
+void TFrmCustomPan::FormShow(bool askAtOnce) {
   CustomFile.OpenFile(path_);
   std::vector<std::string> names;
   CustomFile.GetClassNames(names);
@@ -247,8 +248,14 @@ void TFrmCustomPan::FormShow() {
   if (CboClass->count() > 0) {
     CboClass->setCurrentIndex(0);
     CboClassChange();
-  } else {
+  } else if (askAtOnce) {
     BtoDefaultClick();
+  } else {
+    // Asked once the editor is on the screen: a question from inside the
+    // showing would come before the editor has its size and place.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && CboClass->count() == 0) BtoDefaultClick();
+    });
   }
   WriteHeaders();
 }

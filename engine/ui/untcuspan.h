@@ -34,8 +34,9 @@ class TFrmCustomPan : public QDialog {
 
   // Opens the file, lists the sets and loads the first (or asks for the
   // default input when there is none), then writes the header rows. Runs
-  // when the dialog is shown.
-  void FormShow();
+  // when the dialog is shown, which asks only once the editor is on the
+  // screen (askAtOnce false).
+  void FormShow(bool askAtOnce = true);
   // Row 1 of the grids and the edits and switches into rec (which the
   // caller zeroes); false after the error box of the first bad alias.
   bool GetRecordFromForm(TCusPanRec& rec);

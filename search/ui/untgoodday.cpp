@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -48,6 +51,38 @@ int LeadingNumber(const std::string& s, int def) {
   return static_cast<int>(neg ? -v : v);
 }
 
+// The picture of SbtoNow1: a calendar leaf with its red top band and a
+// clock face over its corner (16 x 16 pixels), for "now".
+QIcon NowPicture() {
+  QPixmap pm(16, 16);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  // The leaf.
+  p.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(1.5, 2.5, 11, 11));
+  p.fillRect(QRectF(2, 3, 10, 3), QColor(0xD0, 0x20, 0x20));
+  // Two rings that hold the leaf.
+  p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1));
+  p.drawLine(QPointF(4.5, 1), QPointF(4.5, 4));
+  p.drawLine(QPointF(9.5, 1), QPointF(9.5, 4));
+  // Day marks.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x40, 0x40, 0x90));
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 3; ++col) p.drawRect(QRectF(3 + col * 3, 7.5 + row * 3, 1.5, 1.5));
+  // The clock.
+  p.setPen(QPen(QColor(0x20, 0x50, 0xA0), 1));
+  p.setBrush(QColor(0xFF, 0xF4, 0xC0));
+  p.drawEllipse(QRectF(8.5, 8.5, 7, 7));
+  p.setPen(QPen(QColor(0x20, 0x20, 0x20), 1));
+  p.drawLine(QPointF(12, 12), QPointF(12, 9.8));
+  p.drawLine(QPointF(12, 12), QPointF(13.8, 12));
+  p.end();
+  return QIcon(pm);
+}
+
 }  // namespace
 
 TFrmGoodDay::TFrmGoodDay(MUiFont& uiFont, Prompter& prompter, TFindDayCond& cond,
@@ -76,8 +111,11 @@ void TFrmGoodDay::BuildForm() {
   Label3 = Named(new QLabel(QString::fromUtf8("开始日期 "), PanSearchIn), "Label3");
   Label4 = Named(new QLabel(QString::fromUtf8("结束日期 "), PanSearchIn), "Label4");
   SbtoNow1 = Named(new QToolButton(PanSearchIn), "SbtoNow1");
+  // A flat button with a picture.
   SbtoNow1->setAutoRaise(true);
-  SbtoNow1->setText(QString::fromUtf8("今"));
+  SbtoNow1->setIcon(NowPicture());
+  SbtoNow1->setIconSize(QSize(16, 16));
+  SbtoNow1->setToolButtonStyle(Qt::ToolButtonIconOnly);
   SbtoNow1->setToolTip(QString::fromUtf8("现在时间"));
   auto combo = [&](const char* name, bool editable) {
     auto* c = Named(new QComboBox(PanSearchIn), name);

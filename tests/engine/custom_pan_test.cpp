@@ -119,6 +119,37 @@ TEST_F(CustomPanTest, FirstOpeningOffersTheDefaultInput) {
   EXPECT_TRUE(Names().empty());
 }
 
+TEST_F(CustomPanTest, WithoutSetsTheDefaultQuestionComesOnceTheEditorIsShown) {
+  // Records how the editor stood when the question came.
+  struct Watching : ScriptedPrompter {
+    QWidget* editor = nullptr;
+    bool visible = false;
+    QSize size;
+    MsgResult Message(const std::string& text, const std::string& caption, MsgIcon icon,
+                      MsgButtons buttons, MsgResult defaultButton) override {
+      visible = editor->isVisible();
+      size = editor->size();
+      return ScriptedPrompter::Message(text, caption, icon, buttons, defaultButton);
+    }
+  } watching;
+  TFrmCustomPan f(watching, nullptr, path);
+  watching.editor = &f;
+  watching.PlanResult(MsgResult::Yes);
+  f.show();
+  // Not from inside the showing.
+  EXPECT_TRUE(watching.asked().empty());
+  QApplication::processEvents();
+  ASSERT_EQ(watching.asked().size(), 1u);
+  EXPECT_EQ(watching.asked()[0].text, "这将清除已输入信息,设置为默认值");
+  EXPECT_EQ(watching.asked()[0].owner, &f);
+  EXPECT_TRUE(watching.visible);
+  EXPECT_EQ(watching.size, f.minimumSize());
+  EXPECT_EQ(f.Alias(TFrmCustomPan::kXing, 0), U("天英"));
+  // Asked once only.
+  QApplication::processEvents();
+  EXPECT_EQ(watching.asked().size(), 1u);
+}
+
 TEST_F(CustomPanTest, ShowingTheDialogLoadsTheFirstSet) {
   {
     auto f = Open();

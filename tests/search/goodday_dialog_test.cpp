@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
@@ -400,6 +401,12 @@ TEST_F(GoodDayTest, ParseResult) {
 
 TEST_F(GoodDayTest, TodayButton) {
   auto f = Open();
+  // A flat button showing a picture, not a caption.
+  EXPECT_TRUE(f->SbtoNow1->autoRaise());
+  EXPECT_FALSE(f->SbtoNow1->icon().isNull());
+  EXPECT_EQ(f->SbtoNow1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_TRUE(f->SbtoNow1->text().isEmpty());
+  EXPECT_EQ(f->SbtoNow1->toolTip(), QString::fromUtf8("现在时间"));
   f->Today = [] { return TDayDate{2025, 7, 31}; };
   f->SbtoNow1Click();
   EXPECT_EQ(f->CboY1->currentText(), "2025");
