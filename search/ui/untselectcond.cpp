@@ -71,6 +71,9 @@ void FillCheckList(QListWidget* l, int first, int n) {
   const int rowHeight = l->fontMetrics().height() + 6;
   const int colWidth = widest + 36;
   l->setGridSize(QSize(colWidth, rowHeight));
+  // Each item fills its whole cell, so its check box sits in the middle of
+  // the cell and the first row's boxes are not cut at the list's top edge.
+  for (int i = 0; i < l->count(); ++i) l->item(i)->setSizeHint(QSize(colWidth, rowHeight));
   l->setFixedSize(3 * colWidth + 2 * l->frameWidth() + 4, rows * rowHeight + 2 * l->frameWidth() + 4);
 }
 

@@ -96,6 +96,16 @@ TEST_F(SelectCondTest, ListsTitlesItemsAndTheDeleteRow) {
   EXPECT_EQ(f->CboTianShen->itemText(5), U("白虎"));
   EXPECT_EQ(f->ChkJi->count(), 27);
   EXPECT_EQ(f->ChkXiong->count(), 28);
+  // Every pattern fills its cell of the list, the first row from the top
+  // edge down, so no check box is cut.
+  f->show();
+  for (QListWidget* l : {f->ChkJi, f->ChkXiong})
+    for (int i : {0, 1}) {
+      const QRect r = l->visualItemRect(l->item(i));
+      EXPECT_EQ(r.size(), l->gridSize()) << l->objectName().toStdString() << i;
+      EXPECT_GE(r.top(), 0);
+    }
+  f->hide();
   EXPECT_TRUE(f->RdoApart->isChecked());
   EXPECT_FALSE(f->BtoSamePos->isEnabled());
   EXPECT_EQ(f->BtoXing->text(), U("落宫选择"));
