@@ -46,6 +46,7 @@
 #include "search/ui/searchcontrols.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
@@ -394,9 +395,7 @@ QWidget* TFrmMain::BuildInputPanel() {
   // Every limited field keeps what fits of its input and says what it left
   // out.
   auto Limit = [this](QLineEdit* edit, int max, TInputLimit::Unit unit, const char* field) {
-    auto* limit = new TInputLimit(edit, max, unit, field);
-    limit->OnLeftOut = [this](const std::string& message) { prompter_.Info(message, "提示"); };
-    edit->setValidator(limit);
+    LimitInput(edit, max, unit, field, prompter_);
   };
   PanInput = NewPanel(nullptr, "PanInput");
   auto* g = new QGridLayout(PanInput);

@@ -9,10 +9,6 @@
 
 namespace caseui {
 
-QValidator::State GbkLimit::validate(QString& input, int&) const {
-  return GbkByteLength(S(input)) <= static_cast<size_t>(max_) ? Acceptable : Invalid;
-}
-
 std::string TrimText(const QString& text) {
   qsizetype b = 0, e = text.size();
   while (b < e && text[b].unicode() <= ' ') ++b;

@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers of the case dialogs.
 #include <QString>
-#include <QValidator>
 #include <QWidget>
 #include <string>
 
@@ -14,16 +13,6 @@ W* Named(W* w, const char* name) {
 }
 
 inline QString U(const char* s) { return QString::fromUtf8(s); }
-
-// Limits an edit to a number of GBK bytes (a Chinese character takes two).
-class GbkLimit : public QValidator {
- public:
-  GbkLimit(int maxBytes, QObject* parent) : QValidator(parent), max_(maxBytes) {}
-  State validate(QString& input, int& pos) const override;
-
- private:
-  int max_;
-};
 
 // Without leading and trailing blanks and control characters.
 std::string TrimText(const QString& text);

@@ -12,6 +12,7 @@
 #include "cases/ui/formutil.h"
 #include "common/cleantext.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -27,7 +28,7 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   CboFenLei->setEditable(true);
   CboFenLei->setInsertPolicy(QComboBox::NoInsert);
   CboFenLei->setMaxVisibleItems(16);
-  CboFenLei->lineEdit()->setValidator(new GbkLimit(13, CboFenLei));
+  LimitInput(CboFenLei->lineEdit(), 13, TInputLimit::Unit::GbkBytes, "类别", prompter_);
   QPalette blue = CboFenLei->palette();
   blue.setColor(QPalette::Text, QColor(0, 0, 255));
   CboFenLei->setPalette(blue);

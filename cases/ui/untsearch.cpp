@@ -17,6 +17,7 @@
 #include "cases/ui/formutil.h"
 #include "common/names.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -41,16 +42,16 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
   LedtY2 = Named(new QLineEdit(this), "LedtY2");
   LedtY2->setMaxLength(4);
   EdtComment = Named(new QLineEdit(this), "EdtComment");
-  EdtComment->setValidator(new GbkLimit(40, EdtComment));
+  LimitInput(EdtComment, 40, TInputLimit::Unit::GbkBytes, "评语", prompter_);
   Label2 = Named(new QLabel(U("类别"), this), "Label2");
   CboClass = Named(new QComboBox(this), "CboClass");
   CboClass->setEditable(true);
   CboClass->setInsertPolicy(QComboBox::NoInsert);
   CboClass->setMaxVisibleItems(16);
-  CboClass->lineEdit()->setValidator(new GbkLimit(20, CboClass));
+  LimitInput(CboClass->lineEdit(), 20, TInputLimit::Unit::GbkBytes, "类别", prompter_);
   ChkClass = Named(new QCheckBox(U("全字匹配"), this), "ChkClass");
   EdtName = Named(new QLineEdit(this), "EdtName");
-  EdtName->setValidator(new GbkLimit(20, EdtName));
+  LimitInput(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名", prompter_);
   ChkName = Named(new QCheckBox(U("全字匹配"), this), "ChkName");
   BtoAll = Named(new QPushButton(U("清空"), this), "BtoAll");
   BtnSearch = Named(new QPushButton(U("查找"), this), "BtnSearch");

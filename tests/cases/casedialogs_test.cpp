@@ -2,6 +2,7 @@
 // ScriptedPrompter.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -361,5 +362,36 @@ TEST_F(Dialogs, EditClassOnARefusedStoreShowsTheRefusal) {
       d.close();
     }
     EXPECT_EQ(ReadFileBytes(p.db), bytes);
+  }
+}
+
+// A paste over a field's limit keeps what fits and says what was left out.
+TEST_F(Dialogs, PastesKeepWhatFitsOfTheirLimits) {
+  Program p;
+  TFrmSearch search(uiFont, prompter, p.store);
+  TFrmFenLei fenLei(uiFont, prompter);
+  fenLei.SetClasses({"出行"});
+  search.show();
+  fenLei.show();
+  struct Field {
+    QLineEdit* edit;
+    const char* pasted;
+    const char* kept;
+  } fields[] = {
+      {search.EdtName, "张三李四王五赵六钱七孙八", "张三李四王五赵六钱七"},  // 20 bytes
+      {search.CboClass->lineEdit(), "出行😀", "出行"},                      // no GBK form
+      {search.EdtComment, "一二三四五六七八九十一二三四五六七八九十一二", "一二三四五六七八九十一二三四五六七八九十"},
+      {fenLei.CboFenLei->lineEdit(), "经营求财经营求财", "经营求财经营"},  // 13 bytes
+  };
+  for (const Field& f : fields) {
+    prompter.Clear();
+    f.edit->clear();
+    QApplication::clipboard()->setText(Q(f.pasted));
+    f.edit->setFocus();
+    f.edit->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(S(f.edit->text()), f.kept) << f.pasted;
+    ASSERT_EQ(prompter.asked().size(), 1u) << f.pasted;
+    EXPECT_NE(prompter.LastText().find("没有加入"), std::string::npos) << prompter.LastText();
   }
 }

@@ -1,0 +1,89 @@
+#include "platform/qt/inputlimit.h"
+
+#include <QLineEdit>
+#include <algorithm>
+
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
+
+namespace {
+
+// Left-out text shown in a message: its first characters.
+std::string Excerpt(const std::u32string& text) {
+  constexpr size_t kShown = 20;  // characters
+  QString head = QString::fromUcs4(text.data(), static_cast<qsizetype>(std::min(text.size(), kShown)));
+  for (QChar& c : head)
+    if (c == QChar('\n') || c == QChar('\r') || c == QChar('\t')) c = QChar(' ');
+  return "“" + S(head) + (text.size() > kShown ? "……" : "") + "”";
+}
+
+}  // namespace
+
+TInputLimit::TInputLimit(QLineEdit* edit, int max, Unit unit, std::string field)
+    : QValidator(edit), edit_(edit), max_(max), unit_(unit), field_(std::move(field)),
+      last_(edit->text()) {
+  connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
+}
+
+int TInputLimit::Cost(char32_t c) const {
+  if (unit_ == Unit::Chars) return 1;
+  return c < 0x80 ? 1 : 2;
+}
+
+QValidator::State TInputLimit::validate(QString& input, int& pos) const {
+  // The change in hand replaced the old text between start and the old
+  // text's last `tail` characters by input[start, pos).
+  const QString& old = last_;
+  const qsizetype cursor = std::clamp<qsizetype>(pos, 0, input.size());
+  const qsizetype tail = std::min(input.size() - cursor, old.size());
+  qsizetype start = 0;
+  const qsizetype most = std::min(cursor, old.size() - tail);
+  while (start < most && input[start] == old[start]) ++start;
+  if (start > 0 && input[start - 1].isHighSurrogate()) --start;
+  const QString kept = input.left(start) + input.mid(cursor);
+  const std::u32string added = input.mid(start, cursor - start).toStdU32String();
+
+  int room = max_;
+  for (char32_t c : kept.toStdU32String()) room -= Cost(c);
+  std::u32string fits, over, noGbk;
+  for (char32_t c : added) {
+    const std::string one = S(QString::fromUcs4(&c, 1));
+    if (unit_ == Unit::GbkBytes && !IsGbkEncodable(one)) {
+      noGbk += c;
+    } else if (over.empty() && Cost(c) <= room) {
+      fits += c;
+      room -= Cost(c);
+    } else {
+      over += c;  // past the limit everything is cut, as a maximum length does
+    }
+  }
+  if (over.empty() && noGbk.empty()) return Acceptable;
+
+  const QString in = QString::fromUcs4(fits.data(), static_cast<qsizetype>(fits.size()));
+  input = input.left(start) + in + input.mid(cursor);
+  pos = static_cast<int>(start + in.size());
+  std::string message;
+  if (!noGbk.empty())
+    message = field_ + "只能保存有GBK编码的字符，" + Excerpt(noGbk) + "没有加入。";
+  if (!over.empty()) {
+    if (!message.empty()) message += "\n";
+    message += field_ + "最长" + std::to_string(max_) +
+               (unit_ == Unit::GbkBytes ? "个字节（一个汉字占两个字节）" : "个字符") + "，超出的" +
+               std::to_string(over.size()) + "个字" + Excerpt(over) + "没有加入。";
+  }
+  // The message waits until the edit has taken its text: a box must not open
+  // in the middle of the edit's own work.
+  if (OnLeftOut)
+    QMetaObject::invokeMethod(
+        edit_, [f = OnLeftOut, message] { f(message); }, Qt::QueuedConnection);
+  return Acceptable;
+}
+
+TInputLimit* LimitInput(QLineEdit* edit, int max, TInputLimit::Unit unit, std::string field,
+                        Prompter& prompter) {
+  auto* limit = new TInputLimit(edit, max, unit, std::move(field));
+  limit->OnLeftOut = [&prompter](const std::string& message) { prompter.Info(message, "提示"); };
+  edit->setValidator(limit);
+  return limit;
+}
