@@ -200,8 +200,7 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   const bool modified = RedtKavro->document()->isModified();
-  ShowRichDocument(RedtKavro, *ChartDoc);
-  KeepBoxLinesWhole(RedtKavro->document());
+  ShowRichDocument(RedtKavro, *ChartDoc, true);
   RedtKavro->document()->setModified(modified);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/untmain.h"
+#include "bench/app/datafolder.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
 #include "platform/prompter.h"
@@ -37,21 +38,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string g_dir;
-
-std::string MakeDataFolder() {
-  std::string tmpl = (fs::temp_directory_path() / "kavro-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    perror("mkdtemp");
-    exit(1);
-  }
-  const fs::path dir(tmpl);
-  const fs::path runtime(KAVRO_RUNTIME_DIR);
-  fs::create_directories(dir / "dat");
-  fs::create_directories(dir / "fonts");
-  fs::copy_file(runtime / "fonts" / "fonts.conf", dir / "fonts" / "fonts.conf");
-  fs::copy_file(runtime / "dat" / "dili.ini", dir / "dat" / "dili.ini");
-  return dir.string() + "/";
-}
 
 void Counters(benchmark::State& state, int64_t steps) {
   state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
@@ -238,7 +224,7 @@ BENCHMARK(BM_CoreGoodDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  g_dir = MakeDataFolder();
+  g_dir = MakeBenchDataFolder();
   UseProgramFontConfig(g_dir);
   int qargc = 1;
   QApplication app(qargc, argv);

@@ -26,6 +26,7 @@
 
 #include "app/kavromain.h"
 #include "app/untmain.h"
+#include "bench/app/datafolder.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
 #include "platform/prompter.h"
@@ -43,17 +44,8 @@ constexpr int kStartRuns = 7;
 // A data folder like the program's: dat/dili.ini, fonts/fonts.conf and a
 // case store of kCases cases.
 std::string MakeDataFolder() {
-  std::string tmpl = (fs::temp_directory_path() / "kavro-bench-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) {
-    perror("mkdtemp");
-    exit(1);
-  }
-  const fs::path dir(tmpl);
-  const fs::path runtime(KAVRO_RUNTIME_DIR);
-  fs::create_directories(dir / "dat");
-  fs::create_directories(dir / "fonts");
-  fs::copy_file(runtime / "fonts" / "fonts.conf", dir / "fonts" / "fonts.conf");
-  fs::copy_file(runtime / "dat" / "dili.ini", dir / "dat" / "dili.ini");
+  const std::string folder = MakeBenchDataFolder();
+  const fs::path dir(folder);
   std::string why;
   if (!FillCaseStore((dir / "dat" / "Kavro.db").string(), kCases, why)) {
     fprintf(stderr, "case store: %s\n", why.c_str());

@@ -1,10 +1,12 @@
 #include "platform/qt/richtextbridge.h"
 
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <functional>
+#include <vector>
 
 #include "platform/gbk.h"
 #include "platform/qt/qtstring.h"
@@ -39,7 +41,34 @@ QString ToQString(std::u32string_view chars) {
   return QString::fromUcs4(chars.data(), static_cast<qsizetype>(chars.size()));
 }
 
-void Fill(QTextDocument* doc, const RichDocument& rich) {
+bool HasBoxChar(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() >= 0x2500 && c.unicode() <= 0x257F) return true;
+  return false;
+}
+
+bool IsRuleLine(const QString& s) {
+  const QString t = s.trimmed();
+  if (t.size() < 2) return false;
+  for (QChar c : t)
+    if (c != QChar('-') && c != QChar('=')) return false;
+  return true;
+}
+
+// Which lines of a text keep whole when the control wraps: every line up to
+// the last one holding a box-drawing character (the header and the box),
+// any later one holding such a character, and the rule lines.
+std::vector<bool> WholeLines(const QStringList& lines) {
+  qsizetype lastBox = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    if (HasBoxChar(lines[i])) lastBox = i;
+  std::vector<bool> whole(static_cast<size_t>(lines.size()));
+  for (qsizetype i = 0; i < lines.size(); ++i)
+    whole[static_cast<size_t>(i)] = i <= lastBox || HasBoxChar(lines[i]) || IsRuleLine(lines[i]);
+  return whole;
+}
+
+void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) {
   doc->clear();
   QFont base(Q(rich.DefaultFont()));
   base.setPointSize(rich.DefaultSize());
@@ -47,9 +76,17 @@ void Fill(QTextDocument* doc, const RichDocument& rich) {
   QTextCursor cur(doc);
   cur.beginEditBlock();
   const auto& paras = rich.Paragraphs();
-  size_t para = 0;
-  cur.setBlockFormat(BlockFormat(paras[0]));
   std::u32string_view text(rich.Chars());
+  std::vector<bool> whole;
+  if (keepBoxLinesWhole) whole = WholeLines(ToQString(text).split(QChar('\n')));
+  // The format of line n: its paragraph's, kept whole where the box needs it.
+  auto lineFormat = [&](size_t n) {
+    QTextBlockFormat f = BlockFormat(paras[std::min(n, paras.size() - 1)]);
+    if (n < whole.size() && whole[n]) f.setNonBreakableLines(true);
+    return f;
+  };
+  size_t para = 0;
+  cur.setBlockFormat(lineFormat(0));
   for (const RichSpan& s : rich.Spans()) {
     QTextCharFormat cf = CharFormat(s.attr, rich);
     size_t from = s.start;
@@ -60,7 +97,7 @@ void Fill(QTextDocument* doc, const RichDocument& rich) {
       if (to > from) cur.insertText(ToQString(text.substr(from, to - from)), cf);
       if (to < end) {
         ++para;
-        cur.insertBlock(BlockFormat(paras[std::min(para, paras.size() - 1)]), cf);
+        cur.insertBlock(lineFormat(para), cf);
         from = to + 1;
       } else {
         from = to;
@@ -80,47 +117,32 @@ void WithoutUndo(QTextDocument* doc, const std::function<void()>& change) {
   doc->setUndoRedoEnabled(undo);
 }
 
-void FillTextDocument(QTextDocument* doc, const RichDocument& rich) {
-  WithoutUndo(doc, [&] { Fill(doc, rich); });
+void FillTextDocument(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) {
+  WithoutUndo(doc, [&] { Fill(doc, rich, keepBoxLinesWhole); });
 }
-
-namespace {
-
-bool HasBoxChar(const QString& s) {
-  for (QChar c : s)
-    if (c.unicode() >= 0x2500 && c.unicode() <= 0x257F) return true;
-  return false;
-}
-
-bool IsRuleLine(const QString& s) {
-  const QString t = s.trimmed();
-  if (t.size() < 2) return false;
-  for (QChar c : t)
-    if (c != QChar('-') && c != QChar('=')) return false;
-  return true;
-}
-
-}  // namespace
 
 void KeepBoxLinesWhole(QTextDocument* doc) {
-  int lastBox = -1;
-  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-    if (HasBoxChar(b.text())) lastBox = b.blockNumber();
+  QStringList lines;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines.append(b.text());
+  const std::vector<bool> keep = WholeLines(lines);
   WithoutUndo(doc, [&] {
+    // One edit block: the document lays itself out once, not once a line.
+    QTextCursor all(doc);
+    all.beginEditBlock();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-      const QString t = b.text();
-      const bool whole = b.blockNumber() <= lastBox || HasBoxChar(t) || IsRuleLine(t);
+      const bool whole = keep[static_cast<size_t>(b.blockNumber())];
       if (b.blockFormat().nonBreakableLines() == whole) continue;
       QTextCursor c(b);
       QTextBlockFormat f;
       f.setNonBreakableLines(whole);
       c.mergeBlockFormat(f);
     }
+    all.endEditBlock();
   });
 }
 
-void ShowRichDocument(QTextEdit* edit, const RichDocument& rich) {
-  FillTextDocument(edit->document(), rich);
+void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLinesWhole) {
+  FillTextDocument(edit->document(), rich, keepBoxLinesWhole);
   QTextCursor c = edit->textCursor();
   c.setPosition(0);
   edit->setTextCursor(c);

@@ -15,8 +15,10 @@ class QTextEdit;
 void WithoutUndo(QTextDocument* doc, const std::function<void()>& change);
 
 // Replaces the content of doc with the rich document (without undo history).
-void FillTextDocument(QTextDocument* doc, const RichDocument& rich);
-void ShowRichDocument(QTextEdit* edit, const RichDocument& rich);
+// keepBoxLinesWhole: the lines of a box chart are laid as KeepBoxLinesWhole
+// leaves them, as they go in.
+void FillTextDocument(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole = false);
+void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLinesWhole = false);
 
 // Keeps the lines of a box chart whole when the control wraps its text at
 // its width: every paragraph up to the last one holding a box-drawing
