@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QUrl>
 
 #include <filesystem>
@@ -126,6 +127,10 @@ void TFrmMain::ApplySkin() {
         if (!c->testAttribute(Qt::WA_SetFont)) c->setFont(c->font());
     }
     qApp->setStyleSheet(skinSheet_);
+    // A new sheet also gives every widget back the palette it had when the
+    // last sheet came on, which for the save button may be the colour of
+    // another case: its colour is set again for the case shown now.
+    if (SbtoSave) SetSaveButton(SbtoSave->text() == QString::fromUtf8("存旧"));
   }
   skinApplied_ = !skinSheet_.isEmpty();
 }

@@ -477,6 +477,42 @@ TEST_F(MainCommands, StoredCaseButtonStaysBlueUnderASkin) {
   CloseYes(*w);
 }
 
+// Switching the skin off must not bring back the colour the button had
+// when the skin came on: 存新 set under the skin is black without it, 存旧
+// blue.
+TEST_F(MainCommands, SaveButtonColourFollowsTheCaseWhenTheSkinIsSwitchedOff) {
+  fs::create_directories(dir.File("skins"));
+  WriteFileBytes(dir.File("skins/Mx1.skn"), "QToolButton { color: #102030; }");
+  auto w = Start();
+  auto countPixels = [&](auto pred) {
+    const QImage img = w->SbtoSave->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (pred(img.pixelColor(x, y))) ++n;
+    return n;
+  };
+  auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 80 && c.green() < 80; };
+  auto dark = [](const QColor& c) { return c.blue() < 100 && c.red() < 100 && c.green() < 100; };
+  for (bool last : {false, true}) {
+    SCOPED_TRACE(last ? "存旧 last" : "存新 last");
+    w->SetSaveButton(!last);
+    w->Opt_Skin->actions()[0]->trigger();
+    ASSERT_FALSE(qApp->styleSheet().isEmpty());
+    w->SetSaveButton(last);
+    w->Opt_Skin->actions().back()->trigger();
+    ASSERT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(w->SbtoSave->text(), U(last ? "存旧" : "存新"));
+    if (last) {
+      EXPECT_GT(countPixels(blue), 5);
+    } else {
+      EXPECT_EQ(countPixels(blue), 0);
+      EXPECT_GT(countPixels(dark), 5);
+    }
+  }
+  CloseYes(*w);
+}
+
 TEST_F(MainCommands, NoSkinFilesLeaveTheSkinMenuEmpty) {
   auto w = Start();
   EXPECT_TRUE(w->Opt_Skin->actions().isEmpty());
