@@ -75,12 +75,7 @@ struct MainWindow {
   std::unique_ptr<TFrmMain> w;
   MainWindow() {
     SetAppDir(g_dir);
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    w = std::make_unique<TFrmMain>(ctx);
+    w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->ExecDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
     w->resize(1200, 850);
     w->show();

@@ -117,12 +117,7 @@ struct CastWindow {
   std::unique_ptr<TFrmMain> w;
   explicit CastWindow(const std::string& dir) {
     SetAppDir(dir);
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    w = std::make_unique<TFrmMain>(ctx);
+    w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->resize(1200, 850);
     w->show();
     QCoreApplication::processEvents();

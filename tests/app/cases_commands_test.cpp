@@ -37,6 +37,7 @@
 #include "platform/qt/uifont.h"
 #include "storefill.h"
 #include "testutil.h"
+#include "programfolder.h"
 #include "qtapp.h"
 
 namespace fs = std::filesystem;
@@ -70,10 +71,7 @@ class CaseCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    fs::create_directories(dir.File("dat"));
-    fs::create_directories(dir.File("Kavro_f"));
-    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
-    SetAppDir(dir.path());
+    MakeProgramFolder(dir, true);
     db = dir.File("dat/Kavro.db");
   }
   // Cases stored before the window starts.
@@ -89,12 +87,7 @@ class CaseCommands : public ::testing::Test {
   // start-up said stays in the prompter.
   std::unique_ptr<TFrmMain> Start(bool classView = false, bool keepMessages = false) {
     WriteFileBytes(dir.File("dat/kvinit.ini"), classView ? "[tree]\r\nshowStyle=0\r\n" : "[tree]\r\nshowStyle=1\r\n");
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    auto w = std::make_unique<TFrmMain>(ctx);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->show();
     TFrmMain::TCaseState& st = w->CaseState();
     st.RunDialog = [this](QDialog& d) {

@@ -45,6 +45,7 @@
 #include "search/ui/untkvcond.h"
 #include "search/ui/untselectcond.h"
 #include "testutil.h"
+#include "programfolder.h"
 #include "qtapp.h"
 
 namespace fs = std::filesystem;
@@ -69,18 +70,11 @@ class MainCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    fs::create_directories(dir.File("dat"));
-    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
-    SetAppDir(dir.path());
+    MakeProgramFolder(dir);
   }
 
   std::unique_ptr<TFrmMain> Start() {
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    auto w = std::make_unique<TFrmMain>(ctx);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->ExecDialog = [this](QDialog& d) {
       dialogs.push_back(d.metaObject()->className());
       return onDialog ? onDialog(d) : static_cast<int>(QDialog::Rejected);

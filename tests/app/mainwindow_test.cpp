@@ -35,6 +35,7 @@
 #include "platform/richdocument.h"
 #include "storefill.h"
 #include "testutil.h"
+#include "programfolder.h"
 #include "qtapp.h"
 
 namespace fs = std::filesystem;
@@ -53,18 +54,11 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    fs::create_directories(dir.File("dat"));
-    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
-    SetAppDir(dir.path());
+    MakeProgramFolder(dir);
   }
 
   std::unique_ptr<TFrmMain> Make() {
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    return std::make_unique<TFrmMain>(ctx);
+    return std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
   }
   std::unique_ptr<TFrmMain> Start() {
     auto w = Make();

@@ -34,6 +34,7 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "qtapp.h"
+#include "programfolder.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -54,18 +55,10 @@ class TextPanes : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    fs::create_directories(dir.File("dat"));
-    fs::create_directories(dir.File("Kavro_f"));
-    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
-    SetAppDir(dir.path());
+    MakeProgramFolder(dir, true);
   }
   std::unique_ptr<TFrmMain> Start() {
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    auto w = std::make_unique<TFrmMain>(ctx);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->show();
     prompter.Clear();
     return w;

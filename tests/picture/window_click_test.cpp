@@ -20,6 +20,7 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "testutil.h"
+#include "app/programfolder.h"
 #include "qtapp.h"
 
 namespace fs = std::filesystem;
@@ -39,15 +40,8 @@ class PictureClicks : public ::testing::Test {
  protected:
   void SetUp() override {
     App();
-    fs::create_directories(dir.File("dat"));
-    fs::copy_file(SourceDir() + "/resources/dat/dili.ini", dir.File("dat/dili.ini"));
-    SetAppDir(dir.path());
-    TMainContext ctx;
-    ctx.prompter = &prompter;
-    ctx.uiFont = &uiFont;
-    ctx.recordBase = &store;
-    ctx.appDir = AppDir();
-    w = std::make_unique<TFrmMain>(ctx);
+    MakeProgramFolder(dir);
+    w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->show();
     w->AskGongMove = AskPlanned;
     asked = 0;
