@@ -587,12 +587,9 @@ bool MRecordBase::CheckPages(bool* damaged) {
   return false;
 }
 
-bool MRecordBase::ReadCaseIds(std::vector<int>& ids, bool newestFirst, int limit) {
+bool MRecordBase::ReadIdColumn(const std::string& sql, std::vector<long long>& ids) {
   ids.clear();
   if (!Connect(false)) return false;
-  std::string sql = "SELECT id FROM case_data WHERE id BETWEEN 1 AND 2147483646 ORDER BY id";
-  if (newestFirst) sql += " DESC";
-  if (limit > 0) sql += " LIMIT " + std::to_string(limit);
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
   if (rc == SQLITE_OK) {
@@ -600,9 +597,8 @@ bool MRecordBase::ReadCaseIds(std::vector<int>& ids, bool newestFirst, int limit
       // A table without the primary key may repeat an id, or hold one that
       // is no integer; each case is read once, by its whole-number id.
       if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) continue;
-      long long id = sqlite3_column_int64(s, 0);
-      if (id < 1 || id > kMaxCaseId || (!ids.empty() && ids.back() == id)) continue;
-      ids.push_back(static_cast<int>(id));
+      const long long id = sqlite3_column_int64(s, 0);
+      if (ids.empty() || ids.back() != id) ids.push_back(id);
     }
   }
   bool ok = rc == SQLITE_DONE;
@@ -615,27 +611,23 @@ bool MRecordBase::ReadCaseIds(std::vector<int>& ids, bool newestFirst, int limit
   return ok;
 }
 
-bool MRecordBase::ReadDamagedIds(std::vector<long long>& ids) {
+bool MRecordBase::ReadCaseIds(std::vector<int>& ids, bool newestFirst, int limit) {
   ids.clear();
-  if (!Connect(false)) return false;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_,
-                              "SELECT id FROM case_data WHERE typeof(id) = 'integer' AND "
-                              "NOT (id BETWEEN 1 AND 2147483646) ORDER BY id",
-                              -1, &s, nullptr);
-  if (rc == SQLITE_OK)
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-      long long id = sqlite3_column_int64(s, 0);
-      if (ids.empty() || ids.back() != id) ids.push_back(id);
-    }
-  bool ok = rc == SQLITE_DONE;
-  if (!ok) {
-    ErrorText = SqlMessage();
-    ids.clear();
-  }
-  sqlite3_finalize(s);
-  Disconnect();
-  return ok;
+  std::string sql = "SELECT id FROM case_data WHERE id BETWEEN 1 AND 2147483646 ORDER BY id";
+  if (newestFirst) sql += " DESC";
+  if (limit > 0) sql += " LIMIT " + std::to_string(limit);
+  std::vector<long long> read;
+  if (!ReadIdColumn(sql, read)) return false;
+  ids.reserve(read.size());
+  for (long long id : read) ids.push_back(static_cast<int>(id));
+  return true;
+}
+
+bool MRecordBase::ReadDamagedIds(std::vector<long long>& ids) {
+  return ReadIdColumn(
+      "SELECT id FROM case_data WHERE typeof(id) = 'integer' AND "
+      "NOT (id BETWEEN 1 AND 2147483646) ORDER BY id",
+      ids);
 }
 
 bool MRecordBase::ReadMaxId(long long& maxId) {

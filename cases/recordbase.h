@@ -245,6 +245,9 @@ class MRecordBase {
   bool Exec(const char* sql);
   bool ReadMaxId(long long& maxId);
   bool CountDamagedRows(long long& count);
+  // The distinct whole-number ids the query's first column gives, in its
+  // order; false with ErrorText when the query fails.
+  bool ReadIdColumn(const std::string& sql, std::vector<long long>& ids);
   int QuickCheckNoOpen(std::string& detail);
   // ErrorText after a failed Connect: the refusal of a refused store, else text.
   void FailText(const char* text);
