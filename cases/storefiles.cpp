@@ -110,8 +110,11 @@ bool WriteFile(const std::string& path, const std::string& data) {
   return ok;
 }
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  if (Fault("copy", to)) return false;
+namespace {
+
+// Copies from into to + ".part", synced when sync is on, then renames it
+// over to.
+bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   const std::string tmp = TempBeside(to);
@@ -133,10 +136,106 @@ bool CopyFile(const std::string& from, const std::string& to) {
     }
   }
   close(in);
-  ok = SyncFd(out) && ok;
+  if (sync) ok = SyncFd(out) && ok;
   ok = close(out) == 0 && ok;
   if (ok) ok = rename(tmp.c_str(), to.c_str()) == 0;
   if (!ok) unlink(tmp.c_str());
+  return ok;
+}
+
+// Writes data into the file open at fd and closes it; on failure the file
+// at path goes.
+bool WriteAndClose(int fd, const std::string& path, const std::string& data) {
+  bool ok = WriteAll(fd, data.data(), data.size());
+  const int err = errno;
+  ok = close(fd) == 0 && ok;
+  if (!ok) {
+    unlink(path.c_str());
+    errno = err;
+  }
+  return ok;
+}
+
+}  // namespace
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  if (Fault("copy", to)) return false;
+  return CopyBeside(from, to, true);
+}
+
+bool FileBatch::Write(const std::string& path, const std::string& data) {
+  if (Fault("write", path)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  if (!WriteAndClose(fd, path, data)) return false;
+  paths_.push_back(path);
+  return true;
+}
+
+bool FileBatch::Fill(const std::string& path, const std::string& data) {
+  if (Fault("write", path)) return false;
+  // Not through a link, and never a file that holds anything.
+  int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) {
+    close(fd);
+    errno = EEXIST;
+    return false;
+  }
+  if (!WriteAndClose(fd, path, data)) return false;
+  paths_.push_back(path);
+  return true;
+}
+
+bool FileBatch::Copy(const std::string& from, const std::string& to) {
+  if (Fault("copy", to)) return false;
+  if (!CopyBeside(from, to, false)) return false;
+  paths_.push_back(to);
+  return true;
+}
+
+// One sync of each file system the batch wrote to: the data of every file
+// and every new name at once, where a sync per file would cost one disk
+// round trip each.
+bool FileBatch::Sync() {
+  if (paths_.empty()) return true;
+  if (Fault("sync", paths_.front())) return false;
+  if (!SyncOn()) return true;
+  std::vector<dev_t> done;
+  std::string last;
+  for (const std::string& p : paths_) {
+    std::string folder = DirName(p);
+    if (folder == last) continue;
+    last = folder;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
+      ok = syncfs(fd) == 0;
+      done.push_back(st.st_dev);
+    }
+    close(fd);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& data) {
+  data.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1 << 16];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
   return ok;
 }
 
@@ -176,19 +275,48 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   return names;
 }
 
+namespace {
+
+// The note last begun stays open for its lines: an operation adds one line
+// per file it makes, and an open per line would cost as much as the file.
+struct OpenNote {
+  std::string path;
+  int fd = -1;
+};
+
+OpenNote& Current() {
+  static OpenNote note;
+  return note;
+}
+
+void CloseCurrent() {
+  OpenNote& n = Current();
+  if (n.fd >= 0) close(n.fd);
+  n.fd = -1;
+  n.path.clear();
+}
+
+}  // namespace
+
 bool NoteBegin(const std::string& path, const std::string& firstLine) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  CloseCurrent();
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const std::string line = firstLine + "\n";
-  bool ok = WriteAll(fd, line.data(), line.size());
-  ok = close(fd) == 0 && ok;
-  return ok;
+  if (!WriteAll(fd, line.data(), line.size())) {
+    close(fd);
+    return false;
+  }
+  Current().path = path;
+  Current().fd = fd;
+  return true;
 }
 
 bool NoteAdd(const std::string& path, const std::string& line) {
+  const std::string data = line + "\n";
+  if (Current().fd >= 0 && Current().path == path) return WriteAll(Current().fd, data.data(), data.size());
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return false;
-  const std::string data = line + "\n";
   bool ok = WriteAll(fd, data.data(), data.size());
   ok = close(fd) == 0 && ok;
   return ok;
@@ -214,7 +342,10 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
   return true;
 }
 
-void NoteEnd(const std::string& path) { unlink(path.c_str()); }
+void NoteEnd(const std::string& path) {
+  if (Current().path == path) CloseCurrent();
+  unlink(path.c_str());
+}
 
 std::string DirName(const std::string& path) {
   size_t p = path.find_last_of('/');

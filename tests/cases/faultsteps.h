@@ -1,14 +1,25 @@
 #pragma once
-// Makes the Nth step of an operation fail, for the "nothing is lost" loops:
-// a step is an I/O call of SQLite (open, read, write, truncate, sync,
-// delete, through a VFS laid over the default one) or a file step of the
-// whole-store operations (cases/storefiles.h). Arm(n) makes the nth step
-// from then on fail, once; Disarm() stops counting.
+// Stops an operation at its Nth step, for the "nothing is lost" loops: a
+// step is an I/O call of SQLite (open, read, write, truncate, sync, delete,
+// through a VFS laid over the default one) or a file step of the
+// whole-store operations and the remark writes (cases/storefiles.h).
+//
+// Arm(n) makes the nth step from then on fail, once; Disarm() stops
+// counting. KillLoop runs an operation in child processes that kill
+// themselves (SIGKILL, nothing cleaned up) just before their kth step, for
+// k spread from the first step to the last of one whole run: the kill
+// points depend on the operation's steps only, never on the machine's speed.
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cases/storefiles.h"
 
@@ -18,6 +29,7 @@ inline std::atomic<int>& Counter() {
   static std::atomic<int> c{0};
   return c;
 }
+// The step that fails or kills (0: none; counting goes on while Counting()).
 inline std::atomic<int>& FailAt() {
   static std::atomic<int> f{0};
   return f;
@@ -26,11 +38,25 @@ inline std::atomic<bool>& Fired() {
   static std::atomic<bool> f{false};
   return f;
 }
+inline std::atomic<bool>& Counting() {
+  static std::atomic<bool> c{false};
+  return c;
+}
+inline std::atomic<bool>& Kills() {
+  static std::atomic<bool> k{false};
+  return k;
+}
 
-// Counts one step; true when it is the one to fail.
+// Counts one step; true when it is the one to fail. The step to kill at
+// never comes back: the process dies before the step is made.
 inline bool Tick() {
-  if (FailAt().load() <= 0) return false;
-  if (++Counter() != FailAt().load()) return false;
+  if (!Counting().load()) return false;
+  const int n = ++Counter();
+  if (n != FailAt().load()) return false;
+  if (Kills().load()) {
+    kill(getpid(), SIGKILL);
+    for (;;) pause();
+  }
   Fired() = true;
   return true;
 }
@@ -132,10 +158,107 @@ inline void Install() {
 inline void Arm(int n) {
   Counter() = 0;
   Fired() = false;
+  Kills() = false;
   FailAt() = n;
+  Counting() = n > 0;
 }
-inline void Disarm() { FailAt() = 0; }
+inline void Disarm() {
+  Counting() = false;
+  FailAt() = 0;
+}
 // The step was reached (so a larger n may still fail).
 inline bool HasFired() { return Fired().load(); }
+
+// ---------------------------------------------------------------------------
+// Kills at chosen steps
+
+// The exit status of a child as RunInChild gives it: op's result, or 100 +
+// the signal that ended it.
+inline int Status(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+// Runs op in a child that counts its steps; the count of one whole run, or
+// -1 when the child did not end by itself. *status: op's result.
+inline int CountSteps(const std::function<int()>& op, int* status = nullptr) {
+  Install();
+  int pipeFd[2];
+  if (pipe(pipeFd) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFd[0]);
+    Counter() = 0;
+    Kills() = false;
+    FailAt() = 0;
+    Counting() = true;
+    const int rc = op();
+    const int steps = Counter().load();
+    _exit(write(pipeFd[1], &steps, sizeof steps) == sizeof steps ? rc : 99);
+  }
+  close(pipeFd[1]);
+  int steps = -1;
+  if (read(pipeFd[0], &steps, sizeof steps) != sizeof steps) steps = -1;
+  close(pipeFd[0]);
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (status) *status = Status(st);
+  return WIFEXITED(st) ? steps : -1;
+}
+
+// Runs op in a child that kills itself just before its kth step; the
+// child's status (100 + SIGKILL when it got there, else op's result).
+inline int RunKilledAt(int k, const std::function<int()>& op) {
+  Install();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Counter() = 0;
+    Fired() = false;
+    Kills() = true;
+    FailAt() = k;
+    Counting() = true;
+    _exit(op());
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return Status(st);
+}
+
+constexpr int kKilled = 100 + SIGKILL;
+
+// trials steps spread evenly from 1 to steps, both ends included (every
+// step when there are no more of them than trials).
+inline std::vector<int> Spread(int steps, int trials) {
+  std::vector<int> ks;
+  if (steps <= 0 || trials <= 0) return ks;
+  if (steps <= trials) {
+    for (int k = 1; k <= steps; ++k) ks.push_back(k);
+    return ks;
+  }
+  for (int i = 0; i < trials; ++i)
+    ks.push_back(trials == 1 ? 1 : 1 + static_cast<int>(static_cast<long long>(steps - 1) * i / (trials - 1)));
+  return ks;
+}
+
+// Kills op, run in a child, at trials steps spread over one whole run of it
+// (counted first, after reset(), in a child of its own; op returns 0 when it
+// succeeds). Before every kill reset() lays out the fixture afresh; after it
+// check(k) looks at what the kill left (typically: what the next start made
+// of it). Gives the number of steps of a whole run.
+inline int KillLoop(int trials, const std::function<void()>& reset, const std::function<int()>& op,
+                    const std::function<void(int)>& check) {
+  reset();
+  int status = -1;
+  const int steps = CountSteps(op, &status);
+  EXPECT_EQ(status, 0) << "the whole run failed";
+  EXPECT_GT(steps, 0);
+  for (int k : Spread(steps, trials)) {
+    SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(steps));
+    reset();
+    EXPECT_EQ(RunKilledAt(k, op), kKilled) << "the child did not reach its step";
+    check(k);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  return steps;
+}
 
 }  // namespace faultsteps

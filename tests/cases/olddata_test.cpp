@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstring>
-#include <random>
-#include <thread>
 
 #include "cases/recordbase.h"
 #include "faultsteps.h"
@@ -288,23 +285,17 @@ TEST(OldFile, KilledAtAnyMomentConvertsOnce) {
     MRecordBase s;
     return s.OpenBase(p.db, true, p.app);
   };
-  const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunInChild(convert), 1);
-  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-
-  std::mt19937 rng(5);
-  for (int trial = 0; trial < 10; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    reset();
-    pid_t pid = fork();
-    if (pid == 0) _exit(convert());
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-
+  // A whole conversion answers 1 (converted); KillLoop wants 0 for success.
+  auto op = [&] { return convert() == 1 ? 0 : 1; };
+  int stored = 0, redone = 0;
+  faultsteps::KillLoop(16, reset, op, [&](int) {
+    // The next opening converts anew (1) or finds the killed run's cases
+    // stored (0).
     MRecordBase s;
     const int r = s.OpenBase(p.db, true, p.app);
     EXPECT_TRUE(r == 0 || r == 1) << s.ErrorText;
+    stored += r == 0;
+    redone += r == 1;
     RawDb raw(p.db);
     ASSERT_EQ(raw.One("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.One("SELECT count(*) || '/' || count(DISTINCT name) FROM case_data"), "120/120");
@@ -319,5 +310,7 @@ TEST(OldFile, KilledAtAnyMomentConvertsOnce) {
       EXPECT_TRUE(name.rfind("甲", 0) != 0 || raw.One("SELECT count(*) FROM case_data WHERE remarkFile || '.rtf' = '" + name + "'") == "1")
           << name;
     EXPECT_TRUE(ReadRemarkPlainText(p.remarks + "r3.rtf", text) && text == "输入自己的评语：");
-  }
+  });
+  EXPECT_GT(redone, 0);
+  EXPECT_GT(stored, 0);
 }

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "cases/casesearch.h"
 #include "cases/classmap.h"
@@ -64,27 +61,12 @@ std::unique_ptr<Program> FiveCases() {
   return p;
 }
 
-// Kills op, run in a child, at moments spread over one whole run of it,
-// trials times. reset() lays out the fixture before each run; check() looks
-// at what the next start made of what the kill left.
-void KillLoop(int trials, unsigned seed, const std::function<void()>& reset, const std::function<int()>& op,
+// Kills op, run in a child, at trials steps spread over one whole run of
+// it. reset() lays out the fixture before each run; check() looks at what
+// the next start made of what the kill left.
+void KillLoop(int trials, const std::function<void()>& reset, const std::function<int()>& op,
               const std::function<void()>& check) {
-  reset();
-  const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunInChild(op), 0);
-  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-  std::mt19937 rng(seed);
-  for (int trial = 0; trial < trials; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    reset();
-    pid_t pid = fork();
-    if (pid == 0) _exit(op());
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    check();
-    if (::testing::Test::HasFatalFailure()) return;
-  }
+  faultsteps::KillLoop(trials, reset, op, [&](int) { check(); });
 }
 
 // n cases 案0 .. in one transaction, without remark files.
@@ -286,23 +268,13 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
     MRecordBase s;
     return s.OpenBase(p->db, true, p->app);
   };
-  const auto t0 = std::chrono::steady_clock::now();
+  reset();
   ASSERT_EQ(RunInChild(restore), 0);
-  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
   const Snapshot after = p->Take();
   ASSERT_FALSE(after == before);
 
-  std::mt19937 rng(3);
   int old = 0, restored = 0;
-  for (int trial = 0; trial < 12; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    reset();
-    ASSERT_TRUE(p->Take() == before);
-    pid_t pid = fork();
-    if (pid == 0) _exit(restore());
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  faultsteps::KillLoop(16, reset, restore, [&](int) {
     EXPECT_EQ(reopen(), 0);
     const Snapshot now = p->Take();
     std::string diff;
@@ -315,8 +287,9 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
         << "; files against the old ones:" << diff;
     old += now == before;
     restored += now == after;
-  }
-  EXPECT_GT(old + restored, 0);
+  });
+  EXPECT_GT(old, 0);
+  EXPECT_GT(restored, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,27 +533,19 @@ TEST(Compact, KilledAtAnyMomentLeavesOneWholeStore) {
     if (s.OpenBase(p.db, false, p.app) != 0) return 2;
     return s.CompactDb() == 400 ? 0 : 1;
   };
-  // How long one compaction takes here, to spread the kills over it.
-  const auto t0 = std::chrono::steady_clock::now();
-  ASSERT_EQ(RunInChild(compact), 0);
-  const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-  const std::string after = Dump(p.db);
-  ASSERT_NE(after, before);
-
-  std::mt19937 rng(11);
-  for (int trial = 0; trial < 10; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
+  auto reset = [&] {
     for (const char* leftover : {"", "-journal"}) {
       fs::remove(p.db + leftover);
       fs::remove(p.store.CompactPath() + leftover);
     }
     WriteFileBytes(p.db, pristine);
-    pid_t pid = fork();
-    if (pid == 0) _exit(compact());
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % static_cast<unsigned>(us + 1)));
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+  };
+  reset();
+  ASSERT_EQ(RunInChild(compact), 0);
+  const std::string after = Dump(p.db);
+  ASSERT_NE(after, before);
 
+  faultsteps::KillLoop(16, reset, compact, [&](int) {
     ASSERT_EQ(RawDb(p.db).One("PRAGMA integrity_check"), "ok");
     const std::string now = Dump(p.db);
     EXPECT_TRUE(now == before || now == after);
@@ -588,7 +553,7 @@ TEST(Compact, KilledAtAnyMomentLeavesOneWholeStore) {
     // The next compaction works over whatever was left.
     EXPECT_EQ(RunInChild(compact), 0);
     EXPECT_EQ(Dump(p.db), after);
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -616,7 +581,7 @@ TEST(ClearData, KilledAtAnyMomentIsFinishedByTheNextStart) {
   const Snapshot before = p.Take();
   int cleared = 0;
   KillLoop(
-      12, 7,
+      16,
       [&] {
         fs::remove_all(p.dir.path());
         fs::copy(pristine.path(), p.dir.path(), fs::copy_options::recursive);
@@ -726,7 +691,7 @@ TEST(RemarkRebuild, KilledAtAnyMomentIsFinishedByTheNextStart) {
   AddMany(p, 400);
   const std::string pristine = ReadFileBytes(p.db);
   KillLoop(
-      12, 13,
+      16,
       [&] {
         fs::remove_all(p.app);
         fs::create_directories(p.app + "dat");
@@ -761,7 +726,7 @@ TEST(Import, KilledAtAnyMomentLeavesNoStrayRemarkFile) {
   fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
   int stored = 0, not_stored = 0;
   KillLoop(
-      12, 17,
+      16,
       [&] {
         fs::remove_all(p->dir.path());
         fs::copy(pristine.path(), p->dir.path(), fs::copy_options::recursive);
@@ -790,7 +755,7 @@ TEST(Export, KilledAtAnyMomentLeavesNoPartFile) {
   AddMany(p, 600);
   TempDir out;
   KillLoop(
-      12, 19,
+      16,
       [&] {
         for (auto& e : fs::directory_iterator(out.path())) fs::remove_all(e.path());
         for (auto& e : fs::directory_iterator(p.app + "dat"))
