@@ -19,6 +19,9 @@ bool WriteRemarkText(const std::string& path, const std::string& text, bool excl
                      std::string* error = nullptr);
 bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool exclusive,
                      std::string* error = nullptr);
+// The bytes of the file WriteRemarkText writes for text, for a caller that
+// writes many remark files as one batch (cases/storefiles.h).
+std::string RemarkTextFile(const std::string& text);
 
 // Reads a remark file into doc (whose default font and size the caller has
 // set). A file that is not RTF is taken as plain text (UTF-8, or GBK when it

@@ -7,6 +7,7 @@
 // last step, and the cases copied between two stores go in one transaction.
 #include <dirent.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +37,7 @@ constexpr const char kImportEmpty[] = "导入的数据库文件中没有案例�
 constexpr const char kImportReadFailed[] = "无法读取导入的案例！";
 constexpr const char kReadFailed[] = "无法读取案例！";
 constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
+constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上！";
 constexpr const char kExportExists[] = "导出的数据库文件已经存在！";
 constexpr const char kExportNone[] = "没有可以导出的案例！";
 constexpr const char kCompactNone[] = "没有可以整理的案例！";
@@ -404,11 +406,14 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   // Every remark file is noted before it is made, with the last id before
   // the import: a kill before the commit leaves files that no case names,
   // and the next start (or import) tells them by that id and removes them.
+  // The files are written as one batch and synced together before the
+  // commit: a stored case's remark file is always whole on the disk.
   const std::string note = ImportNote();
   fsx::NoteBegin(note, std::to_string(PrimaryId));
-  std::vector<std::string> written;  // remark files of the imported cases
+  mkdir(RemarkFolder().c_str(), 0755);  // a fresh program folder has none yet
+  fsx::FileBatch written;  // remark files of the imported cases
   auto removeWritten = [&] {
-    for (const std::string& p : written) fsx::RemoveFile(p);
+    for (const std::string& p : written.Paths()) fsx::RemoveFile(p);
     fsx::NoteEnd(note);
   };
   auto abort = [&](const std::string& why) {
@@ -437,9 +442,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
       file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; });
     fsx::NoteAdd(note, rec.remarkFile);
-    if (fsx::Fault("write", file) || !WriteRemarkText(file, rec.remarkText, true))
-      return abort(kRemarkWriteFailed + file);
-    written.push_back(file);
+    if (!written.Write(file, RemarkTextFile(rec.remarkText))) return abort(kRemarkWriteFailed + file);
     if (AddRecordNoOpen(rec) < 0) return abort(ErrorText);
     ++added;
     AddMissing(classes, rec.className);
@@ -447,6 +450,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   if (added == 0) return abort(kImportEmpty);
   if (!SetClassList(classes)) return abort(ErrorText);
+  if (!written.Sync()) return abort(kRemarkSyncFailed);
   if (reading) src.CommitTransaction();
   src.CloseDb();
   if (!CommitTransaction()) {
