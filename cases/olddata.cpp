@@ -218,6 +218,8 @@ int MRecordBase::ConvertOldData() {
   };
   std::vector<Converted> cases;
   std::vector<std::string> made;  // remark files this conversion wrote
+  // Written as one batch, all synced together before the commit.
+  storefiles::FileBatch batch;
   const std::string note = ConvertNote();
   storefiles::NoteBegin(note, std::to_string(PrimaryId));
   auto fail = [&](const std::string& why) {
@@ -251,9 +253,9 @@ int MRecordBase::ConvertOldData() {
       // with the case under its new name.
       RemarkPath(c.rec.remarkFile, path);
       made.push_back(path);
-      bool ok = hasOld ? storefiles::CopyFile(oldRemark, path)
-                       : !storefiles::Fault("write", path) && WriteRemarkText(path, text, false);
-      if (!ok) {
+      std::string data;
+      bool ok = hasOld ? storefiles::ReadFile(oldRemark, data) : (data = RemarkTextFile(text), true);
+      if (!ok || !batch.Fill(path, data)) {
         old.CloseFile();
         return fail("无法写入评语文件：" + path);
       }
@@ -262,14 +264,24 @@ int MRecordBase::ConvertOldData() {
       // An old remark name that is empty or leads out of the remark folder.
       path = TakeRemarkName(c.rec, c.rec.remarkFile, note);
       made.push_back(path);
-      if (storefiles::Fault("write", path) || !WriteRemarkText(path, text, false)) {
+      if (!batch.Fill(path, RemarkTextFile(text))) {
         old.CloseFile();
         return fail("无法写入评语文件：" + path);
       }
+    } else if (!storefiles::Exists(path)) {
+      // No remark file yet: one from the default text.
+      storefiles::NoteAdd(note, c.rec.remarkFile);
+      if (!batch.Write(path, RemarkTextFile(text))) {
+        old.CloseFile();
+        return fail("无法写入评语文件：" + path);
+      }
+      made.push_back(path);
     }
     cases.push_back(std::move(c));
   }
   old.CloseFile();
+  // Every remark file on the disk before the cases that name it are stored.
+  if (!batch.Sync()) return fail("无法把评语文件写到磁盘上");
 
   // Every case in one transaction, with the class list: the classes of the
   // converted cases in the order met, then those the store lists already,

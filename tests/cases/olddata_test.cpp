@@ -289,6 +289,19 @@ TEST(OldFile, KilledAtAnyMomentConvertsOnce) {
   auto op = [&] { return convert() == 1 ? 0 : 1; };
   int stored = 0, redone = 0;
   faultsteps::KillLoop(16, reset, op, [&](int) {
+    // Whatever the killed run stored names remark files that are whole
+    // already, before any start has mended anything.
+    {
+      RawDb raw(p.db);
+      const auto files = raw.Column("SELECT remarkFile FROM case_data ORDER BY id");
+      const auto texts = raw.Column("SELECT remarkText FROM case_data ORDER BY id");
+      int missing = 0;
+      for (size_t i = 0; i < files.size(); ++i) {
+        std::string text;
+        missing += !ReadRemarkPlainText(p.remarks + files[i] + ".rtf", text) || text != texts[i];
+      }
+      EXPECT_EQ(missing, 0) << "of " << files.size() << " stored cases";
+    }
     // The next opening converts anew (1) or finds the killed run's cases
     // stored (0).
     MRecordBase s;
