@@ -51,6 +51,7 @@ class MFindDay {
   // list gets the summary line first, then one line per hit; progress may
   // be nullptr. True when every step could be cast; after a failed cast the
   // list keeps what was found (under its summary) and ErrorText says why.
+  // The bar ends at the number of steps searched.
   bool FindDays(const TFindDayCond& cond, std::vector<std::string>& list, TProgressSink* progress);
   void SetPump(Pump pump) { pump_ = std::move(pump); }
   // The clock of the pump (unset: the steady clock).

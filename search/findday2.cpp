@@ -323,7 +323,8 @@ bool MFindDay::FindDays(const TFindDayCond& cond, std::vector<std::string>& list
       if (pump_) pump_();
     }
   } while (k < total);
-  if (progress) progress->SetPosition(static_cast<int>(total));
+  // The steps searched: the whole range, or those before a failed cast.
+  if (progress) progress->SetPosition(Steps);
 
   char buf[160];
   std::snprintf(buf, sizeof buf, "共计算%d个奇门盘，符合条件的有%d个，占比", Steps, Hits);

@@ -32,7 +32,11 @@ void TSearchProgressBar::SetPosition(int position) {
   if (!bar_) return;
   if (position > bar_->maximum()) position = bar_->maximum();
   if (position < bar_->minimum()) position = bar_->minimum();
+  if (position == bar_->value()) return;
   bar_->setValue(position);
+  // QProgressBar repaints only after a move of a whole percent or chunk; a
+  // smaller one would stay unseen, also under the closing message.
+  bar_->update();
 }
 
 Pump ProcessEventsPump() {
