@@ -52,6 +52,7 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
+#include "platform/qt/updown.h"
 
 namespace {
 

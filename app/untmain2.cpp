@@ -39,6 +39,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
+#include "platform/qt/updown.h"
 
 namespace {
 

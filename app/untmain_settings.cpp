@@ -22,6 +22,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
+#include "platform/qt/updown.h"
 
 namespace {
 

@@ -1,14 +1,7 @@
 #include "app/untmain_widgets.h"
 
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <algorithm>
-
-#include "platform/gbk.h"
-#include "platform/qt/qtstring.h"
 
 TImageView::TImageView(QWidget* parent) : QWidget(parent) { SetImageSize(420, 545); }
 

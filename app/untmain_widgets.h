@@ -1,15 +1,8 @@
 #pragma once
 // Small widgets of the main window that Qt has no exact match for.
 #include <QImage>
-#include <QValidator>
 #include <QWidget>
 #include <functional>
-#include <string>
-
-#include "platform/qt/updown.h"
-
-class QLineEdit;
-class QToolButton;
 
 // The picture: a fixed-size image the chart engine paints into.
 class TImageView : public QWidget {

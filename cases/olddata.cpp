@@ -2,9 +2,7 @@
 #include "cases/olddata.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -132,8 +130,6 @@ std::string MDataBase::RemarkName(const Buffer& b) { return Text(b, 119, 31); }
 // ---------------------------------------------------------------------------
 // Conversion
 
-bool MRecordBase::CleanRecordNames(TRecordData& rec) { return CleanNames(rec, std::string()); }
-
 bool MRecordBase::CleanNames(TRecordData& rec, const std::string& note) {
   std::string place = rec.place.Str();
   CleanText(place, kCleanPlaceLimit);
@@ -142,41 +138,10 @@ bool MRecordBase::CleanNames(TRecordData& rec, const std::string& note) {
   std::string name = rec.name.Str();
   const bool changed = CleanText(name, kCleanNameLimit);
   rec.name = name;
-  if (changed) TakeRemarkName(rec, rec.remarkFile, note);
+  // Noted before it is made: a conversion killed before its commit leaves
+  // no file the next run cannot tell as its own.
+  if (changed) MakeRemarkFileName(rec, rec.remarkFile, note);
   return changed;
-}
-
-std::string MRecordBase::TakeRemarkName(const TRecordData& rec, std::string& remarkFile, const std::string& note) {
-  if (note.empty()) return MakeRemarkFileName(rec, remarkFile);
-  mkdir(RemarkFolder().c_str(), 0755);
-  const size_t folder = RemarkFolder().size();
-  return FreeRemarkName(rec, remarkFile, [&](const std::string& path) {
-    // Noted before it is made: a conversion killed before its commit
-    // leaves no file the next run cannot tell as its own.
-    storefiles::NoteAdd(note, path.substr(folder, path.size() - folder - 4));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
-    return errno != EEXIST;
-  });
-}
-
-// The conversion note: the last id before the conversion, then the remark
-// files it makes. Not stored (the last id did not move on): they go.
-void MRecordBase::RecoverConvert() {
-  std::vector<std::string> lines;
-  if (!storefiles::NoteRead(ConvertNote(), lines)) return;
-  char* end = nullptr;
-  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
-  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
-  if (known && PrimaryId <= before) {
-    std::string path;
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
-  }
-  storefiles::NoteEnd(ConvertNote());
 }
 
 int MRecordBase::ConvertOldData() {
@@ -202,7 +167,7 @@ int MRecordBase::ConvertOldData() {
       } else if (!storefiles::Exists(oldPath)) storefiles::Rename(dat + name, oldPath);
     }
   }
-  RecoverConvert();
+  RecoverNotedRemarks(ConvertNote());
   if (!storefiles::Exists(oldPath)) return 0;
 
   MDataBase old;
@@ -231,6 +196,9 @@ int MRecordBase::ConvertOldData() {
 
   const int count = old.GetCount();
   MDataBase::Buffer buf;
+  // An old remark file that does not read: after the commit the rebuild
+  // gives it the stored (default) text. Every other file is whole already.
+  bool unreadable = false;
   for (int i = 0; i < count; ++i) {
     if (!old.ReadRecord(i, buf)) {
       if (old.Failed()) {
@@ -245,7 +213,10 @@ int MRecordBase::ConvertOldData() {
     std::string oldRemark;
     const bool hasOld = RemarkPath(c.rec.remarkFile, oldRemark) && storefiles::IsFile(oldRemark);
     std::string text = kDefaultRemark;
-    if (hasOld && !ReadRemarkPlainText(oldRemark, text)) text = kDefaultRemark;
+    if (hasOld && !ReadRemarkPlainText(oldRemark, text)) {
+      text = kDefaultRemark;
+      unreadable = true;
+    }
     c.rec.remarkText = text;
     std::string path;
     if (CleanNames(c.rec, note)) {
@@ -262,7 +233,7 @@ int MRecordBase::ConvertOldData() {
       if (hasOld) c.oldRemark = oldRemark;
     } else if (!RemarkPath(c.rec.remarkFile, path)) {
       // An old remark name that is empty or leads out of the remark folder.
-      path = TakeRemarkName(c.rec, c.rec.remarkFile, note);
+      path = MakeRemarkFileName(c.rec, c.rec.remarkFile, note);
       made.push_back(path);
       if (!batch.Fill(path, RemarkTextFile(text))) {
         old.CloseFile();
@@ -332,7 +303,7 @@ int MRecordBase::ConvertOldData() {
   }
   int result = 0;
   if (!cases.empty()) {
-    RebuildRemarkFiles();
+    if (unreadable) RebuildRemarkFiles();
     char msg[160];
     std::snprintf(msg, sizeof msg, "已经把旧版数据库转换到新版，共转换 %d 个案例！", static_cast<int>(cases.size()));
     ErrorText = msg;

@@ -12,6 +12,11 @@
 // statements runs in one transaction, so a crash leaves all of it or none;
 // the journal stays the rollback journal (the file stays readable by the
 // Windows program); a busy store is waited for, up to a timeout.
+//
+// Units: recordrows.cpp (connections, transactions, the rows and id lists),
+// storecheck.cpp (opening, the page check, repairs and what killed
+// operations left), remarkfile.cpp (remark names), storeops.cpp (the
+// whole-store operations), olddata.cpp (the old case file).
 #include <array>
 #include <functional>
 #include <string>
@@ -143,14 +148,16 @@ class MRecordBase {
   // The store's type mark equals type exactly.
   bool CheckBaseType(std::string_view type);
 
-  // --- Remark files (Kavro_f/ under ProgramDir)
+  // --- Remark files (Kavro_f/ under ProgramDir; cases/remarkfile.cpp)
   std::string RemarkFolder() const;
   // The first free remark file name of the record ("name_YYYYMMDDhhmm",
   // then "_0", "_1", ...) in remarkFile and its full path as the result. The
   // name is taken exclusively (an empty file is created under it, the remark
   // folder too when missing), so two cases can never share one; the caller
-  // writes the remark over it.
-  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile);
+  // writes the remark over it. note: a note file that gets the name before
+  // the file is made (none when empty).
+  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile,
+                                 const std::string& note = std::string());
   // The first remark file name of the record that no file has and take()
   // accepts (take gets the full path); remarkFile and the path as above.
   std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
@@ -163,6 +170,7 @@ class MRecordBase {
   // is empty or unreadable while the case's stored text is not, from that
   // plain remark text. False when the last id cannot be read. A rebuild cut
   // short is run again by the next start (OpenBase with convert).
+  // (cases/storecheck.cpp)
   bool RebuildRemarkFiles();
 
   // --- Column texts
@@ -187,10 +195,6 @@ class MRecordBase {
   // kept and the result is 2. No old file: 0. A conversion killed half-way
   // is finished or undone by the next call.
   int ConvertOldData();
-  // Cleans place (150), class (10) and name (10) of a converted record;
-  // when the name changed, the record gets a new remark file name (taken at
-  // once, see MakeRemarkFileName) and the result is true.
-  bool CleanRecordNames(TRecordData& rec);
 
   // --- Whole-store operations (cases/storeops.cpp)
   // Each checks its sources first (opened read-only), builds its result
@@ -267,13 +271,14 @@ class MRecordBase {
   // or compaction file, temporary files of remark writes; then a remark
   // rebuild cut short is run again. Run by the program's own opening.
   void RecoverLeftovers();
-  void RecoverImport();
+  // The note of an import or a conversion (cases/storecheck.cpp): the
+  // remark files it made go when it was never stored.
+  void RecoverNotedRemarks(const std::string& note);
   void RemoveRemarkFiles();
-  void RecoverConvert();
-  // CleanRecordNames, and MakeRemarkFileName, that first note the name
-  // they take in the note file (none when note is empty).
+  // Cleans place (150), class (10) and name (10) of a converted record;
+  // when the name changed, the record gets a new remark file name (taken at
+  // once and noted in note, see MakeRemarkFileName) and the result is true.
   bool CleanNames(TRecordData& rec, const std::string& note);
-  std::string TakeRemarkName(const TRecordData& rec, std::string& remarkFile, const std::string& note);
   void RecoverExport();
   // Notes kept beside the database file while an operation runs.
   std::string RebuildNote() const;

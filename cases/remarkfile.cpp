@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "cases/recordbase.h"
 #include "cases/storefiles.h"
 #include "platform/gbk.h"
 #include "platform/rtf.h"
@@ -151,4 +153,73 @@ bool IsRemarkWriteLeftover(const std::string& fileName) {
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   }
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// Remark names of a case store (Kavro_f/ under its ProgramDir)
+
+std::string MRecordBase::RemarkFolder() const {
+  return ProgramDir + std::string(DbBaseName) + "_f/";
+}
+
+bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) const {
+  if (remarkFile.empty()) return false;
+  // A name the file system cannot hold (a store from elsewhere) names no
+  // file: the case is then one without a remark file.
+  if (remarkFile.size() + 4 > kMaxFileNameBytes) return false;
+  for (char c : remarkFile)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  path = RemarkFolder() + std::string(remarkFile) + ".rtf";
+  return true;
+}
+
+std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
+                                        const std::function<bool(const std::string&)>& take) const {
+  const std::string folder = RemarkFolder();
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
+                rec.minute);
+  // The name goes into a file name: a slash or NUL in it (possible only in
+  // an imported store) would leave the folder, and a name too long for one
+  // file name is cut at a character boundary, leaving room for the moment,
+  // a "_k" counter and ".rtf".
+  const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
+  std::string name;
+  for (char c : rec.name.View())
+    if (c != '/' && c != '\\' && c != '\0') name += c;
+  if (name.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  const std::string base = name + moment;
+  std::string candidate, path;
+  for (long k = -1;; ++k) {
+    candidate = k < 0 ? base : base + "_" + std::to_string(k);
+    path = folder + candidate + ".rtf";
+    if (storefiles::Exists(path)) continue;
+    if (take(path)) break;
+  }
+  remarkFile = candidate;
+  return path;
+}
+
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile,
+                                            const std::string& note) {
+  const std::string folder = RemarkFolder();
+  mkdir(folder.c_str(), 0755);
+  return FreeRemarkName(rec, remarkFile, [&](const std::string& path) {
+    // Noted before it is made: an operation killed before it stored the
+    // case leaves no file the next start cannot tell as its own.
+    if (!note.empty()) storefiles::NoteAdd(note, path.substr(folder.size(), path.size() - folder.size() - 4));
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      return true;
+    }
+    // Taken meanwhile: the next candidate. Any other failure (no folder, no
+    // permission): the name is still the first free one, and writing the
+    // remark will report the failure.
+    return errno != EEXIST;
+  });
 }

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "cases/recordbase.h"
@@ -326,29 +325,9 @@ void MRecordBase::RecoverLeftovers() {
   // A compaction file is only ever a build that did not finish: a finished
   // one is renamed over the store at once.
   RemoveDb(CompactPath());
-  RecoverImport();
+  RecoverNotedRemarks(ImportNote());
   RecoverExport();
   if (fsx::Exists(RebuildNote())) RebuildRemarkFiles();
-}
-
-// The import note: the last id before the import, then the remark file
-// names it writes, each noted before its file is made.
-void MRecordBase::RecoverImport() {
-  std::vector<std::string> lines;
-  if (!fsx::NoteRead(ImportNote(), lines)) return;
-  char* end = nullptr;
-  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
-  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
-  const int now = ReadPrimaryId();
-  if (known && now >= 0 && now <= before) {
-    // Never stored: no case names these files.
-    std::string path;
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (RemarkPath(lines[i], path) && fsx::IsFile(path)) fsx::RemoveFile(path);
-  } else if (now < 0) {
-    return;  // the store cannot be read now; the next start decides
-  }
-  fsx::NoteEnd(ImportNote());
 }
 
 // The export note: the temporary file an export builds in the user's folder.
@@ -367,7 +346,7 @@ void MRecordBase::RecoverExport() {
 // Import, export, compaction
 
 int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
-  RecoverImport();
+  RecoverNotedRemarks(ImportNote());
   if (fsx::SameFile(path, DbPath)) {
     ErrorText = kImportSelf;
     return 0;

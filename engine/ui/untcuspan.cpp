@@ -234,12 +234,12 @@ void TFrmCustomPan::showEvent(QShowEvent* event) {
       placed_ = true;
       FixAndCentre(this);
     }
-    FormShow(false);
+    FormShow();
   }
   QDialog::showEvent(event);
 }
 
-void TFrmCustomPan::FormShow(bool askAtOnce) {
+void TFrmCustomPan::FormShow() {
   CustomFile.OpenFile(path_);
   std::vector<std::string> names;
   CustomFile.GetClassNames(names);
@@ -248,8 +248,6 @@ void TFrmCustomPan::FormShow(bool askAtOnce) {
   if (CboClass->count() > 0) {
     CboClass->setCurrentIndex(0);
     CboClassChange();
-  } else if (askAtOnce) {
-    BtoDefaultClick();
   } else {
     // Asked once the editor is on the screen: a question from inside the
     // showing would come before the editor has its size and place.

@@ -32,11 +32,10 @@ class TFrmCustomPan : public QDialog {
   // character then gets "　" appended. Otherwise false, text unchanged.
   static bool CheckAlias(std::string& text);
 
-  // Opens the file, lists the sets and loads the first (or asks for the
-  // default input when there is none), then writes the header rows. Runs
-  // when the dialog is shown, which asks only once the editor is on the
-  // screen (askAtOnce false).
-  void FormShow(bool askAtOnce = true);
+  // Opens the file, lists the sets and loads the first, then writes the
+  // header rows. Runs when the dialog is shown; without a set it asks for
+  // the default input once the editor is on the screen.
+  void FormShow();
   // Row 1 of the grids and the edits and switches into rec (which the
   // caller zeroes); false after the error box of the first bad alias.
   bool GetRecordFromForm(TCusPanRec& rec);

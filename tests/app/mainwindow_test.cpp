@@ -32,6 +32,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
+#include "platform/qt/updown.h"
 #include "platform/richdocument.h"
 #include "storefill.h"
 #include "testutil.h"

@@ -27,12 +27,18 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 class CustomPanTest : public ::testing::Test {
  protected:
   CustomPanTest() { App(); }
-  // Opens the editor; a file without sets asks for the default input, which
-  // takes the planned answer (Yes unless told).
+  // Shows the editor; a file without sets asks for the default input once
+  // the editor is on the screen.
+  static void Show(TFrmCustomPan& f) {
+    f.show();
+    QApplication::processEvents();
+  }
+  // Opens the editor; the default input question takes the planned answer
+  // (Yes unless told).
   std::unique_ptr<TFrmCustomPan> Open(bool defaults = true) {
     auto f = std::make_unique<TFrmCustomPan>(prompter, nullptr, path);
     if (Names().empty()) prompter.PlanResult(defaults ? MsgResult::Yes : MsgResult::No);
-    f->FormShow();
+    Show(*f);
     prompter.Clear();
     return f;
   }
@@ -70,7 +76,7 @@ class CustomPanTest : public ::testing::Test {
 TEST_F(CustomPanTest, FirstOpeningOffersTheDefaultInput) {
   auto f = std::make_unique<TFrmCustomPan>(prompter, nullptr, path);
   prompter.PlanResult(MsgResult::Yes);
-  f->FormShow();
+  Show(*f);
   EXPECT_EQ(f->windowTitle(), U("编辑自定义奇门盘"));
   ASSERT_EQ(prompter.asked().size(), 1u);
   const auto& q = prompter.asked()[0];
@@ -107,7 +113,7 @@ TEST_F(CustomPanTest, FirstOpeningOffersTheDefaultInput) {
   auto g = std::make_unique<TFrmCustomPan>(prompter, nullptr, path);
   prompter.Clear();
   prompter.PlanResult(MsgResult::No);
-  g->FormShow();
+  Show(*g);
   EXPECT_TRUE(g->Alias(TFrmCustomPan::kShenYin, 0).isEmpty());
   EXPECT_FALSE(g->Header(TFrmCustomPan::kShenYin, 0).isEmpty());
   prompter.Clear();

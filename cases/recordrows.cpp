@@ -1,33 +1,24 @@
-#include "cases/recordbase.h"
-
-#include <fcntl.h>
+// The rows of the case store and the transactions around them: connections
+// and brackets, adding, changing, deleting and reading cases, the id lists,
+// the store-wide row of case_extra, and the column texts of a record.
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
 
-#include "cases/remarkfile.h"
-#include "cases/storefiles.h"
+#include "cases/recordbase.h"
+#include "cases/recordsql.h"
 #include "common/cleantext.h"
 #include "platform/gbk.h"
+
+using namespace recordsql;
 
 namespace {
 
 // Texts the user sees.
-constexpr const char kOpenFailed[] = "无法创建或者打开数据库！";
-constexpr const char kNotCaseStore[] = "这不是案例数据库，或者数据库文件已经损坏！";
-constexpr const char kStoreDamaged[] = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
-constexpr const char kFileDamaged[] = "数据库文件已经损坏！";
-constexpr const char kDamagedRows[] = "案例数据库中有 %lld 个案例的编号已经损坏（超出 1 到 2147483646），这些案例无法打开，已经跳过；整理数据可以给它们新的编号。";
-constexpr const char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
 constexpr const char kAddFailed[] = "无法保存案例！";
 constexpr const char kPrimaryIdFailed[] = "无法更新主键id！";
 constexpr const char kModifyFailed[] = "无法修改案例！";
@@ -35,26 +26,12 @@ constexpr const char kDeleteFailed[] = "无法删除案例！";
 constexpr const char kClassListFailed[] = "无法更新案例类别！";
 constexpr const char kClassListMissing[] = "无法读取案例类别！";
 constexpr const char kPrimaryIdUnreadable[] = "无法读取额外表的主键id！";
-constexpr const char kDataTableFailed[] = "无法创建数据主表！";
-constexpr const char kExtraTableFailed[] = "无法创建额外表！";
-constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
 
 // Defaults of the columns read back.
 constexpr const char kDefaultClass[] = "临时保存";
 constexpr const char kDefaultMatter[] = "要问的事情。";
 constexpr const char kDefaultRemark[] = "输入自己的评语：";
 
-constexpr const char kCreateData[] =
-    "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
-    "className char(20), dateY integer, dateNum char(30), dateStyle char(5), addrInd char(30), "
-    "addrName varchar(150), addrNum char(40), remarkFile char(50), tag1 varchar(100), "
-    "tag2 varchar(100), selPanel varchar(10), event varchar(150), juMode varchar(30), "
-    "remarkText text)";
-constexpr const char kCreateExtra[] =
-    "CREATE TABLE case_extra (PlatformId, verCode, primaryId, className, baseType)";
-constexpr const char kInsertExtra[] =
-    "INSERT INTO case_extra (PlatformId, verCode, primaryId, className, baseType) "
-    "VALUES (0, 1000, ?1, ?2, ?3)";
 constexpr const char kInsertCase[] =
     "INSERT INTO case_data (id, name, sex, className, dateY, dateNum, dateStyle, addrInd, "
     "addrName, addrNum, remarkFile, tag1, tag2, selPanel, event, juMode, remarkText) "
@@ -66,14 +43,9 @@ constexpr const char kUpdateCase[] =
 constexpr const char kSelectCase[] = "SELECT * FROM case_data WHERE id = ?1";
 constexpr const char kDeleteCase[] = "DELETE FROM case_data WHERE id = ?1";
 constexpr const char kSelectPrimaryId[] = "SELECT primaryId FROM case_extra LIMIT 1";
-constexpr const char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
 // Only ids in 1..kMaxCaseId are cases; others are damaged rows.
 constexpr const char kSelectMaxId[] = "SELECT MAX(id) FROM case_data WHERE id BETWEEN 1 AND 2147483646";
-constexpr const char kCountDamaged[] =
-    "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
 static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
-
-enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
 
 // A whole text as a decimal integer in [lo, hi]: an optional '-' and digits,
 // nothing else (no blanks, no '+'); C locale by construction.
@@ -128,15 +100,6 @@ std::string Utf8Text(std::string_view s) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& list) {
-  std::string out;
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (i) out += DataSeparator;
-    out += list[i];
-  }
-  return out;
-}
-
 // The class list joined for case_extra. A blank name is left out: joined,
 // it would leave two separators in a row or one at the start, and the list
 // would no longer split into its names.
@@ -161,16 +124,6 @@ void SplitClasses(std::string_view text, std::vector<std::string>& list) {
   }
 }
 
-std::string_view ColumnText(sqlite3_stmt* s, int col) {
-  const unsigned char* t = sqlite3_column_text(s, col);
-  if (!t) return {};
-  return std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)));
-}
-
-void BindText(sqlite3_stmt* s, int i, std::string_view t) {
-  sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
-}
-
 // Binds the 17 values of a record; parameter 1 is the id given.
 void BindRecord(sqlite3_stmt* s, long long id, const TRecordData& rec) {
   MRecordBase::Columns cols = MRecordBase::RecordToColumns(rec);
@@ -182,17 +135,30 @@ void BindRecord(sqlite3_stmt* s, long long id, const TRecordData& rec) {
   }
 }
 
-std::string WithSlash(std::string d) {
-  if (!d.empty() && d.back() != '/') d += '/';
-  return d;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
 }  // namespace
+
+namespace recordsql {
+
+std::string_view ColumnText(sqlite3_stmt* s, int col) {
+  const unsigned char* t = sqlite3_column_text(s, col);
+  if (!t) return {};
+  return std::string_view(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, col)));
+}
+
+void BindText(sqlite3_stmt* s, int i, std::string_view t) {
+  sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+}
+
+std::string Join(const std::vector<std::string>& list) {
+  std::string out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += DataSeparator;
+    out += list[i];
+  }
+  return out;
+}
+
+}  // namespace recordsql
 
 const char* const MRecordBase::kColumnNames[kColumns] = {
     "id",      "name",       "sex",  "className", "dateY",    "dateNum", "dateStyle", "addrInd", "addrName",
@@ -317,275 +283,6 @@ std::string MRecordBase::SqlMessage() const {
 }
 
 void MRecordBase::FailText(const char* text) { ErrorText = refused_.empty() ? std::string(text) : refused_; }
-
-void MRecordBase::SetOpenError(int rc, const std::string& detail) {
-  switch (rc & 0xFF) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-      ErrorText = kNotCaseStore;
-      refused_ = kNotCaseStore;
-      break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      ErrorText = kStoreBusy;
-      break;
-    default:
-      ErrorText = kOpenFailed;
-      break;
-  }
-  if (!detail.empty()) ErrorText += "（" + detail + "）";
-}
-
-// ---------------------------------------------------------------------------
-// Opening
-
-bool MRecordBase::CreateTables(bool data, bool extra) {
-  if (!Exec("BEGIN IMMEDIATE")) {
-    ErrorText = data ? kDataTableFailed : kExtraTableFailed;
-    return false;
-  }
-  const char* failure = nullptr;
-  if (data && !Exec(kCreateData)) failure = kDataTableFailed;
-  if (!failure && extra) {
-    if (!Exec(kCreateExtra)) {
-      failure = kExtraTableFailed;
-    } else {
-      sqlite3_stmt* s = nullptr;
-      bool ok = sqlite3_prepare_v2(db_, kInsertExtra, -1, &s, nullptr) == SQLITE_OK;
-      if (ok) {
-        sqlite3_bind_int64(s, 1, PrimaryId);
-        BindText(s, 2, Join(DefaultClassList()));
-        BindText(s, 3, kCaseStoreType);
-        ok = sqlite3_step(s) == SQLITE_DONE;
-      }
-      sqlite3_finalize(s);
-      if (!ok) failure = kExtraRowFailed;
-    }
-  }
-  if (!failure && !Exec("COMMIT")) failure = data ? kDataTableFailed : kExtraTableFailed;
-  if (failure) {
-    std::string detail = SqlMessage();
-    Exec("ROLLBACK");
-    ErrorText = std::string(failure) + "（" + detail + "）";
-    return false;
-  }
-  return true;
-}
-
-int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
-  Disconnect();
-  readOnly_ = false;
-  refused_.clear();
-  DbPath = path;
-  ProgramDir = WithSlash(programDir);
-  PrimaryId = 0;
-  ErrorText.clear();
-  OpenNotice.clear();
-
-  struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    ErrorText = kOpenFailed;
-    return -1;
-  }
-  bool dataTable = true;
-  if (!exists) {
-    if (!Connect(true)) {
-      ErrorText = kOpenFailed;
-      return -1;
-    }
-    if (!CreateTables(true, true)) {
-      // Nothing of ours may stay behind: the file was made by this call.
-      std::string why = ErrorText;
-      Disconnect();
-      unlink(path.c_str());
-      unlink((path + "-journal").c_str());
-      ErrorText = why;
-      return -1;
-    }
-  } else {
-    if (!Connect(false)) return -1;
-    // Every page before anything is written: a damaged file stays as it is.
-    std::string detail;
-    int rc = QuickCheckNoOpen(detail);
-    if (rc != SQLITE_OK) {
-      Disconnect();
-      if (rc == SQLITE_CORRUPT) {
-        ErrorText = kStoreDamaged;
-        refused_ = kStoreDamaged;
-      } else {
-        SetOpenError(rc, detail);
-      }
-      return -1;
-    }
-    sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
-    bool hasData = false, hasExtra = false, hasOther = false;
-    if (rc == SQLITE_OK) rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-      std::string_view name = ColumnText(s, 0);
-      if (name == "case_data") hasData = true;
-      else if (name == "case_extra") hasExtra = true;
-      else hasOther = true;
-    }
-    if (rc != SQLITE_DONE) {
-      std::string detail = SqlMessage();
-      sqlite3_finalize(s);
-      SetOpenError(rc, detail);
-      Disconnect();
-      return -1;
-    }
-    sqlite3_finalize(s);
-    if (!hasData && !hasExtra && hasOther) {
-      // Another program's database: not ours to add tables to.
-      ErrorText = kNotCaseStore;
-      refused_ = kNotCaseStore;
-      Disconnect();
-      return -1;
-    }
-    // A missing table is made; when that fails the opening goes on and the
-    // operations that need the table report it.
-    if (!hasData || !hasExtra) {
-      if (CreateTables(!hasData, !hasExtra)) {
-        hasData = hasExtra = true;
-      } else if (!hasExtra) {
-        std::string why = ErrorText;
-        Disconnect();
-        ErrorText = why;
-        return -1;
-      }
-    }
-    dataTable = hasData;
-  }
-
-  int id = ReadPrimaryIdNoOpen();
-  if (id < 0) {
-    Disconnect();
-    return -1;
-  }
-  PrimaryId = id;
-  // A crash of an older program between its insert and its primaryId update
-  // leaves primaryId below the highest id; the next add would collide.
-  long long maxId = 0;
-  if (dataTable) {
-    if (!ReadMaxId(maxId)) {
-      int rc = sqlite3_extended_errcode(db_);
-      std::string detail = SqlMessage();
-      Disconnect();
-      SetOpenError(rc, detail);
-      return -1;
-    }
-    long long damaged = 0;
-    if (CountDamagedRows(damaged) && damaged > 0) {
-      char text[512];
-      std::snprintf(text, sizeof text, kDamagedRows, damaged);
-      OpenNotice = text;
-    }
-    if (maxId > PrimaryId) {
-      PrimaryId = static_cast<int>(maxId);
-      if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
-        sqlite3_bind_int64(s, 1, PrimaryId);
-        sqlite3_step(s);  // a read-only store keeps the old value; the next add writes it
-        sqlite3_reset(s);
-      }
-    }
-  }
-  Disconnect();
-  if (!convert) return 0;
-  RecoverRestore();
-  RecoverLeftovers();
-  return ConvertOldData();
-}
-
-int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {
-  Disconnect();
-  readOnly_ = true;
-  DbPath = path;
-  ProgramDir = WithSlash(programDir);
-  PrimaryId = 0;
-  ErrorText.clear();
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    ErrorText = kOpenFailed;
-    return -1;
-  }
-  if (!Connect(false, true)) return -1;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
-  bool hasData = false, hasExtra = false;
-  if (rc == SQLITE_OK) rc = SQLITE_ROW;
-  while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    std::string_view name = ColumnText(s, 0);
-    if (name == "case_data") hasData = true;
-    else if (name == "case_extra") hasExtra = true;
-  }
-  if (rc != SQLITE_DONE) {
-    std::string detail = SqlMessage();
-    sqlite3_finalize(s);
-    SetOpenError(rc, detail);
-    Disconnect();
-    return -1;
-  }
-  sqlite3_finalize(s);
-  if (!hasExtra) {
-    ErrorText = kNotCaseStore;
-    Disconnect();
-    return -1;
-  }
-  int id = ReadPrimaryIdNoOpen();
-  long long maxId = 0;
-  if (id >= 0 && hasData && !ReadMaxId(maxId)) {
-    SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
-    id = -1;
-  }
-  Disconnect();
-  if (id < 0) return -1;
-  // Without a case table there is no case to read.
-  PrimaryId = hasData ? static_cast<int>(std::max<long long>(id, maxId)) : 0;
-  return 0;
-}
-
-bool MRecordBase::CountDamagedRows(long long& count) {
-  sqlite3_stmt* s = nullptr;
-  bool ok = sqlite3_prepare_v2(db_, kCountDamaged, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
-  count = ok ? sqlite3_column_int64(s, 0) : 0;
-  sqlite3_finalize(s);
-  return ok;
-}
-
-// SQLITE_OK when every page passes, SQLITE_CORRUPT when one does not (detail
-// the first finding), or the code of the failure that kept the check from
-// running (detail SQLite's message).
-int MRecordBase::QuickCheckNoOpen(std::string& detail) {
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s);
-  if (rc == SQLITE_ROW) {
-    detail = std::string(ColumnText(s, 0));
-    rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-  } else {
-    detail = SqlMessage();
-    if (rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
-  }
-  sqlite3_finalize(s);
-  return rc;
-}
-
-bool MRecordBase::CheckPages(bool* damaged) {
-  if (damaged) *damaged = false;
-  if (!Connect(false)) return false;
-  std::string detail;
-  int rc = QuickCheckNoOpen(detail);
-  Disconnect();
-  if (rc == SQLITE_OK) return true;
-  const int code = rc & 0xFF;
-  const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
-  if (damaged) *damaged = bad;
-  if (rc == SQLITE_CORRUPT) ErrorText = kFileDamaged;
-  else SetOpenError(rc, detail);
-  return false;
-}
 
 bool MRecordBase::ReadIdColumn(const std::string& sql, std::vector<long long>& ids) {
   ids.clear();
@@ -1018,104 +715,3 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
   r.remarkText = c[16].empty() ? std::string(kDefaultRemark) : Utf8Text(c[16]);
 }
 
-// ---------------------------------------------------------------------------
-// Remark files
-
-std::string MRecordBase::RemarkFolder() const {
-  return ProgramDir + std::string(DbBaseName) + "_f/";
-}
-
-bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) const {
-  if (remarkFile.empty()) return false;
-  // A name the file system cannot hold (a store from elsewhere) names no
-  // file: the case is then one without a remark file.
-  if (remarkFile.size() + 4 > kMaxFileNameBytes) return false;
-  for (char c : remarkFile)
-    if (c == '/' || c == '\\' || c == '\0') return false;
-  path = RemarkFolder() + std::string(remarkFile) + ".rtf";
-  return true;
-}
-
-std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
-                                        const std::function<bool(const std::string&)>& take) const {
-  const std::string folder = RemarkFolder();
-  char moment[64];
-  std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
-                rec.minute);
-  // The name goes into a file name: a slash or NUL in it (possible only in
-  // an imported store) would leave the folder, and a name too long for one
-  // file name is cut at a character boundary, leaving room for the moment,
-  // a "_k" counter and ".rtf".
-  const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
-  std::string name;
-  for (char c : rec.name.View())
-    if (c != '/' && c != '\\' && c != '\0') name += c;
-  if (name.size() > room) {
-    size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  const std::string base = name + moment;
-  std::string candidate, path;
-  for (long k = -1;; ++k) {
-    candidate = k < 0 ? base : base + "_" + std::to_string(k);
-    path = folder + candidate + ".rtf";
-    if (FileExists(path)) continue;
-    if (take(path)) break;
-  }
-  remarkFile = candidate;
-  return path;
-}
-
-std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
-  mkdir(RemarkFolder().c_str(), 0755);
-  return FreeRemarkName(rec, remarkFile, [](const std::string& path) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
-    // Taken meanwhile: the next candidate. Any other failure (no folder, no
-    // permission): the name is still the first free one, and writing the
-    // remark will report the failure.
-    return errno != EEXIST;
-  });
-}
-
-std::string MRecordBase::RebuildNote() const { return DbPath + ".rebuild"; }
-
-bool MRecordBase::RebuildRemarkFiles() {
-  int last = ReadPrimaryId();
-  if (last < 0) return false;
-  // Kept until every case was looked at: a rebuild cut short is run again
-  // by the next start.
-  const std::string note = RebuildNote();
-  storefiles::NoteBegin(note, "rebuild");
-  mkdir(RemarkFolder().c_str(), 0755);
-  if (!OpenDb()) return true;
-  const bool reading = BeginReadTransaction();
-  TRecordData rec;
-  std::string path;
-  bool complete = true;
-  std::vector<int> ids;
-  if (!ReadCaseIds(ids)) complete = false;  // the stored rows, not every id up to the last
-  for (int id : ids) {
-    ErrorText.clear();
-    if (!GetRecordNoOpen(id, rec)) {
-      if (!ErrorText.empty()) complete = false;
-      continue;
-    }
-    if (!RemarkPath(rec.remarkFile, path)) continue;
-    if (!FileExists(path)) {
-      // A file that cannot be written is passed over.
-      WriteRemarkText(path, rec.remarkText, true);
-    } else if (storefiles::IsFile(path) && !RemarkFileHolds(path, rec.remarkText)) {
-      // An empty or unreadable file beside a stored text: the text wins.
-      WriteRemarkText(path, rec.remarkText, false);
-    }
-  }
-  if (reading) CommitTransaction();
-  CloseDb();
-  if (complete) storefiles::NoteEnd(note);
-  return true;
-}

@@ -1,0 +1,29 @@
+#pragma once
+// What the units of the case store (recordrows.cpp, storecheck.cpp) share:
+// the texts of a failed connection, the statement slots and the small
+// helpers that bind and read column values. Not for use outside cases/.
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace recordsql {
+
+// Texts the user sees.
+inline constexpr char kOpenFailed[] = "无法创建或者打开数据库！";
+inline constexpr char kNotCaseStore[] = "这不是案例数据库，或者数据库文件已经损坏！";
+inline constexpr char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
+
+inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
+
+// The statements MRecordBase keeps prepared, by slot.
+enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
+
+// The text of a result column; empty for NULL.
+std::string_view ColumnText(sqlite3_stmt* s, int col);
+void BindText(sqlite3_stmt* s, int i, std::string_view t);
+// The pieces joined by the data separator.
+std::string Join(const std::vector<std::string>& list);
+
+}  // namespace recordsql

@@ -1,0 +1,377 @@
+// Checking and repairing a case store: the opening, which checks every
+// page before anything is written, makes missing tables and mends the
+// bookkeeping of case_extra; the read-only opening of a source store; the
+// page check; the rebuild of missing remark files; and the leftovers that
+// killed operations noted.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cases/recordbase.h"
+#include "cases/recordsql.h"
+#include "cases/remarkfile.h"
+#include "cases/storefiles.h"
+
+using namespace recordsql;
+
+namespace {
+
+// Texts the user sees.
+constexpr const char kStoreDamaged[] = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
+constexpr const char kFileDamaged[] = "数据库文件已经损坏！";
+constexpr const char kDamagedRows[] = "案例数据库中有 %lld 个案例的编号已经损坏（超出 1 到 2147483646），这些案例无法打开，已经跳过；整理数据可以给它们新的编号。";
+constexpr const char kDataTableFailed[] = "无法创建数据主表！";
+constexpr const char kExtraTableFailed[] = "无法创建额外表！";
+constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
+
+constexpr const char kCreateData[] =
+    "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
+    "className char(20), dateY integer, dateNum char(30), dateStyle char(5), addrInd char(30), "
+    "addrName varchar(150), addrNum char(40), remarkFile char(50), tag1 varchar(100), "
+    "tag2 varchar(100), selPanel varchar(10), event varchar(150), juMode varchar(30), "
+    "remarkText text)";
+constexpr const char kCreateExtra[] =
+    "CREATE TABLE case_extra (PlatformId, verCode, primaryId, className, baseType)";
+constexpr const char kInsertExtra[] =
+    "INSERT INTO case_extra (PlatformId, verCode, primaryId, className, baseType) "
+    "VALUES (0, 1000, ?1, ?2, ?3)";
+constexpr const char kCountDamaged[] =
+    "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
+static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
+
+}  // namespace
+
+void MRecordBase::SetOpenError(int rc, const std::string& detail) {
+  switch (rc & 0xFF) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      ErrorText = kNotCaseStore;
+      refused_ = kNotCaseStore;
+      break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      ErrorText = kStoreBusy;
+      break;
+    default:
+      ErrorText = kOpenFailed;
+      break;
+  }
+  if (!detail.empty()) ErrorText += "（" + detail + "）";
+}
+
+// ---------------------------------------------------------------------------
+// Opening and checking
+
+bool MRecordBase::CreateTables(bool data, bool extra) {
+  if (!Exec("BEGIN IMMEDIATE")) {
+    ErrorText = data ? kDataTableFailed : kExtraTableFailed;
+    return false;
+  }
+  const char* failure = nullptr;
+  if (data && !Exec(kCreateData)) failure = kDataTableFailed;
+  if (!failure && extra) {
+    if (!Exec(kCreateExtra)) {
+      failure = kExtraTableFailed;
+    } else {
+      sqlite3_stmt* s = nullptr;
+      bool ok = sqlite3_prepare_v2(db_, kInsertExtra, -1, &s, nullptr) == SQLITE_OK;
+      if (ok) {
+        sqlite3_bind_int64(s, 1, PrimaryId);
+        BindText(s, 2, Join(DefaultClassList()));
+        BindText(s, 3, kCaseStoreType);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+      }
+      sqlite3_finalize(s);
+      if (!ok) failure = kExtraRowFailed;
+    }
+  }
+  if (!failure && !Exec("COMMIT")) failure = data ? kDataTableFailed : kExtraTableFailed;
+  if (failure) {
+    std::string detail = SqlMessage();
+    Exec("ROLLBACK");
+    ErrorText = std::string(failure) + "（" + detail + "）";
+    return false;
+  }
+  return true;
+}
+
+int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
+  Disconnect();
+  readOnly_ = false;
+  refused_.clear();
+  DbPath = path;
+  ProgramDir = storefiles::WithSlash(programDir);
+  PrimaryId = 0;
+  ErrorText.clear();
+  OpenNotice.clear();
+
+  struct stat st;
+  bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    ErrorText = kOpenFailed;
+    return -1;
+  }
+  bool dataTable = true;
+  if (!exists) {
+    if (!Connect(true)) {
+      ErrorText = kOpenFailed;
+      return -1;
+    }
+    if (!CreateTables(true, true)) {
+      // Nothing of ours may stay behind: the file was made by this call.
+      std::string why = ErrorText;
+      Disconnect();
+      unlink(path.c_str());
+      unlink((path + "-journal").c_str());
+      ErrorText = why;
+      return -1;
+    }
+  } else {
+    if (!Connect(false)) return -1;
+    // Every page before anything is written: a damaged file stays as it is.
+    std::string detail;
+    int rc = QuickCheckNoOpen(detail);
+    if (rc != SQLITE_OK) {
+      Disconnect();
+      if (rc == SQLITE_CORRUPT) {
+        ErrorText = kStoreDamaged;
+        refused_ = kStoreDamaged;
+      } else {
+        SetOpenError(rc, detail);
+      }
+      return -1;
+    }
+    sqlite3_stmt* s = nullptr;
+    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+    bool hasData = false, hasExtra = false, hasOther = false;
+    if (rc == SQLITE_OK) rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      std::string_view name = ColumnText(s, 0);
+      if (name == "case_data") hasData = true;
+      else if (name == "case_extra") hasExtra = true;
+      else hasOther = true;
+    }
+    if (rc != SQLITE_DONE) {
+      std::string detail = SqlMessage();
+      sqlite3_finalize(s);
+      SetOpenError(rc, detail);
+      Disconnect();
+      return -1;
+    }
+    sqlite3_finalize(s);
+    if (!hasData && !hasExtra && hasOther) {
+      // Another program's database: not ours to add tables to.
+      ErrorText = kNotCaseStore;
+      refused_ = kNotCaseStore;
+      Disconnect();
+      return -1;
+    }
+    // A missing table is made; when that fails the opening goes on and the
+    // operations that need the table report it.
+    if (!hasData || !hasExtra) {
+      if (CreateTables(!hasData, !hasExtra)) {
+        hasData = hasExtra = true;
+      } else if (!hasExtra) {
+        std::string why = ErrorText;
+        Disconnect();
+        ErrorText = why;
+        return -1;
+      }
+    }
+    dataTable = hasData;
+  }
+
+  int id = ReadPrimaryIdNoOpen();
+  if (id < 0) {
+    Disconnect();
+    return -1;
+  }
+  PrimaryId = id;
+  // A crash of an older program between its insert and its primaryId update
+  // leaves primaryId below the highest id; the next add would collide.
+  long long maxId = 0;
+  if (dataTable) {
+    if (!ReadMaxId(maxId)) {
+      int rc = sqlite3_extended_errcode(db_);
+      std::string detail = SqlMessage();
+      Disconnect();
+      SetOpenError(rc, detail);
+      return -1;
+    }
+    long long damaged = 0;
+    if (CountDamagedRows(damaged) && damaged > 0) {
+      char text[512];
+      std::snprintf(text, sizeof text, kDamagedRows, damaged);
+      OpenNotice = text;
+    }
+    if (maxId > PrimaryId) {
+      PrimaryId = static_cast<int>(maxId);
+      if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
+        sqlite3_bind_int64(s, 1, PrimaryId);
+        sqlite3_step(s);  // a read-only store keeps the old value; the next add writes it
+        sqlite3_reset(s);
+      }
+    }
+  }
+  Disconnect();
+  if (!convert) return 0;
+  RecoverRestore();
+  RecoverLeftovers();
+  return ConvertOldData();
+}
+
+int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {
+  Disconnect();
+  readOnly_ = true;
+  DbPath = path;
+  ProgramDir = storefiles::WithSlash(programDir);
+  PrimaryId = 0;
+  ErrorText.clear();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    ErrorText = kOpenFailed;
+    return -1;
+  }
+  if (!Connect(false, true)) return -1;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  bool hasData = false, hasExtra = false;
+  if (rc == SQLITE_OK) rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::string_view name = ColumnText(s, 0);
+    if (name == "case_data") hasData = true;
+    else if (name == "case_extra") hasExtra = true;
+  }
+  if (rc != SQLITE_DONE) {
+    std::string detail = SqlMessage();
+    sqlite3_finalize(s);
+    SetOpenError(rc, detail);
+    Disconnect();
+    return -1;
+  }
+  sqlite3_finalize(s);
+  if (!hasExtra) {
+    ErrorText = kNotCaseStore;
+    Disconnect();
+    return -1;
+  }
+  int id = ReadPrimaryIdNoOpen();
+  long long maxId = 0;
+  if (id >= 0 && hasData && !ReadMaxId(maxId)) {
+    SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
+    id = -1;
+  }
+  Disconnect();
+  if (id < 0) return -1;
+  // Without a case table there is no case to read.
+  PrimaryId = hasData ? static_cast<int>(std::max<long long>(id, maxId)) : 0;
+  return 0;
+}
+
+bool MRecordBase::CountDamagedRows(long long& count) {
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_prepare_v2(db_, kCountDamaged, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
+  count = ok ? sqlite3_column_int64(s, 0) : 0;
+  sqlite3_finalize(s);
+  return ok;
+}
+
+// SQLITE_OK when every page passes, SQLITE_CORRUPT when one does not (detail
+// the first finding), or the code of the failure that kept the check from
+// running (detail SQLite's message).
+int MRecordBase::QuickCheckNoOpen(std::string& detail) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) {
+    detail = std::string(ColumnText(s, 0));
+    rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+  } else {
+    detail = SqlMessage();
+    if (rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
+bool MRecordBase::CheckPages(bool* damaged) {
+  if (damaged) *damaged = false;
+  if (!Connect(false)) return false;
+  std::string detail;
+  int rc = QuickCheckNoOpen(detail);
+  Disconnect();
+  if (rc == SQLITE_OK) return true;
+  const int code = rc & 0xFF;
+  const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
+  if (damaged) *damaged = bad;
+  if (rc == SQLITE_CORRUPT) ErrorText = kFileDamaged;
+  else SetOpenError(rc, detail);
+  return false;
+}
+
+std::string MRecordBase::RebuildNote() const { return DbPath + ".rebuild"; }
+
+bool MRecordBase::RebuildRemarkFiles() {
+  int last = ReadPrimaryId();
+  if (last < 0) return false;
+  // Kept until every case was looked at: a rebuild cut short is run again
+  // by the next start.
+  const std::string note = RebuildNote();
+  storefiles::NoteBegin(note, "rebuild");
+  mkdir(RemarkFolder().c_str(), 0755);
+  if (!OpenDb()) return true;
+  const bool reading = BeginReadTransaction();
+  TRecordData rec;
+  std::string path;
+  bool complete = true;
+  std::vector<int> ids;
+  if (!ReadCaseIds(ids)) complete = false;  // the stored rows, not every id up to the last
+  for (int id : ids) {
+    ErrorText.clear();
+    if (!GetRecordNoOpen(id, rec)) {
+      if (!ErrorText.empty()) complete = false;
+      continue;
+    }
+    if (!RemarkPath(rec.remarkFile, path)) continue;
+    if (!storefiles::Exists(path)) {
+      // A file that cannot be written is passed over.
+      WriteRemarkText(path, rec.remarkText, true);
+    } else if (storefiles::IsFile(path) && !RemarkFileHolds(path, rec.remarkText)) {
+      // An empty or unreadable file beside a stored text: the text wins.
+      WriteRemarkText(path, rec.remarkText, false);
+    }
+  }
+  if (reading) CommitTransaction();
+  CloseDb();
+  if (complete) storefiles::NoteEnd(note);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Leftovers of killed operations
+
+// The notes of an import and of an old-file conversion: the last id before
+// the operation, then the remark file names it makes, each noted before its
+// file is made. When the last id did not move on, the operation was never
+// stored, no case names these files, and they go.
+void MRecordBase::RecoverNotedRemarks(const std::string& note) {
+  std::vector<std::string> lines;
+  if (!storefiles::NoteRead(note, lines)) return;
+  char* end = nullptr;
+  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
+  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
+  int now = ReadPrimaryId();
+  if (now < 0) return;  // the store cannot be read now; the next start decides
+  now = std::max(now, PrimaryId);
+  if (known && now <= before) {
+    std::string path;
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
+  }
+  storefiles::NoteEnd(note);
+}
