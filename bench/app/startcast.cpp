@@ -3,7 +3,10 @@
 // text. Run by hand:
 //   build/<dir>/bench/bench_app_startcast [--benchmark_...]
 // The start-up runs the program's own KavroMain in child processes on the
-// offscreen platform; the cast runs in this process under Google Benchmark.
+// offscreen platform, one child per iteration, timed from fork to the
+// child's report; the cast runs in this process. Both are benchmarks, so
+// --benchmark_list_tests and --benchmark_filter measure nothing they do not
+// name.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -41,17 +44,22 @@ namespace {
 constexpr int kCases = 1000;
 constexpr int kStartRuns = 7;
 
-// A data folder like the program's: dat/dili.ini, fonts/fonts.conf and a
-// case store of kCases cases.
-std::string MakeDataFolder() {
-  const std::string folder = MakeBenchDataFolder();
-  const fs::path dir(folder);
-  std::string why;
-  if (!FillCaseStore((dir / "dat" / "Kavro.db").string(), kCases, why)) {
-    fprintf(stderr, "case store: %s\n", why.c_str());
-    exit(1);
-  }
-  return dir.string() + "/";
+// A data folder like the program's: dat/dili.ini and fonts/fonts.conf,
+// made by main; the case store of kCases cases is filled by the first
+// benchmark that needs it.
+std::string g_dir;
+
+const std::string& DataFolder() {
+  static const bool filled = [] {
+    std::string why;
+    if (!FillCaseStore((fs::path(g_dir) / "dat" / "Kavro.db").string(), kCases, why)) {
+      fprintf(stderr, "case store: %s\n", why.c_str());
+      exit(1);
+    }
+    return true;
+  }();
+  (void)filled;
+  return g_dir;
 }
 
 double Ms(std::chrono::steady_clock::duration d) {
@@ -70,19 +78,26 @@ int RunChild(const std::string& dir, int fd, int argc, char** argv) {
   });
 }
 
-// Process start (fork + exec) to the child's report, in milliseconds.
+// Process start (fork + exec) to the child's report, in milliseconds; -1
+// when the child failed.
 double StartOnce(const char* self, const std::string& dir) {
   int p[2];
   if (pipe(p) != 0) return -1;
+  // Everything the child needs is made before the fork: between fork and
+  // exec it only calls what is safe in a copy of a threaded process.
+  const std::string fd = std::to_string(p[1]);
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = fork();
   if (pid == 0) {
     close(p[0]);
-    const std::string fd = std::to_string(p[1]);
     execl(self, self, "--child", dir.c_str(), fd.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(p[1]);
+  if (pid < 0) {
+    close(p[0]);
+    return -1;
+  }
   char buf[16];
   const ssize_t n = read(p[0], buf, sizeof buf);
   const auto t1 = std::chrono::steady_clock::now();
@@ -93,21 +108,29 @@ double StartOnce(const char* self, const std::string& dir) {
   return Ms(t1 - t0);
 }
 
-void MeasureStart(const char* self, const std::string& dir) {
+const char* g_self = nullptr;
+
+// One start-up per iteration; the counters give the spread of the runs.
+void BM_StartToShownWindow(benchmark::State& state) {
+  const std::string& dir = DataFolder();
   std::vector<double> times;
-  for (int i = 0; i < kStartRuns; ++i) {
-    const double t = StartOnce(self, dir);
+  for (auto _ : state) {
+    const double t = StartOnce(g_self, dir);
     if (t < 0) {
-      fprintf(stderr, "start-up run %d failed\n", i);
-      exit(1);
+      state.SkipWithError("start-up run failed");
+      break;
     }
+    state.SetIterationTime(t / 1000.0);
     times.push_back(t);
   }
+  if (times.empty()) return;
   std::sort(times.begin(), times.end());
-  printf("process start to first shown window (%d cases, %d runs): min %.1f ms, median %.1f ms, max %.1f ms\n",
-         kCases, kStartRuns, times.front(), times[times.size() / 2], times.back());
-  fflush(stdout);
+  state.counters["cases"] = kCases;
+  state.counters["min_ms"] = times.front();
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["max_ms"] = times.back();
 }
+BENCHMARK(BM_StartToShownWindow)->Iterations(kStartRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The cast: one window over the data folder, 时家 转盘, the button clicked.
 struct CastWindow {
@@ -132,11 +155,13 @@ struct CastWindow {
   }
 };
 
-std::string g_dir;
+// Made by the first cast, closed before the application object goes.
+std::unique_ptr<CastWindow> g_window;
 
 // From the click to the text laid out and painted.
 void BM_CastFromButton(benchmark::State& state) {
-  static CastWindow cw(g_dir);
+  if (!g_window) g_window = std::make_unique<CastWindow>(DataFolder());
+  CastWindow& cw = *g_window;
   cw.w->CboPanShi->setCurrentIndex(static_cast<int>(state.range(0)));
   cw.w->CboPanShiClick();
   for (auto _ : state) {
@@ -156,15 +181,19 @@ int main(int argc, char** argv) {
     return RunChild(argv[2], atoi(argv[3]), 1, argv);
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  g_dir = MakeDataFolder();
-  MeasureStart(argv[0], g_dir);
-
-  UseProgramFontConfig(g_dir);
-  int qargc = 1;
-  QApplication app(qargc, argv);
+  g_self = argv[0];
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  g_dir = MakeBenchDataFolder();
+  UseProgramFontConfig(g_dir);
+  {
+    int qargc = 1;
+    QApplication app(qargc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window goes while the application object still stands.
+    g_window.reset();
+  }
   std::error_code ec;
   fs::remove_all(g_dir, ec);
   return 0;
