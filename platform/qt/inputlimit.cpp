@@ -1,5 +1,8 @@
 #include "platform/qt/inputlimit.h"
 
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -24,6 +27,44 @@ TInputLimit::TInputLimit(QLineEdit* edit, int max, Unit unit, std::string field)
     : QValidator(edit), edit_(edit), max_(max), unit_(unit), field_(std::move(field)),
       last_(edit->text()) {
   connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
+  // The line edit of a combo box gets its keys from the combo box, which
+  // holds the focus for it.
+  edit->installEventFilter(this);
+  if (QWidget* proxy = edit->focusProxy()) proxy->installEventFilter(this);
+}
+
+bool TInputLimit::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      typing_ = !key->text().isEmpty() && !key->matches(QKeySequence::Paste);
+      // The key's change is made while the edit handles the press; whatever
+      // comes after it is no longer typing.
+      if (typing_)
+        QMetaObject::invokeMethod(this, [this] { typing_ = false; }, Qt::QueuedConnection);
+      break;
+    }
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::ContextMenu:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      typing_ = false;
+      break;
+    default:
+      break;
+  }
+  return QValidator::eventFilter(watched, event);
+}
+
+bool TInputLimit::Tells() const {
+  if (typing_) return false;
+  // The program's own setText empties the edit's undo history before the
+  // text is checked, while every change of the user's is in it.
+  return edit_->isUndoAvailable();
 }
 
 int TInputLimit::Cost(char32_t c) const {
@@ -59,10 +100,14 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
     }
   }
   if (over.empty() && noGbk.empty()) return Acceptable;
+  // Typing and the program's own filling are cut without a word, as an edit
+  // with a maximum length does.
+  const bool tell = OnLeftOut && Tells();
 
   const QString in = QString::fromUcs4(fits.data(), static_cast<qsizetype>(fits.size()));
   input = input.left(start) + in + input.mid(cursor);
   pos = static_cast<int>(start + in.size());
+  if (!tell) return Acceptable;
   std::string message;
   if (!noGbk.empty())
     message = field_ + "只能保存有GBK编码的字符，" + Excerpt(noGbk) + "没有加入。";
@@ -74,9 +119,8 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
   }
   // The message waits until the edit has taken its text: a box must not open
   // in the middle of the edit's own work.
-  if (OnLeftOut)
-    QMetaObject::invokeMethod(
-        edit_, [f = OnLeftOut, message] { f(message); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      edit_, [f = OnLeftOut, message] { f(message); }, Qt::QueuedConnection);
   return Acceptable;
 }
 

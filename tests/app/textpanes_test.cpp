@@ -275,14 +275,19 @@ TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
   EXPECT_EQ(w->LedtShengNian->text(), U("1980"));
   EXPECT_TRUE(Texts().empty());
 
-  // Typing at the limit: the key that does not fit is told too.
-  w->EdtName->setText(QString(10, QChar(0x56FD)));
+  // Typing at the limit takes no more and says nothing, at every key.
+  w->EdtName->setText(QString(9, QChar(0x56FD)));
   prompter.Clear();
   w->EdtName->end(false);
-  Type(w->EdtName, U("a"));
+  Type(w->EdtName, U("国a国国"));
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w->EdtName->text(), QString(10, QChar(0x56FD)));
-  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(Texts().empty());
+  // Nor does the program's own filling of a field.
+  w->LedtEvent->setText(QString(300, QChar(0x5B57)));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(w->LedtEvent->text(), QString(125, QChar(0x5B57)));
+  EXPECT_TRUE(Texts().empty());
 }
 
 }  // namespace
