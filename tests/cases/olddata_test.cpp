@@ -189,6 +189,35 @@ TEST(OldFile, ACleanedNameTakesItsRemarkAlong) {
   EXPECT_EQ(Files(p.app).size(), 3u);  // the store and two remark files, nothing outside
 }
 
+// The old remark files as the conversion leaves them: one that reads is
+// kept as it is; one that is empty or does not read gives way to the
+// default text.
+TEST(OldFile, OldRemarkFilesThatDoNotReadGetTheDefaultText) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"好", ""}, {"空", ""}, {"坏", "{\\rtf1" + std::string(5000, '{')}};
+  Program p;
+  std::vector<Old> records;
+  for (auto& [name, file] : rows) {
+    Old o;
+    o.name = name;
+    o.remark = "r" + name;
+    records.push_back(o);
+    WriteFileBytes(p.remarks + o.remark + ".rtf", file);
+  }
+  p.WriteRemark("r好", "旧的评语");
+  const std::string good = ReadFileBytes(p.remarks + "r好.rtf");
+  WriteOld(p, records);
+  ASSERT_EQ(Convert(p), 1);
+  for (auto& [name, file] : rows) {
+    SCOPED_TRACE(name);
+    const std::string wanted = name == "好" ? "旧的评语" : "输入自己的评语：";
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(p.remarks + "r" + name + ".rtf", text));
+    EXPECT_EQ(text, wanted);
+  }
+  EXPECT_EQ(ReadFileBytes(p.remarks + "r好.rtf"), good);
+}
+
 TEST(OldFile, OnlyDeletedRecords) {
   Program p;
   Old a;
