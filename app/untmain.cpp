@@ -626,6 +626,10 @@ void TFrmMain::BuildForm() {
   SplitMain->setStretchFactor(0, 0);
   SplitMain->setStretchFactor(1, 1);
   SplitMain->setStretchFactor(2, 0);
+  for (QSplitter* sp : {SplitMain, SplitTree, SplitCentre}) {
+    sp->installEventFilter(this);
+    connect(sp, &QSplitter::splitterMoved, this, [this, sp] { PanelDragged(sp); });
+  }
   setCentralWidget(PanMain);
   LayoutPicPanel();
 }
@@ -637,6 +641,8 @@ void TFrmMain::mnuT_diliClick() {
 
 bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
   if (obj == PanMatter && e->type() == QEvent::Resize) LayoutMatterButtons();
+  if ((obj == SplitMain || obj == SplitTree || obj == SplitCentre) && e->type() == QEvent::Resize)
+    PlacePanels(static_cast<QSplitter*>(obj));
   return QMainWindow::eventFilter(obj, e);
 }
 

@@ -394,6 +394,10 @@ class TFrmMain : public QMainWindow {
   // Opens the case store and fills the tree with the newest cases.
   void OpenCaseStore();
   void ApplyPanelSizes();
+  // Lays the splitters out from the given panel sizes at the window's size.
+  void PlacePanels(QSplitter* s);
+  // A splitter bar the user dragged: its panels' sizes become the given ones.
+  void PanelDragged(QSplitter* s);
   void ReadWindowSettings();
   // Steps 2 to 7 of a cast: checks the input panel and fills CurRecord; false
   // after the refusal's message.
@@ -408,6 +412,7 @@ class TFrmMain : public QMainWindow {
   std::unique_ptr<TResultList> searchList_;       // LstSelTime for the search
   std::unique_ptr<TProgressSink> searchProgress_;  // ProBar1 for the search
   bool shown_ = false;
+  bool panelsGiven_ = false;  // the settings' panel sizes are in KvInit
   double toolShare_ = 0;  // ToolBar1's share of PanFast's width; 0 before the first layout
   QString skinSheet_;  // the chosen skin's style sheet, "" for none
   bool closing_ = false;

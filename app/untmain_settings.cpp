@@ -16,6 +16,9 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
 #include "platform/inifile.h"
@@ -154,28 +157,88 @@ void TFrmMain::LoadSettings() {
   if (QAction* a = Action(order[TreeSort])) a->setChecked(true);
 }
 
+namespace {
+
+// The least size a splitter lets a pane have along its orientation (pixels):
+// an explicit minimum, else what the pane's layout needs.
+int LeastExtent(const QWidget* w, Qt::Orientation o) {
+  const int set = o == Qt::Horizontal ? w->minimumWidth() : w->minimumHeight();
+  const QSize hint = w->minimumSizeHint();
+  return set > 0 ? set : std::max(0, o == Qt::Horizontal ? hint.width() : hint.height());
+}
+
+// Lays a splitter's panes out at its present size: every pane but `stretch`
+// keeps its given size (pixels), and the stretch pane takes what they leave.
+// When the splitter is too small for that, the other panes give way, down to
+// their least sizes, before the stretch pane goes below its own; the given
+// sizes themselves stay as they are.
+void ShareOut(QSplitter* s, int stretch, std::vector<int> given) {
+  const int n = s->count();
+  if (n != static_cast<int>(given.size())) return;
+  const int total = (s->orientation() == Qt::Horizontal ? s->width() : s->height()) -
+                    (n - 1) * s->handleWidth();
+  if (total <= 0) return;
+  std::vector<int> least(n);
+  for (int i = 0; i < n; ++i) {
+    least[i] = LeastExtent(s->widget(i), s->orientation());
+    if (i != stretch) given[i] = std::max(given[i], least[i]);
+  }
+  int fixed = 0;
+  for (int i = 0; i < n; ++i)
+    if (i != stretch) fixed += given[i];
+  int over = fixed + least[stretch] - total;
+  for (int i = 0; i < n && over > 0; ++i) {
+    if (i == stretch) continue;
+    const int give = std::min(over, given[i] - least[i]);
+    given[i] -= give;
+    fixed -= give;
+    over -= give;
+  }
+  given[stretch] = std::max(least[stretch], total - fixed);
+  s->setSizes(QList<int>(given.begin(), given.end()));
+}
+
+}  // namespace
+
+void TFrmMain::PlacePanels(QSplitter* s) {
+  // The tree column, the lower left panel and the remark editor keep the
+  // sizes they were given (read from the file or dragged by the user); the
+  // chart tabs take whatever a change of the window's size brings. Only the
+  // splitter that changed size is laid out again: the inner ones change size
+  // while the user drags the outer bar.
+  if (!panelsGiven_) return;
+  if (s == SplitMain)
+    ShareOut(SplitMain, 1, {KvInit.treewid, KvInit.leftwid, ScrInput->width()});
+  else if (s == SplitTree)
+    ShareOut(SplitTree, 0, {0, KvInit.selhei});
+  else if (s == SplitCentre)
+    ShareOut(SplitCentre, 0, {0, KvInit.pinghei});
+}
+
 void TFrmMain::ApplyPanelSizes() {
   // Lays the window out at its restored size first, so the splitters share
-  // out their real sizes; the input panel and the chart tabs take what the
-  // stored sizes leave.
+  // out their real sizes.
   if (layout()) layout()->activate();
   if (PanMain->layout()) PanMain->layout()->activate();
-  // The input panel has a fixed width, so the left panel is what the tree
-  // and the input panel leave of the window (leftwid when the window is as
-  // wide as when it was closed).
-  const int across = SplitMain->width() - 2 * SplitMain->handleWidth();
-  const int input = ScrInput->width();
-  if (across > 0)
-    SplitMain->setSizes({KvInit.treewid,
-                         std::max(TKvInit::kMinLeftWidth, across - KvInit.treewid - input), input});
+  panelsGiven_ = true;
+  PlacePanels(SplitMain);
   for (QWidget* w : {PanTreeCol, PanLeft})
     if (w->layout()) w->layout()->activate();
-  auto lower = [](QSplitter* s, int second) {
-    const int total = s->height() - s->handleWidth();
-    if (total > 0) s->setSizes({std::max(1, total - second), second});
-  };
-  lower(SplitTree, KvInit.selhei);
-  lower(SplitCentre, KvInit.pinghei);
+  PlacePanels(SplitTree);
+  PlacePanels(SplitCentre);
+}
+
+void TFrmMain::PanelDragged(QSplitter* s) {
+  // Only the user's drag of a splitter bar gives a panel a new size; a window
+  // too small for the panels squeezes them without changing what is kept.
+  if (s == SplitMain) {
+    KvInit.treewid = PanTreeCol->width();
+    KvInit.leftwid = PanLeft->width();
+  } else if (s == SplitTree) {
+    KvInit.selhei = PanSel->height();
+  } else if (s == SplitCentre) {
+    KvInit.pinghei = RedtPingYu->height();
+  }
 }
 
 void TFrmMain::ApplyWindowSettings() {
@@ -205,10 +268,8 @@ void TFrmMain::ReadWindowSettings() {
   KvInit.fname = S(f.family());
   KvInit.fsize = f.pointSize();
   KvInit.bcolor = WinFromQColor(RedtKavro->palette().color(QPalette::Base));
-  KvInit.leftwid = PanLeft->width();
-  KvInit.treewid = PanTreeCol->width();
-  KvInit.selhei = PanSel->height();
-  KvInit.pinghei = RedtPingYu->height();
+  // The panel sizes are the given ones (PanelDragged), not what a small
+  // window has squeezed them to.
   KvInit.panshi = CboPanShi->currentIndex();
   KvInit.sheng = cbodiZ->currentIndex();
   KvInit.shi = cbodiC->currentIndex();

@@ -1,0 +1,193 @@
+// The main window's panels across window sizes and start/close cycles: the
+// tree column, the lower left panel and the remark editor keep the sizes they
+// were given (the defaults, or what the user dragged them to); a change of
+// the window's size goes to the chart tabs, and close writes the given sizes.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTextEdit>
+
+#include <filesystem>
+
+#include "app/untmain.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/uifont.h"
+#include "programfolder.h"
+#include "qtapp.h"
+#include "testutil.h"
+
+namespace {
+
+struct Kept {
+  int treewid, leftwid, selhei, pinghei;
+};
+
+class WindowPanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    MakeProgramFolder(dir);
+  }
+
+  std::unique_ptr<TFrmMain> Start() {
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
+    w->show();
+    Settle();
+    return w;
+  }
+  void Close(std::unique_ptr<TFrmMain>& w) {
+    prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
+    ASSERT_TRUE(w->close());
+    w.reset();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  static void Resize(TFrmMain& w, int width, int height) {
+    w.resize(width, height);
+    Settle();
+  }
+  // The client size the next start restores.
+  void StoreSize(int width, int height) {
+    IniFile ini(dir.File("dat/kvinit.ini"));
+    ini.WriteInteger("winpos", "width", width);
+    ini.WriteInteger("winpos", "height", height);
+  }
+  Kept Written() const {
+    IniFile ini(dir.File("dat/kvinit.ini"));
+    return {ini.ReadInteger("winpos", "treewid", -1), ini.ReadInteger("winpos", "leftwid", -1),
+            ini.ReadInteger("winpos", "selhei", -1), ini.ReadInteger("winpos", "pinghei", -1)};
+  }
+  // Drags bar `index` of the splitter by `by` pixels as the mouse would.
+  static void Drag(QSplitter* s, int index, int by) {
+    QWidget* h = s->handle(index);
+    const QPoint at = h->rect().center();
+    const QPoint to = at + (s->orientation() == Qt::Horizontal ? QPoint(by, 0) : QPoint(0, by));
+    QMouseEvent press(QEvent::MouseButtonPress, at, h->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &press);
+    QMouseEvent move(QEvent::MouseMove, to, h->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &release);
+    Settle();
+  }
+  // The chart tabs take what the other columns leave.
+  static void ExpectChartTakesTheRest(const TFrmMain& w) {
+    const int across = w.SplitMain->width() - 2 * w.SplitMain->handleWidth();
+    EXPECT_EQ(w.PanLeft->width(), across - w.PanTreeCol->width() - w.ScrInput->width());
+  }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+};
+
+}  // namespace
+
+TEST_F(WindowPanels, AFirstStartInASmallWindowKeepsTheDefaultPanels) {
+  // The 400 × 400 client of a first start cannot hold the default panels
+  // side by side; they are squeezed on screen, but the file keeps them.
+  auto w = Start();
+  EXPECT_EQ(w->size(), QSize(400, 400));
+  EXPECT_LT(w->PanTreeCol->width(), 180);
+  Close(w);
+  const Kept k = Written();
+  EXPECT_EQ(k.treewid, 180);
+  EXPECT_EQ(k.leftwid, 100);
+  EXPECT_EQ(k.selhei, 80);
+  EXPECT_EQ(k.pinghei, 80);
+}
+
+TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
+  // Each start restores the given panels whatever the window's size was at
+  // the start before; a size too small squeezes them only for its own run.
+  struct Cycle {
+    int width, height;
+    bool roomy;  // wide and high enough for the panels at their sizes (the
+                 // smallest is below the window's least size, which wins)
+  };
+  const Cycle cycles[] = {{400, 400, false}, {1000, 700, true}, {300, 200, false},
+                          {1200, 850, true}, {520, 360, false}, {900, 600, true}};
+  for (const Cycle& c : cycles) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    StoreSize(c.width, c.height);
+    auto w = Start();
+    if (c.roomy) {
+      ASSERT_EQ(w->size(), QSize(c.width, c.height));
+      EXPECT_EQ(w->PanTreeCol->width(), 180);
+      EXPECT_EQ(w->PanSel->height(), 80);
+      EXPECT_EQ(w->RedtPingYu->height(), 80);
+      ExpectChartTakesTheRest(*w);
+    }
+    Close(w);
+    const Kept k = Written();
+    EXPECT_EQ(k.treewid, 180);
+    EXPECT_EQ(k.leftwid, 100);
+    EXPECT_EQ(k.selhei, 80);
+    EXPECT_EQ(k.pinghei, 80);
+  }
+}
+
+TEST_F(WindowPanels, ASizeChangeGoesToTheChartTabs) {
+  auto w = Start();
+  Resize(*w, 1000, 700);
+  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  ExpectChartTakesTheRest(*w);
+  // Narrower than the panels, then wide again: the tree comes back whole.
+  Resize(*w, 380, 300);
+  EXPECT_LT(w->PanTreeCol->width(), 180);
+  for (QSize size : {QSize(700, 500), QSize(1100, 800)}) {
+    Resize(*w, size.width(), size.height());
+    EXPECT_EQ(w->PanTreeCol->width(), 180);
+    EXPECT_EQ(w->PanSel->height(), 80);
+    EXPECT_EQ(w->RedtPingYu->height(), 80);
+    ExpectChartTakesTheRest(*w);
+  }
+  Close(w);
+  EXPECT_EQ(Written().treewid, 180);
+}
+
+TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
+  StoreSize(1000, 700);
+  auto w = Start();
+  Drag(w->SplitMain, 1, 60);
+  Drag(w->SplitTree, 1, -30);
+  Drag(w->SplitCentre, 1, -40);
+  EXPECT_EQ(w->PanTreeCol->width(), 240);
+  EXPECT_EQ(w->PanSel->height(), 110);
+  EXPECT_EQ(w->RedtPingYu->height(), 120);
+  const int chart = w->PanLeft->width();
+  Close(w);
+  Kept k = Written();
+  EXPECT_EQ(k.treewid, 240);
+  EXPECT_EQ(k.leftwid, chart);
+  EXPECT_EQ(k.selhei, 110);
+  EXPECT_EQ(k.pinghei, 120);
+
+  // A small window squeezes them and writes them back as dragged.
+  StoreSize(420, 300);
+  w = Start();
+  Close(w);
+  k = Written();
+  EXPECT_EQ(k.treewid, 240);
+  EXPECT_EQ(k.leftwid, chart);
+  EXPECT_EQ(k.selhei, 110);
+  EXPECT_EQ(k.pinghei, 120);
+
+  StoreSize(1000, 700);
+  w = Start();
+  EXPECT_EQ(w->PanTreeCol->width(), 240);
+  EXPECT_EQ(w->PanSel->height(), 110);
+  EXPECT_EQ(w->RedtPingYu->height(), 120);
+  ExpectChartTakesTheRest(*w);
+  Close(w);
+}
