@@ -112,7 +112,15 @@ void TFrmMain::cbodiZClick() {
 bool TFrmMain::CheckYearField(QLineEdit* edit, const char* firstLine, int& value) {
   int y = 0;
   if (!ParseYear(edit->text(), y)) y = 0;
-  if (y < -4713 || y > 9999 || y == 0) {
+  // 4714 BC still holds moments of the first chart day (1 January 4713
+  // BC): lunar dates from its 十月廿二 on, and the hour from 23:00 of its
+  // last day. A lunar date of that year goes to the cast, which refuses
+  // the earlier ones with its own message.
+  const bool firstDay = edit == EdtYear && (Rdonl->isChecked() || (cbom->currentIndex() == 11 &&
+                                                                    cbod->currentIndex() == 30 &&
+                                                                    cbos->currentIndex() == 23));
+  const int lowest = firstDay ? -4714 : -4713;
+  if (y < lowest || y > 9999 || y == 0) {
     prompter_.Warning(std::string(firstLine) + "\n" + kYearHint, "年份错误");
     edit->setFocus();
     return false;

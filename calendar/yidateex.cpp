@@ -90,6 +90,7 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap, 
 }
 
 bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) {
+  LunarOutsideRange = false;
   // A month or day no lunar month has exists nowhere. The lunar year may be
   // the one before kMinYear: its last months fall in January of kMinYear.
   if (lunar.Year < kMinYear - 1 || lunar.Year > kMaxYear || lunar.Month < 1 || lunar.Month > 13 ||
@@ -118,7 +119,10 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) 
       // j is the Julian day number, that is the day's noon: 12:00:01.
       TDateRec found;
       JDToDate(static_cast<double>(j) + 1 / 86400.0, found);
-      if (!YearInRange(found.Year)) break;
+      if (!YearInRange(found.Year)) {
+        LunarOutsideRange = true;
+        break;
+      }
       solar = found;
       solar.Hour = lunar.Hour;
       solar.Minute = lunar.Minute;

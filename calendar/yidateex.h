@@ -59,8 +59,8 @@ class MYiDateEx {
   // lunar date does not exist (a day 30 of a 29-day month, a leap month the
   // year does not have) or its Gregorian date lies outside kMinYear..kMaxYear
   // (the lunar year kMinYear - 1 is taken for its months in January of
-  // kMinYear): message and ErrorText get kNoSuchLunarDate and solar holds no
-  // usable date.
+  // kMinYear): message and ErrorText get kNoSuchLunarDate, solar holds no
+  // usable date, and LunarOutsideRange tells the second case.
   bool LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap, std::string& message);
   // The same, the reason kept in ErrorText only.
   bool LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap);
@@ -140,6 +140,10 @@ class MYiDateEx {
   int32_t LastDay = 0;
   // Why the last failing operation failed.
   std::string ErrorText;
+  // Set by every LunarToSolar: true when it failed on a lunar date that
+  // exists but whose day lies outside kMinYear..kMaxYear (a caller may say
+  // so instead of kNoSuchLunarDate).
+  bool LunarOutsideRange = false;
 
  private:
   // Lunar date of day number d (days from J2000) into lunar (Year, Month,

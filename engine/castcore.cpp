@@ -150,7 +150,11 @@ bool MCastCore::CheckInput(const TPaiPanInfo& info) {
     ErrorText = Format("不认识的转盘、飞盘选择（%d），无法排盘。", info.zhuanFei);
     return false;
   }
-  if (!YearInRange(info.year)) {
+  // The year before the range still holds moments whose chart day lies in
+  // it: the lunar months that end in January of the first year, and the
+  // last hour of its last day (23:00 belongs to the next day). The other
+  // moments of that year are refused when the moment is converted.
+  if (!YearInRange(info.year) && info.year != MYiDateEx::kMinYear - 1) {
     // A Gregorian year outside the range is a day the calendar cannot turn
     // into a lunar date; a lunar one converts to a year outside it.
     ErrorText = info.lunar ? kYearOutOfRange : kDayYearOutOfRange;
@@ -176,30 +180,16 @@ bool MCastCore::CheckInput(const TPaiPanInfo& info) {
   return true;
 }
 
-bool MCastCore::LunarDayAfterRange(const TDateRec& lunar, bool leap) {
-  // The date service refuses a lunar date of the last year whose day falls
-  // after 9999-12-31 as it refuses one that does not exist. The last months
-  // of that lunar year end within the first days of the next Gregorian year.
-  if (lunar.Year != MYiDateEx::kMaxYear) return false;
-  TDateRec day{MYiDateEx::kMaxYear + 1, 1, 1, 12, 0};
-  for (int i = 0; i < 90; ++i, DateEx.NextDay(day)) {
-    TDateRec l{};
-    int16_t len = 0;
-    const bool isLeap = DateEx.SolarToLunar(day, l, len);
-    if (l.Year != lunar.Year) return false;
-    if (l.Month == lunar.Month && l.Day == lunar.Day && isLeap == leap) return true;
-  }
-  return false;
-}
-
 bool MCastCore::ConvertMoment(const TPaiPanInfo& info, TMoment& m) {
   const TDateRec entered{info.year, info.month, info.day, info.hour, info.minute};
   if (info.lunar) {
     std::string message;
     if (!DateEx.LunarToSolar(entered, m.used, info.leap != 0, message)) {
-      ErrorText = LunarDayAfterRange(entered, info.leap != 0) ? kYearOutOfRange
-                  : message.empty()                           ? MYiDateEx::kNoSuchLunarDate
-                                                              : message;
+      // A lunar date that exists but whose day lies outside the range is
+      // refused for its converted year.
+      ErrorText = DateEx.LunarOutsideRange ? kYearOutOfRange
+                  : message.empty()        ? MYiDateEx::kNoSuchLunarDate
+                                           : message;
       return false;
     }
     if (!YearInRange(m.used.Year)) {
@@ -207,7 +197,12 @@ bool MCastCore::ConvertMoment(const TPaiPanInfo& info, TMoment& m) {
       return false;
     }
   } else {
-    if (!DateEx.IsValidDate(entered)) {
+    // The date service knows the days of the range only; the Julian
+    // calendar repeats every four years, so a day of the year before
+    // exists when the same day four years later does.
+    TDateRec probe = entered;
+    if (probe.Year == MYiDateEx::kMinYear - 1) probe.Year += 4;
+    if (!DateEx.IsValidDate(probe)) {
       ErrorText = kNoSuchDate;
       return false;
     }
@@ -218,9 +213,11 @@ bool MCastCore::ConvertMoment(const TPaiPanInfo& info, TMoment& m) {
   if (Options.solarTime && (Setting.idate == 1 || Setting.idate == 2))
     DateEx.ToSolarTime(info.longitude, m.used, Setting.idate);
 
+  // The chart day decides: a moment from 23:00 on belongs to the next day,
+  // so the last hour of the year before the range casts the first day.
   TDateRec day = m.used;
   if (day.Hour == 23) DateEx.NextDay(day);
-  if (!YearInRange(day.Year) || !YearInRange(m.used.Year)) {
+  if (!YearInRange(day.Year)) {
     ErrorText = kDayYearOutOfRange;
     return false;
   }

@@ -209,9 +209,6 @@ class MCastCore {
   // Refusals of a chart-number method that depend only on the moment (the
   // table ranges of 置闰); false with ErrorText.
   bool CheckMethodRange(const TPaiPanInfo& info, TMoment& m);
-  // True when a lunar date the date service would not convert exists but
-  // falls after the last day of the range.
-  bool LunarDayAfterRange(const TDateRec& lunar, bool leap);
 
   struct TTermSlot {
     int32_t key;

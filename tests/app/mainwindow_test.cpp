@@ -391,6 +391,47 @@ TEST_F(MainWindow, YearInputRules) {
   CloseYes(*w);
 }
 
+// 4714 BC reaches the first chart day, 1 January 4713 BC: through the lunar
+// date its header shows (十月廿二 of 4714 BC) and through the last hour of
+// 4714 BC's last day. Its other moments are refused.
+TEST_F(MainWindow, TheYearBeforeTheRangeCastsTheFirstChartDay) {
+  auto w = Start();
+  const std::string yearBox =
+      "年份必须在-4713到9999年之间，并且没有公元0年\n注意：公元前用负数，比如公元前120年，就输入-120";
+  struct Case {
+    const char* what;
+    bool lunar;
+    int month, day, hour;
+    const char* error;  // nullptr: the chart is cast
+  };
+  const Case cases[] = {
+      {"lunar 十月廿二 12:00", true, 10, 22, 12, nullptr},
+      {"12-31 23:00", false, 12, 31, 23, nullptr},
+      {"lunar 十月廿一 12:00", true, 10, 21, 12, "时间越界，年份在-4713 到 9999之间"},
+      {"12-31 22:00", false, 12, 31, 22, yearBox.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutMoment(*w, "-4714", c.month, c.day, c.hour, 0);
+    if (c.lunar) {
+      w->Rdonl->setChecked(true);
+      w->cbom->setCurrentIndex(c.month - 1);
+      w->cbod->setCurrentIndex(c.day - 1);
+    }
+    prompter.Clear();
+    w->BtnPaiClick();
+    if (c.error) {
+      EXPECT_FALSE(w->PanValid);
+      EXPECT_EQ(prompter.LastText(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(w->PanValid) << prompter.LastText();
+    EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("农历:前四七一四年 十月 廿二日"))) << c.what;
+    EXPECT_EQ(w->KavroEx->LunarDate.Year, -4713);
+  }
+  CloseYes(*w);
+}
+
 TEST_F(MainWindow, NamesAndMattersAreCleaned) {
   auto w = Start();
   PutMoment(*w, "2024", 3, 5, 10, 30);

@@ -151,13 +151,15 @@ TEST_F(DateService, LunarDatesThatDoNotExist) {
   struct Case {
     TDateRec lunar;
     bool leap;
+    bool outside;  // the date exists, its day lies outside -4712..9999
   } cases[] = {
-      {D(2024, 1, 30), false},   // 正月 2024 has 29 days
-      {D(2023, 3, 1), true},     // 2023 repeats month 2, not 3
-      {D(2024, 6, 1), true},     // 2024 has no leap month
-      {D(2024, 0, 1), false},    {D(2024, 14, 1), false}, {D(2024, 1, 31), false},
-      {D(2024, 1, 0), false},    {D(10000, 1, 1), false}, {D(-4713, 6, 1), false},
-      {D(-4714, 12, 1), false},  {D(9999, 12, 29), false},  // Gregorian 10000
+      {D(2024, 1, 30), false, false},   // 正月 2024 has 29 days
+      {D(2023, 3, 1), true, false},     // 2023 repeats month 2, not 3
+      {D(2024, 6, 1), true, false},     // 2024 has no leap month
+      {D(2024, 0, 1), false, false},    {D(2024, 14, 1), false, false}, {D(2024, 1, 31), false, false},
+      {D(2024, 1, 0), false, false},    {D(10000, 1, 1), false, false}, {D(-4713, 6, 1), false, true},
+      {D(-4713, 10, 21), false, true},  // -4713-12-31, the day before -4712-01-01
+      {D(-4714, 12, 1), false, false},  {D(9999, 12, 29), false, true},  // Gregorian 10000
   };
   for (const Case& c : cases) {
     TDateRec solar;
@@ -165,7 +167,14 @@ TEST_F(DateService, LunarDatesThatDoNotExist) {
     EXPECT_FALSE(date.LunarToSolar(c.lunar, solar, c.leap, msg)) << c.lunar.Year << "-" << c.lunar.Month;
     EXPECT_EQ(msg, kMsg);
     EXPECT_EQ(date.ErrorText, kMsg);
+    EXPECT_EQ(date.LunarOutsideRange, c.outside) << c.lunar.Year << "-" << c.lunar.Month << "-" << c.lunar.Day;
   }
+  // A conversion that succeeds clears the flag: the lunar day of
+  // -4712-01-01 lies in the year before the range.
+  TDateRec solar;
+  ASSERT_TRUE(date.LunarToSolar(D(-4713, 10, 22, 12, 0), solar, false));
+  EXPECT_EQ(solar, D(-4712, 1, 1, 12, 0));
+  EXPECT_FALSE(date.LunarOutsideRange);
 }
 
 TEST_F(DateService, SolarTime) {

@@ -112,6 +112,17 @@ TEST_F(PaiPanTest, BadInputIsRefusedAndThePreviousChartStays) {
       {"year -4713", [](TPaiPanInfo& i) { i.year = -4713; }, "公、农历正常转换年份在-4713 到 9999之间"},
       {"lunar year 10000", [](TPaiPanInfo& i) { i.lunar = 1; i.year = 10000; }, "时间越界，年份在-4713 到 9999之间"},
       {"lunar year -4713", [](TPaiPanInfo& i) { i.lunar = 1; i.year = -4713; }, "时间越界，年份在-4713 到 9999之间"},
+      {"lunar year -4714", [](TPaiPanInfo& i) { i.lunar = 1; i.year = -4714; }, "时间越界，年份在-4713 到 9999之间"},
+      // 十月廿一 of lunar -4713 is -4713-12-31, also at 23:00.
+      {"lunar -4713-10-21 23:00",
+       [](TPaiPanInfo& i) { i.lunar = 1; i.year = -4713; i.month = 10; i.day = 21; i.hour = 23; },
+       "时间越界，年份在-4713 到 9999之间"},
+      {"-4713-12-31 22:59", [](TPaiPanInfo& i) { i.year = -4713; i.month = 12; i.day = 31; i.hour = 22; i.minute = 59; },
+       "公、农历正常转换年份在-4713 到 9999之间"},
+      {"-4713-02-29 23:00", [](TPaiPanInfo& i) { i.year = -4713; i.month = 2; i.day = 29; i.hour = 23; },
+       "不存在这个日期"},
+      {"year -4714 23:00", [](TPaiPanInfo& i) { i.year = -4714; i.month = 12; i.day = 31; i.hour = 23; },
+       "公、农历正常转换年份在-4713 到 9999之间"},
       // 十二月 of lunar 9999 (29 days) begins on 9999-12-30.
       {"lunar 9999-12-20, in 10000", [](TPaiPanInfo& i) { i.lunar = 1; i.year = 9999; i.month = 12; i.day = 20; },
        "时间越界，年份在-4713 到 9999之间"},
@@ -151,18 +162,79 @@ TEST_F(PaiPanTest, BadInputIsRefusedAndThePreviousChartStays) {
   EXPECT_EQ(engine.ClockDate, (TDateRec{9999, 12, 31, 12, 0}));
 }
 
+// The first chart day, -4712-01-01, is also reached from the year before:
+// through its lunar date (十月廿二 of lunar -4713, which the header shows)
+// and through the last hour of -4713-12-31, which belongs to the next day.
+TEST_F(PaiPanTest, TheFirstChartDayCastsFromTheYearBefore) {
+  TPaiPanInfo first = Info(-4712, 1, 1, 12, 0);
+  ASSERT_TRUE(engine.PaiPan(&first)) << engine.ErrorText;
+  EXPECT_EQ(engine.LunarDate, (TDateRec{-4713, 10, 22, 12, 0}));
+  const TPanData noon = engine.Pan;
+  TPaiPanInfo midnight = Info(-4712, 1, 1, 0, 0);
+  ASSERT_TRUE(engine.PaiPan(&midnight)) << engine.ErrorText;
+  const TPanData ziHour = engine.Pan;
+
+  struct Case {
+    const char* what;
+    TPaiPanInfo info;
+    int idate;  // 2: local mean solar time
+    TDateRec clock, used;
+    const TPanData* same;  // the chart it must equal, or nullptr
+  };
+  TPaiPanInfo lunarNoon = Info(-4713, 10, 22, 12, 0);
+  lunarNoon.lunar = 1;
+  TPaiPanInfo west = Info(-4712, 1, 1, 0, 30);
+  west.longitude = 110;  // 40 minutes behind Beijing
+  const Case cases[] = {
+      {"lunar -4713-10-22 12:00", lunarNoon, 0, {-4712, 1, 1, 12, 0}, {-4712, 1, 1, 12, 0}, &noon},
+      {"-4713-12-31 23:00", Info(-4713, 12, 31, 23, 0), 0, {-4713, 12, 31, 23, 0}, {-4713, 12, 31, 23, 0}, nullptr},
+      {"-4713-12-31 23:59", Info(-4713, 12, 31, 23, 59), 0, {-4713, 12, 31, 23, 59}, {-4713, 12, 31, 23, 59},
+       nullptr},
+      {"-4712-01-01 00:30 at 110 E", west, 2, {-4712, 1, 1, 0, 30}, {-4713, 12, 31, 23, 50}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Set("idate", c.idate);
+    TPaiPanInfo info = c.info;
+    ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+    EXPECT_EQ(engine.ClockDate, c.clock);
+    EXPECT_EQ(engine.UsedDate, c.used);
+    // The chart day is -4712-01-01 (甲子 is 1: Julian day 0 is 癸丑, 50).
+    EXPECT_EQ(engine.LunarDate.Year, -4713);
+    EXPECT_EQ(engine.LunarDate.Month, 10);
+    EXPECT_EQ(engine.LunarDate.Day, 22);
+    EXPECT_EQ(engine.Pan.pillars[2], 50);
+    if (c.same) {
+      EXPECT_EQ(std::memcmp(&engine.Pan, c.same, sizeof engine.Pan), 0);
+    } else {
+      // The 子 hour of that day, as at its midnight.
+      EXPECT_EQ(engine.Pan.pillars[3], ziHour.pillars[3]);
+      EXPECT_EQ(engine.Pan.pillars[0], ziHour.pillars[0]);
+      EXPECT_EQ(engine.Pan.pillars[1], ziHour.pillars[1]);
+    }
+  }
+}
+
 TEST_F(PaiPanTest, EveryFamilyMethodAndPlateCasts) {
   const uint8_t families[] = {kFamilyShi, kFamilyRi, kFamilyYue, kFamilyNian, kFamilyFeiXiao, kFamilyKe, kFamilyManual};
+  // A moment of today and the last hour before the range, whose chart day
+  // is the first of the range.
+  for (const TPaiPanInfo& at : {Info(1988, 8, 8, 8, 8), Info(-4713, 12, 31, 23, 0)})
   for (uint8_t f : families)
     for (uint8_t method = 0; method < 3; ++method)
       for (uint8_t plate = 0; plate < 2; ++plate) {
-        SCOPED_TRACE(testing::Message() << int(f) << " " << int(method) << " " << int(plate));
-        TPaiPanInfo info = Info(1988, 8, 8, 8, 8);
+        SCOPED_TRACE(testing::Message() << at.year << " " << int(f) << " " << int(method) << " " << int(plate));
+        TPaiPanInfo info = at;
         info.family = f;
         info.manualJu = 14;
         info.juMethod = method;
         info.zhuanFei = plate;
-        ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+        if (!engine.PaiPan(&info)) {
+          // 置闰 has its table years only.
+          EXPECT_TRUE(method == kJuZhiRun && at.year < 1600) << engine.ErrorText;
+          EXPECT_EQ(engine.ErrorText.rfind("置闰法起局只能用于", 0), 0u) << engine.ErrorText;
+          continue;
+        }
         const bool hasJu = f == kFamilyShi || f == kFamilyKe || f == kFamilyManual || f == kFamilyNian || f == kFamilyYue;
         if (hasJu) {
           EXPECT_GE(engine.Pan.ju, 1);

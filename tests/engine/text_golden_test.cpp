@@ -90,6 +90,17 @@ const GoldenCase kCases[] = {
        p.hour = 12;
        p.minute = 0;
      }},
+    // The last hour of 4714 BC belongs to 1 January 4713 BC, the first chart
+    // day: the clock date stays in the year before, the lunar date and the
+    // day pillar are the first day's.
+    {"zhuan_before_first_day",
+     [](TPaiPanInfo& p, TPanSetting&) {
+       p.year = -4713;
+       p.month = 12;
+       p.day = 31;
+       p.hour = 23;
+       p.minute = 30;
+     }},
     // A 子 hour: 甲 in 坎, 休 starting in 坤.
     {"xiao_zi_hour",
      [](TPaiPanInfo& p, TPanSetting&) {
