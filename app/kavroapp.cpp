@@ -6,6 +6,11 @@
 
 #include "app/untmain.h"
 #include "platform/prompter.h"
+#include "platform/qt/qtprompter.h"
+
+TKavroApplication::TKavroApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  QtPrompter::SpeakChinese();
+}
 
 bool TKavroApplication::notify(QObject* receiver, QEvent* event) {
   try {

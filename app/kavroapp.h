@@ -8,7 +8,8 @@ class Prompter;
 
 class TKavroApplication : public QApplication {
  public:
-  TKavroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+  // The program's standard dialogs speak Chinese from the start.
+  TKavroApplication(int& argc, char** argv);
 
   // Where the failure of a handler is reported; none: it is only dropped.
   void SetPrompter(Prompter* prompter) { prompter_ = prompter; }

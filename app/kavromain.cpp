@@ -1,7 +1,5 @@
 #include "app/kavromain.h"
 
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QTimer>
 
 #include "app/instancelock.h"
@@ -24,11 +22,6 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
 
   TKavroApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
-  // Qt's own dialogs (files, fonts, colours, printing) speak Chinese too.
-  QTranslator qtTexts;
-  if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&qtTexts);
   KeepModalsAboveStayOnTop();
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;

@@ -1,7 +1,9 @@
 #pragma once
 // The Prompter on Qt's standard dialogs, owned by the asking window: the
 // asker named through Prompter::AskedBy (a QWidget), else the modal dialog in
-// front, else the window given as owner (the main window).
+// front, else the window given as owner (the main window). Boxes make room
+// for their whole title and wrap a long text; the file, font and colour
+// dialogs are Qt's own, in Chinese whatever the system's language.
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,15 @@ class QtPrompter : public Prompter {
   // The font the font dialog starts on: the face the initial name resolves
   // to, with the initial size and style.
   static QFont FontDialogStart(const FontChoice& initial);
+
+  // Makes Qt's own texts of the standard dialogs Chinese and Chinese the
+  // default locale of the program, whatever the system's: once, before the
+  // first dialog.
+  static void SpeakChinese();
+
+  // The width in pixels a window needs for the window manager to show the
+  // whole of title (an empty title shows the program's name).
+  static int TitleWidth(const QString& title);
 
   // The printer the last accepted print dialog set up.
   QPrinter* Printer();

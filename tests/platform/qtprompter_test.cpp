@@ -1,11 +1,30 @@
 // The Qt prompter and the dialog stacking on the offscreen platform: a box
-// belongs to the window that asks and opens above a window that stays on top.
+// belongs to the window that asks and opens above a window that stays on top;
+// boxes show their whole title and wrap a long text; the standard dialogs
+// speak Chinese whatever the system's language, under a skin too.
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "platform/prompter.h"
@@ -104,4 +123,170 @@ TEST_F(QtPrompterOwner, ModalsOpenAboveAWindowThatStaysOnTop) {
   QWidget plain(window.get(), Qt::Window);
   plain.show();
   EXPECT_FALSE(plain.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+}
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Asks through ask; once a dialog of kind D is up and ready, act looks at it,
+// and the dialog is closed.
+template <class D>
+void WithModal(const std::function<void()>& ask, const std::function<bool(D&)>& ready,
+               const std::function<void(D&)>& act) {
+  QTimer poll;
+  bool seen = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+    if (!d || !ready(*d)) return;
+    poll.stop();
+    if (!seen) act(*d);
+    seen = true;
+    d->reject();
+  });
+  poll.start(5);
+  ask();
+  EXPECT_TRUE(seen);
+}
+template <class D>
+void WithModal(const std::function<void()>& ask, const std::function<void(D&)>& act) {
+  WithModal<D>(ask, [](D&) { return true; }, act);
+}
+
+// The least width a window needs for its title in a bold face, with some
+// room for the frame's buttons.
+int TitleNeeds(const QString& title) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  return QFontMetrics(bold).horizontalAdvance(title) + 100;
+}
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->availableGeometry().width(); }
+
+class QtPrompterBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    QtPrompter::SpeakChinese();
+  }
+  QtPrompter qt;
+};
+
+}  // namespace
+
+TEST_F(QtPrompterBoxes, AMessageBoxShowsItsWholeTitle) {
+  const QString title = U("请输入新的类别名,最长为12个汉字");
+  WithModal<QMessageBox>([&] { qt.Plain("取消", title.toStdString()); },
+                         [&](QMessageBox& box) { EXPECT_GE(box.width(), TitleNeeds(title)); });
+  // Without a caption the box shows the program's name.
+  const QString before = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName(U("墨衡奇门遁甲 2.9"));
+  WithModal<QMessageBox>([&] { qt.Plain("取消"); }, [&](QMessageBox& box) {
+    EXPECT_GE(box.width(), TitleNeeds(U("墨衡奇门遁甲 2.9")));
+  });
+  QGuiApplication::setApplicationDisplayName(before);
+}
+
+TEST_F(QtPrompterBoxes, ALongMessageWrapsOnTheScreen) {
+  const std::string text = (QString(300, QChar(0x5B57)) + U("<b>x</b>")).toStdString();
+  WithModal<QMessageBox>([&] { qt.Plain(text, "提示"); }, [&](QMessageBox& box) {
+    EXPECT_LE(box.frameGeometry().width(), ScreenWidth());
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->height(), 3 * label->fontMetrics().height());
+    // A message is text: markup in a name or a path shows as it is.
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  });
+}
+
+TEST_F(QtPrompterBoxes, AnInputBoxShowsItsWholeTitleAndWrapsALongPrompt) {
+  const QString title = U("请输入新的类别名,最长为12个汉字");
+  WithModal<QInputDialog>([&] { qt.InputQuery(title.toStdString(), "新类名", ""); },
+                          [&](QInputDialog& dlg) {
+                            EXPECT_GE(dlg.width(), TitleNeeds(title));
+                            EXPECT_EQ(dlg.okButtonText(), U("确定"));
+                            EXPECT_EQ(dlg.cancelButtonText(), U("取消"));
+                          });
+  const QString prompt(300, QChar(0x5B57));
+  WithModal<QInputDialog>([&] { qt.InputQuery("新类名", prompt.toStdString(), ""); },
+                          [&](QInputDialog& dlg) {
+                            EXPECT_LE(dlg.frameGeometry().width(), ScreenWidth());
+                            auto* label = dlg.findChild<QLabel*>();
+                            ASSERT_NE(label, nullptr);
+                            EXPECT_GE(label->height(), 3 * label->fontMetrics().height());
+                          });
+}
+
+// Names, sizes, types, dates and buttons of the file dialog are Chinese, in
+// the list of a folder with a file and a folder in it.
+TEST_F(QtPrompterBoxes, TheFileDialogSpeaksChinese) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("sub"));
+  std::ofstream(dir.File("a.txt")) << "twelve bytes";
+  const QLocale zh(QLocale::Chinese, QLocale::China);
+  auto rows = [](QFileDialog& d) {
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    return tree && tree->model()->rowCount(tree->rootIndex()) == 2;
+  };
+  WithModal<QFileDialog>(
+      [&] { qt.OpenFileName("添加db文件", "文本文件 (*.txt)", dir.path()); }, rows,
+      [&](QFileDialog& d) {
+        EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QAbstractItemModel* m = tree->model();
+        const QModelIndex root = tree->rootIndex();
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), U("名称"));
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), U("大小"));
+        for (int r = 0; r < 2; ++r) {
+          const QString name = m->index(r, 0, root).data().toString();
+          const QString path = QString::fromStdString(dir.File(name.toStdString()));
+          const QString size = m->index(r, 1, root).data().toString();
+          const QString type = m->index(r, 2, root).data().toString();
+          const QString date = m->index(r, 3, root).data().toString();
+          EXPECT_EQ(date, zh.toString(QFileInfo(path).lastModified(), QLocale::ShortFormat)) << name.toStdString();
+          if (name == "sub") {
+            EXPECT_EQ(type, U("文件夹"));
+            EXPECT_TRUE(size.isEmpty());
+          } else {
+            EXPECT_EQ(name, U("a.txt"));
+            EXPECT_EQ(size, U("12 字节")) << size.toStdString();
+            EXPECT_FALSE(type.contains(U("File")) || type.contains(U("document"))) << type.toStdString();
+          }
+        }
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->text().startsWith(U("打开")));
+        EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), U("取消"));
+      });
+}
+
+// Under a skin that pads its buttons, the tool buttons of the file dialog
+// still show their whole standard pictures.
+TEST_F(QtPrompterBoxes, ASkinLeavesTheFileDialogsPictures) {
+  TempDir dir;
+  qApp->setStyleSheet(QStringLiteral(
+      "QToolButton { background-color: #3a3f48; border: 1px solid #555b66; border-radius: 3px;"
+      " padding: 2px 6px; }"));
+  WithModal<QFileDialog>(
+      [&] { qt.BrowseFolder("请选择存放位置：", dir.path()); },
+      [&](QFileDialog& d) {
+        for (const char* name : {"backButton", "forwardButton", "toParentButton", "newFolderButton",
+                                 "listModeButton", "detailModeButton"}) {
+          auto* b = d.findChild<QToolButton*>(QString::fromLatin1(name));
+          ASSERT_NE(b, nullptr) << name;
+          // Pixels of the picture: neither the skin's background nor its border.
+          const QImage shot = b->grab().toImage();
+          int picture = 0;
+          for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+              const QColor c = shot.pixelColor(x, y);
+              auto near = [&](int r, int g, int bl) {
+                return std::abs(c.red() - r) + std::abs(c.green() - g) + std::abs(c.blue() - bl) < 40;
+              };
+              if (!near(0x3a, 0x3f, 0x48) && !near(0x55, 0x5b, 0x66)) ++picture;
+            }
+          EXPECT_GE(picture, 40) << name << " " << shot.width() << "x" << shot.height();
+        }
+      });
+  qApp->setStyleSheet(QString());
 }
