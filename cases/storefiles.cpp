@@ -105,7 +105,7 @@ bool WriteFile(const std::string& path, const std::string& data) {
   if (fd < 0) return false;
   bool ok = WriteAll(fd, data.data(), data.size()) && SyncFd(fd);
   ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok) ok = !Fault("rename", path) && rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) unlink(tmp.c_str());
   return ok;
 }
@@ -138,7 +138,8 @@ bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
   close(in);
   if (sync) ok = SyncFd(out) && ok;
   ok = close(out) == 0 && ok;
-  if (ok) ok = rename(tmp.c_str(), to.c_str()) == 0;
+  // The whole copy waits beside its target: a step of its own.
+  if (ok) ok = !Fault("rename", to) && rename(tmp.c_str(), to.c_str()) == 0;
   if (!ok) unlink(tmp.c_str());
   return ok;
 }
@@ -238,6 +239,8 @@ bool ReadFile(const std::string& path, std::string& data) {
   close(fd);
   return ok;
 }
+
+bool SyncFolder(const std::string& folder) { return SyncPath(folder, O_RDONLY | O_DIRECTORY); }
 
 bool Rename(const std::string& from, const std::string& to) {
   if (Fault("rename", to)) return false;

@@ -34,6 +34,8 @@ bool MakeDir(const std::string& path);
 bool CopyFile(const std::string& from, const std::string& to);
 // Writes a whole file the same way.
 bool WriteFile(const std::string& path, const std::string& data);
+// The names of a folder (made, renamed, removed) on the disk.
+bool SyncFolder(const std::string& folder);
 // rename(2), then the folder synced so the new name lasts.
 bool Rename(const std::string& from, const std::string& to);
 // A file (true when it was not there).

@@ -29,6 +29,8 @@ constexpr const char kMarkerFailed[] = "无法写入备份标记文件！";
 constexpr const char kNoSourceDb[] = "没有源db文件！";
 constexpr const char kNoSourceRemarkFolder[] = "没有源评语文件夹！";
 constexpr const char kNoSourceRemarkFiles[] = "找不到源评语文件！";
+constexpr const char kBackupUnfinished[] = "这个备份没有完成（找不到备份标记文件save.txt），无法还原！请重新备份。";
+constexpr const char kOldMarkerFailed[] = "无法删除目的文件夹里原有的备份标记文件！";
 constexpr const char kImportOpenFailed[] = "无法打开导入的数据库文件！";
 constexpr const char kImportWrongType[] = "不是相同的数据库类型，无法导入！";
 constexpr const char kImportSelf[] = "不能导入正在使用的案例数据库！";
@@ -72,6 +74,17 @@ void Finished(TStoreProgress* p, const char* lead) {
 void RemoveDb(const std::string& path) {
   fsx::RemoveFile(path + "-journal");
   fsx::RemoveFile(path);
+}
+
+// The temporary files of copies that a killed backup left in the backup's
+// remark folder: a remark file's or the marker's, never anything else.
+void RemoveBackupLeftovers(const std::string& remarks) {
+  const std::string markerPart = std::string(kBackupMarker) + kPart;
+  const std::string rtfPart = std::string(".rtf") + kPart;
+  for (const std::string& n : fsx::ListFiles(remarks, kPart)) {
+    const bool rtf = n.size() > rtfPart.size() && n.compare(n.size() - rtfPart.size(), rtfPart.size(), rtfPart) == 0;
+    if (rtf || n == markerPart) fsx::RemoveFile(remarks + n);
+  }
 }
 
 }  // namespace
@@ -133,11 +146,21 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = damaged ? kBackupDamaged : kCopyDbFailed;
     return false;
   }
+  // The marker says the backup is whole. An earlier backup in the target
+  // stops being one before any of its files is replaced, and what a backup
+  // cut short left there goes.
+  const std::string remarks = target + std::string(DbBaseName) + "_f/";
+  if (fsx::Exists(remarks + kBackupMarker)) {
+    if (!fsx::RemoveFile(remarks + kBackupMarker) || !fsx::SyncFolder(remarks)) {
+      ErrorText = kOldMarkerFailed;
+      return false;
+    }
+  }
+  RemoveBackupLeftovers(remarks);
   if (!CopyDatabase(DbPath, target + std::string(DbBaseName) + ".db")) {
     ErrorText = kCopyDbFailed;
     return false;
   }
-  const std::string remarks = target + std::string(DbBaseName) + "_f/";
   if (!fsx::MakeDir(remarks)) {
     ErrorText = kMakeRemarkFolderFailed;
     return false;
@@ -147,13 +170,20 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = kNoRemarkFiles;
     return false;
   }
+  // Each copy replaces its target whole; all of them reach the disk with
+  // one sync, and only then is the marker written.
+  fsx::FileBatch copies;
   for (const std::string& n : names) {
-    if (!fsx::CopyFile(RemarkFolder() + n, remarks + n)) {
+    if (!copies.Copy(RemarkFolder() + n, remarks + n)) {
       ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
       return false;
     }
   }
-  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n")) {
+  if (!copies.Sync()) {
+    ErrorText = kCopyRemarkFailed;
+    return false;
+  }
+  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n") || !fsx::SyncFolder(remarks)) {
     ErrorText = kMarkerFailed;
     return false;
   }
@@ -195,6 +225,12 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   const std::vector<std::string> names = fsx::ListFiles(srcRemarks, ".rtf");
   if (names.empty()) {
     ErrorText = kNoSourceRemarkFiles;
+    return false;
+  }
+  // A backup is whole only with its marker, which is written last: one cut
+  // short would bring back a store without some of its remark files.
+  if (!fsx::IsFile(srcRemarks + kBackupMarker)) {
+    ErrorText = kBackupUnfinished;
     return false;
   }
   {

@@ -146,6 +146,12 @@ TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
   EXPECT_FALSE(fs::exists(target.File("Kavro.db.part")));
 }
 
+namespace {
+
+const char kUnfinished[] = "这个备份没有完成（找不到备份标记文件save.txt），无法还原！请重新备份。";
+
+}  // namespace
+
 TEST(Restore, BringsBackTheBackupAndRebuildsMissingRemarks) {
   auto p = FiveCases();
   TempDir backup;
@@ -187,6 +193,12 @@ TEST(Restore, RefusesIncompleteBackupsAndChangesNothing) {
   WriteFileBytes(src.File("Kavro_f/save.txt"), "save\r\n");
   EXPECT_FALSE(p->store.RestoreData(src.path()));
   EXPECT_EQ(p->store.ErrorText, "找不到源评语文件！");
+  // A whole backup without its marker: a backup cut short.
+  TempDir cut;
+  ASSERT_TRUE(p->store.BackupData(cut.path()));
+  fs::remove(cut.File("Kavro_f/save.txt"));
+  EXPECT_FALSE(p->store.RestoreData(cut.path()));
+  EXPECT_EQ(p->store.ErrorText, kUnfinished);
   // A "backup" whose database is no case store.
   WriteFileBytes(src.File("Kavro_f/a.rtf"), "{\\rtf1 a}");
   WriteFileBytes(src.File("Kavro.db"), "not a database at all, just text.........................................");
@@ -290,6 +302,71 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
   });
   EXPECT_GT(old, 0);
   EXPECT_GT(restored, 0);
+}
+
+// A backup killed at any moment, into a folder that holds an older backup:
+// the folder holds the older backup untouched or the new one whole (and
+// restores as that), or a backup that restore refuses, changing nothing; the next backup into it leaves no
+// temporary file and a whole backup.
+TEST(Backup, KilledAtAnyMomentLeavesAWholeBackupOrOneRestoreRefuses) {
+  auto p = FiveCases();
+  TempDir target;
+  ASSERT_TRUE(p->store.BackupData(target.path()));
+  // The store moves on: more cases, and remarks with formatting that a
+  // rebuild from the plain text would lose.
+  for (int i = 0; i < 40; ++i) {
+    TRecordData r = Sample("后" + std::to_string(i));
+    p->Add(r, false);
+    WriteFileBytes(p->remarks + r.remarkFile + ".rtf", "{\\rtf1 {\\b " + r.remarkText + "}\\par}");
+  }
+  WriteFileBytes(p->remarks + "人0_202003050807.rtf", "{\\rtf1 {\\i 改过}\\par}");
+  const std::string values = Dump(p->db);
+  auto remarks = Files(p->remarks);
+  TempDir older;
+  fs::copy(target.path(), older.path(), fs::copy_options::recursive);
+  const std::string olderValues = Dump(older.File("Kavro.db"));
+  auto olderRemarks = Files(older.File("Kavro_f"));
+  olderRemarks.erase("save.txt");
+  auto reset = [&] {
+    fs::remove_all(target.path());
+    fs::copy(older.path(), target.path(), fs::copy_options::recursive);
+  };
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(p->db, false, p->app);
+    return s.BackupData(target.path()) ? 0 : 1;
+  };
+  auto whole = [&] {
+    auto files = Files(target.File("Kavro_f"));
+    EXPECT_EQ(files["save.txt"], "save\r\n");
+    files.erase("save.txt");
+    EXPECT_EQ(files, remarks);
+    EXPECT_EQ(Dump(target.File("Kavro.db")), values);
+  };
+  int refused = 0, leftParts = 0;
+  faultsteps::KillLoop(16, reset, backup, [&](int) {
+    for (auto& [name, data] : Files(target.path())) leftParts += name.find(".part") != std::string::npos;
+    Program q;
+    q.Add(Sample("别的"));
+    const Snapshot before = q.Take();
+    if (q.store.RestoreData(target.path())) {
+      // The older backup untouched, or the new one whole.
+      const bool old = Dump(q.db) == olderValues && Files(q.remarks) == olderRemarks;
+      const bool now = Dump(q.db) == values && Files(q.remarks) == remarks;
+      EXPECT_TRUE(old || now) << Describe(q.Take());
+    } else {
+      ++refused;
+      EXPECT_EQ(q.store.ErrorText, kUnfinished);
+      EXPECT_TRUE(q.Take() == before) << Describe(q.Take());
+    }
+    // The next backup into the same folder.
+    ASSERT_EQ(RunInChild(backup), 0);
+    for (auto& [name, data] : Files(target.path()))
+      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    whole();
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(leftParts, 0);  // some kills came between a copy and its rename
 }
 
 // ---------------------------------------------------------------------------
