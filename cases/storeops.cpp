@@ -271,12 +271,19 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     ErrorText = kCopyRemarkFailed;
     return false;
   }
+  // The copies reach the disk together, before the folder is moved in.
+  fsx::FileBatch copies;
   for (const std::string& n : names) {
-    if (!fsx::CopyFile(srcRemarks + n, staging + "/" + n)) {
+    if (!copies.Copy(srcRemarks + n, staging + "/" + n)) {
       cleanup();
       ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
       return false;
     }
+  }
+  if (!copies.Sync()) {
+    cleanup();
+    ErrorText = kCopyRemarkFailed;
+    return false;
   }
 
   // Into place: the remark folder, then the database as the last step; a
