@@ -24,7 +24,8 @@ class TSearchProgressBar : public TProgressSink {
  public:
   explicit TSearchProgressBar(QProgressBar* bar) : bar_(bar) {}
   void SetRange(int minimum, int maximum) override;
-  // Held inside the bar's range.
+  // Held inside the bar's range; every move is painted at the next pass of
+  // the event loop (a pump, or the closing message box).
   void SetPosition(int position) override;
 
  private:
