@@ -8,8 +8,10 @@
 //   LoadAllCases100k    the loader's reading, newest first
 //   ExportDb100k        every case into a new store
 //   CompactDb100k       the store rewritten and renamed into place
-//   ImportDb10k         10,000 cases appended, each with its remark file
+//   ImportDb10k         the 9,000 cases of a store of ids 1..10,000 appended,
+//                       each with its remark file
 //   ConvertOld10k       an old file of 10,000 records taken over
+//   BackupData2k        a store of 2,000 cases and their remark files backed up
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,6 +25,7 @@
 #include "cases/casesearch.h"
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
+#include "cases/remarkfile.h"
 
 namespace fs = std::filesystem;
 
@@ -206,5 +209,33 @@ void ConvertOld10k(benchmark::State& state) {
   }
 }
 BENCHMARK(ConvertOld10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BackupData2k(benchmark::State& state) {
+  const std::string app = Folder() + "/backer";
+  fs::remove_all(app);
+  fs::create_directories(app + "/dat");
+  fs::create_directories(app + "/Kavro_f");
+  MRecordBase s;
+  if (s.OpenBase(app + "/dat/Kavro.db", false, app) != 0) std::abort();
+  std::mt19937 rng(3);
+  s.OpenDb();
+  s.BeginTransaction();
+  for (int i = 0; i < 2000; ++i) {
+    TRecordData r = Plausible(rng, i);
+    s.AddRecordNoOpen(r);
+    WriteRemarkText(app + "/Kavro_f/" + r.remarkFile + ".rtf", r.remarkText, false);
+  }
+  s.CommitTransaction();
+  s.CloseDb();
+  const std::string target = Folder() + "/backup";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    fs::create_directories(target);
+    state.ResumeTiming();
+    if (!s.BackupData(target + "/")) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(BackupData2k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
