@@ -114,13 +114,24 @@ void PrepareFileDialog(QFileDialog& dlg) {
   dlg.setProxyModel(new ChineseFileColumns(&dlg));
   // Room for the dates in the detail view.
   dlg.resize(std::min(ScreenWidth(&dlg) - 40, 760), 460);
-  // The columns widen to their texts as a folder is read.
-  if (auto* files = dlg.findChild<QFileSystemModel*>()) {
-    QObject::connect(files, &QFileSystemModel::directoryLoaded, &dlg, [&dlg] {
-      if (auto* tree = dlg.findChild<QTreeView*>())
-        for (int c = 1; c <= 3; ++c) tree->resizeColumnToContents(c);
-    });
-  }
+  // The size, type and date columns are at least as wide as their usual
+  // texts and widen to longer ones as a folder is read; they never narrow.
+  auto* tree = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!tree) return;
+  const QFontMetrics fm(tree->font());
+  const int least[4] = {0, fm.horizontalAdvance(QStringLiteral("1023.99 KB")),
+                        fm.horizontalAdvance(QStringLiteral("SQLite3 数据库")),
+                        fm.horizontalAdvance(Chinese().toString(
+                            QDateTime(QDate(2000, 12, 30), QTime(23, 59)), QLocale::ShortFormat))};
+  auto widen = [tree, least] {
+    QHeaderView* header = tree->header();
+    const QAbstractItemView* view = tree;  // the tree's own hint, public there
+    for (int c = 1; c <= 3; ++c)
+      header->resizeSection(c, std::max({header->sectionSize(c), least[c] + 16, view->sizeHintForColumn(c)}));
+  };
+  widen();
+  if (auto* files = dlg.findChild<QFileSystemModel*>())
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, tree, widen);
 }
 
 }  // namespace

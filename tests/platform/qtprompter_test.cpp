@@ -244,6 +244,11 @@ TEST_F(QtPrompterBoxes, TheFileDialogSpeaksChinese) {
           const QString type = m->index(r, 2, root).data().toString();
           const QString date = m->index(r, 3, root).data().toString();
           EXPECT_EQ(date, zh.toString(QFileInfo(path).lastModified(), QLocale::ShortFormat)) << name.toStdString();
+          // The texts show whole.
+          for (int c : {1, 2, 3})
+            EXPECT_GE(tree->columnWidth(c),
+                      tree->fontMetrics().horizontalAdvance(m->index(r, c, root).data().toString()))
+                << c;
           if (name == "sub") {
             EXPECT_EQ(type, U("文件夹"));
             EXPECT_TRUE(size.isEmpty());
