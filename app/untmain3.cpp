@@ -231,8 +231,14 @@ bool TFrmMain::LoadEditorFile(QTextEdit* edit, const std::string& path, std::str
 void TFrmMain::EditorFont(QTextEdit* edit) {
   QTextCursor c = edit->textCursor();
   if (!c.hasSelection()) return;
-  const QTextCharFormat cf = c.charFormat();
-  const QFont f = cf.font();
+  // A mixed selection shows the attributes of its first character, as a rich
+  // edit reports them (a cursor's own format is that of the character before
+  // it, the selection's last); what that character leaves unset is the
+  // document's default font and the control's text colour.
+  QTextCursor first(edit->document());
+  first.setPosition(c.selectionStart() + 1);
+  const QTextCharFormat cf = first.charFormat();
+  const QFont f = cf.font().resolve(edit->document()->defaultFont());
   FontChoice init;
   init.family = S(f.family());
   init.size = f.pointSize() > 0 ? f.pointSize() : edit->font().pointSize();
@@ -240,7 +246,9 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
   init.italic = f.italic();
   init.underline = f.underline();
   init.strikeOut = f.strikeOut();
-  init.colour = WinFromQColor(cf.foreground().color());
+  init.colour = WinFromQColor(cf.hasProperty(QTextFormat::ForegroundBrush)
+                                  ? cf.foreground().color()
+                                  : edit->palette().color(QPalette::Text));
   const auto chosen = prompter_.ChooseFont(init);
   if (!chosen) return;
   QTextCharFormat nf;

@@ -64,6 +64,15 @@ class FilterPrompter : public ScriptedPrompter {
     if (selected) *selected = filter;
     return r;
   }
+  // The font dialog's starting font; with fontOk the dialog is confirmed
+  // unchanged.
+  std::optional<FontChoice> fontShown;
+  bool fontOk = false;
+  std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {
+    fontShown = initial;
+    auto r = ScriptedPrompter::ChooseFont(initial);
+    return fontOk ? std::optional<FontChoice>(initial) : r;
+  }
 };
 
 class MainCommands : public ::testing::Test {
@@ -264,6 +273,55 @@ TEST_F(MainCommands, SelectionFontNeedsASelectionAndAppliesTheChoice) {
     at.setPosition(5);
     EXPECT_NE(at.charFormat().fontWeight(), QFont::Bold);
   }
+  CloseYes(*w);
+}
+
+TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) {
+  auto w = Start();
+  Cast(*w, 0);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  QTextDocument* doc = w->RedtKavro->document();
+  auto formatAt = [doc](int pos) {  // of the character at pos
+    QTextCursor at(doc);
+    at.setPosition(pos + 1);
+    return at.charFormat();
+  };
+  const int last = doc->characterCount() - 2;
+  // The chart's first and last characters differ, as a mixed selection does.
+  ASSERT_NE(formatAt(last).foreground().color(), QColor(Qt::black));
+  ASSERT_NE(formatAt(last).fontPointSize(), 12);
+
+  w->RpyselallClick();
+  prompter.fontOk = true;
+  w->RdtsetFClick();
+  ASSERT_TRUE(prompter.fontShown);
+  EXPECT_EQ(prompter.fontShown->family, "宋体");
+  EXPECT_EQ(prompter.fontShown->size, 12);
+  EXPECT_EQ(prompter.fontShown->colour, 0u);  // black
+  EXPECT_FALSE(prompter.fontShown->bold);
+  // Confirmed unchanged: the whole chart takes the first character's font.
+  for (int pos : {0, last / 2, last}) {
+    EXPECT_EQ(formatAt(pos).fontPointSize(), 12) << pos;
+    EXPECT_EQ(formatAt(pos).foreground().color(), QColor(Qt::black)) << pos;
+  }
+
+  // A selection that starts inside a coloured entry starts from its colour.
+  QTextCursor c(doc);
+  w->RedtKavro->setPlainText("abc");
+  c.setPosition(0);
+  c.setPosition(1, QTextCursor::KeepAnchor);
+  QTextCharFormat red;
+  red.setForeground(QColor(Qt::red));
+  red.setFontPointSize(15);
+  c.mergeCharFormat(red);
+  c.setPosition(0);
+  c.setPosition(3, QTextCursor::KeepAnchor);
+  w->RedtKavro->setTextCursor(c);
+  prompter.fontOk = false;
+  w->RdtsetFClick();
+  ASSERT_TRUE(prompter.fontShown);
+  EXPECT_EQ(prompter.fontShown->colour, 0x0000FFu);
+  EXPECT_EQ(prompter.fontShown->size, 15);
   CloseYes(*w);
 }
 
