@@ -360,12 +360,13 @@ QWidget* TFrmMain::BuildSearchTab() {
   CboD1 = NewList(PanSearchIn, "CboD1");
   CboH1 = NewList(PanSearchIn, "CboH1");
   CboMin1 = NewList(PanSearchIn, "CboMin1");
+  // Each row ends in its button, and Tab takes a row at a time.
+  BtoSearch = Named(new QPushButton(U("查找"), PanSearchIn), "BtoSearch");
   CboY2 = NewList(PanSearchIn, "CboY2");
   CboM2 = NewList(PanSearchIn, "CboM2");
   CboD2 = NewList(PanSearchIn, "CboD2");
   CboH2 = NewList(PanSearchIn, "CboH2");
   CboMin2 = NewList(PanSearchIn, "CboMin2");
-  BtoSearch = Named(new QPushButton(U("查找"), PanSearchIn), "BtoSearch");
   BtoChuXing = Named(new QPushButton(U("出行密诀"), PanSearchIn), "BtoChuXing");
   BtoSearch->setEnabled(false);
   BtoChuXing->setEnabled(false);
@@ -383,6 +384,7 @@ QWidget* TFrmMain::BuildSearchTab() {
   strip->setWidgetResizable(true);
   strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   strip->setFrameShape(QFrame::NoFrame);
+  strip->setFocusPolicy(Qt::NoFocus);  // a holder, not a stop of Tab
   strip->setWidget(PanSearchIn);
   strip->setFixedHeight(PanSearchIn->sizeHint().height() +
                         strip->horizontalScrollBar()->sizeHint().height());
@@ -615,6 +617,9 @@ void TFrmMain::BuildForm() {
   ScrInput->setWidgetResizable(true);
   ScrInput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   ScrInput->setFrameShape(QFrame::NoFrame);
+  // A holder, not a stop of Tab: Tab goes straight to its fields, and the
+  // scroll area brings the focused one into view.
+  ScrInput->setFocusPolicy(Qt::NoFocus);
   ScrInput->setWidget(BuildInputPanel());
   // The input panel keeps its designed width; the chart area takes the rest.
   ScrInput->setFixedWidth(std::max(kInputPanelWidth, PanInput->minimumSizeHint().width()) +

@@ -22,9 +22,10 @@ TFrmExportClass::TFrmExportClass(MUiFont& uiFont, Prompter& prompter, QWidget* p
   LstClass = Named(new QListWidget(this), "LstClass");
   SetFormFont(LstClass, 19);
   LstClass->setMinimumSize(280, 320);
+  // Made in their order on the screen, which is the order Tab takes.
+  ChkAll = Named(new QCheckBox(U("全部 "), this), "ChkAll");
   BitBtn1 = Named(new QPushButton(U("确定导出"), this), "BitBtn1");
   BitBtn2 = Named(new QPushButton(U("返回"), this), "BitBtn2");
-  ChkAll = Named(new QCheckBox(U("全部 "), this), "ChkAll");
   BitBtn1->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(ChkAll);

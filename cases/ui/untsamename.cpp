@@ -22,10 +22,11 @@ TFrmSameName::TFrmSameName(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   LstRecord = Named(new QListWidget(this), "LstRecord");
   SetFormFont(LstRecord, 16);
   LstRecord->setMinimumSize(460, 260);
-  BtnSee = Named(new QPushButton(U("查看案例"), this), "BtnSee");
-  BitBtn2 = Named(new QPushButton(U("返回"), this), "BitBtn2");
+  // Made in their order on the screen, which is the order Tab takes.
   ChkShow = Named(new QCheckBox(U("全部显示到列表"), this), "ChkShow");
   ChkClear = Named(new QCheckBox(U("清空现有列表 "), this), "ChkClear");
+  BtnSee = Named(new QPushButton(U("查看案例"), this), "BtnSee");
+  BitBtn2 = Named(new QPushButton(U("返回"), this), "BitBtn2");
   BtnSee->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(ChkShow);

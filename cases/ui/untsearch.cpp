@@ -41,8 +41,11 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
   LedtY1->setMaxLength(4);
   LedtY2 = Named(new QLineEdit(this), "LedtY2");
   LedtY2->setMaxLength(4);
-  EdtComment = Named(new QLineEdit(this), "EdtComment");
-  LimitInput(EdtComment, 40, TInputLimit::Unit::GbkBytes, "评语", prompter_);
+  // The fields are made in their order on the screen, which is the order
+  // Tab takes.
+  EdtName = Named(new QLineEdit(this), "EdtName");
+  LimitInput(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名", prompter_);
+  ChkName = Named(new QCheckBox(U("全字匹配"), this), "ChkName");
   Label2 = Named(new QLabel(U("类别"), this), "Label2");
   CboClass = Named(new QComboBox(this), "CboClass");
   CboClass->setEditable(true);
@@ -50,9 +53,8 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
   CboClass->setMaxVisibleItems(16);
   LimitInput(CboClass->lineEdit(), 20, TInputLimit::Unit::GbkBytes, "类别", prompter_);
   ChkClass = Named(new QCheckBox(U("全字匹配"), this), "ChkClass");
-  EdtName = Named(new QLineEdit(this), "EdtName");
-  LimitInput(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名", prompter_);
-  ChkName = Named(new QCheckBox(U("全字匹配"), this), "ChkName");
+  EdtComment = Named(new QLineEdit(this), "EdtComment");
+  LimitInput(EdtComment, 40, TInputLimit::Unit::GbkBytes, "评语", prompter_);
   BtoAll = Named(new QPushButton(U("清空"), this), "BtoAll");
   BtnSearch = Named(new QPushButton(U("查找"), this), "BtnSearch");
   BtnSearch->setDefault(true);

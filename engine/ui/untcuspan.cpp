@@ -81,6 +81,9 @@ QTableWidget* NewGrid(int which, QWidget* parent) {
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  // The arrow keys move between the cells; Tab goes on to the next control
+  // rather than round the grid's cells without end.
+  g->setTabKeyNavigation(false);
   const QFontMetrics fm(parent->font());
   const int w = fm.horizontalAdvance(U("国")) * 3;
   const int h = fm.height() + 8;

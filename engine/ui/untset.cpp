@@ -98,9 +98,11 @@ void TFrmSet::BuildForm() {
                                  1, this);
   GpTianQy = new TRadioGroup("GpTianQy", U("时刻家天盘奇仪"), {"以大值符为准", "以天心星为准"}, 1, this);
   GpAnGan = new TRadioGroup("GpAnGan", U("时刻家暗干"), {"不用暗干", "转盘法", "飞宫法"}, 1, this);
+  // Tab goes down each column in turn: 月将起法 and 刻家起局 stand one
+  // above the other, left of 5宫寄宫.
   RdoYueJiang = new TRadioGroup("RdoYueJiang", U("月将起法"), {"按中气起", "按节入起"}, 1, this);
-  RdoWuJi = new TRadioGroup("RdoWuJi", U("5宫寄宫"), {"寄坤宫", "阳艮阴坤", "阳坤阴艮"}, 1, this);
   GpKeJia = new TRadioGroup("GpKeJia", U("刻家起局"), {"张氏分家", "拆补刻家"}, 1, this);
+  RdoWuJi = new TRadioGroup("RdoWuJi", U("5宫寄宫"), {"寄坤宫", "阳艮阴坤", "阳坤阴艮"}, 1, this);
   // Kept off the dialog: the value read is written back unchanged.
   GpSelYue = new TRadioGroup("GpSelYue", U("阴盘分月"), {"以农历分", "以节气分"}, 1, this);
   GpSelYue->hide();

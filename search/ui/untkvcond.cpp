@@ -53,6 +53,9 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
   g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setFocusPolicy(Qt::NoFocus);
+  // Tab goes from cell to cell through the cells' edits and on out of the
+  // grid, never round the grid's own cells.
+  g->setTabKeyNavigation(false);
   const int w = g->fontMetrics().horizontalAdvance(QString::fromUtf8("国")) * 3 + 8;
   const int h = g->fontMetrics().height() + 8;
   for (int c = 0; c < columns; ++c) {
@@ -181,12 +184,13 @@ void TFrmKvCond::BuildForm() {
 
   auto* jiLabel = new QLabel(QString::fromUtf8("选定吉格"), this);
   Colour(jiLabel, red);
-  ChkJiGe = NewCheckList(this, "ChkJiGe");
+  // Each 同时成立 stands on its list's title line, so Tab meets it first.
   ChkJiAll = Named(new QCheckBox(QString::fromUtf8("同时成立"), this), "ChkJiAll");
+  ChkJiGe = NewCheckList(this, "ChkJiGe");
   auto* xiongLabel = new QLabel(QString::fromUtf8("去除凶格"), this);
   Colour(xiongLabel, green);
-  ChkXiongGe = NewCheckList(this, "ChkXiongGe");
   ChkXiongAll = Named(new QCheckBox(QString::fromUtf8("同时成立"), this), "ChkXiongAll");
+  ChkXiongGe = NewCheckList(this, "ChkXiongGe");
 
   RdoAll = Named(new QRadioButton(QString::fromUtf8("条件同时成立"), this), "RdoAll");
   RdoPart = Named(new QRadioButton(QString::fromUtf8("条件部分成立"), this), "RdoPart");

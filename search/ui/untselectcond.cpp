@@ -121,6 +121,17 @@ void TFrmSelectCond::BuildForm() {
   f.setPointSize(9);
   setFont(f);
 
+  // The controls are made in their order on the screen, which is the order
+  // Tab takes: the left column from the top, then the right one.
+  RdoSamePos = Named(new QGroupBox(this), "RdoSamePos");
+  RdoSame = Named(new QRadioButton(QString::fromUtf8("所有星神同宫"), RdoSamePos), "RdoSame");
+  RdoApart = Named(new QRadioButton(QString::fromUtf8("所有星神不同宫"), RdoSamePos), "RdoApart");
+  auto* rl = new QHBoxLayout(RdoSamePos);
+  rl->addWidget(RdoSame);
+  rl->addWidget(RdoApart);
+  connect(RdoSame, &QRadioButton::clicked, this, [this] { RdoSamePosClick(0); });
+  connect(RdoApart, &QRadioButton::clicked, this, [this] { RdoSamePosClick(1); });
+
   auto* groups = new QGridLayout;
   for (int g = 0; g < kGroups; ++g) {
     Cbo[g] = Named(new QComboBox(this), kGroupControls[g].combo);
@@ -136,18 +147,9 @@ void TFrmSelectCond::BuildForm() {
   BtoTianShen = Bto[0], BtoXing = Bto[1], BtoTianYi = Bto[2], BtoMen = Bto[3], BtoDiYi = Bto[4];
   BtoDiShen = Bto[5], BtoAnGan = Bto[6], BtoFu = Bto[7], BtoShi = Bto[8];
 
-  RdoSamePos = Named(new QGroupBox(this), "RdoSamePos");
-  RdoSame = Named(new QRadioButton(QString::fromUtf8("所有星神同宫"), RdoSamePos), "RdoSame");
-  RdoApart = Named(new QRadioButton(QString::fromUtf8("所有星神不同宫"), RdoSamePos), "RdoApart");
-  auto* rl = new QHBoxLayout(RdoSamePos);
-  rl->addWidget(RdoSame);
-  rl->addWidget(RdoApart);
-  connect(RdoSame, &QRadioButton::clicked, this, [this] { RdoSamePosClick(0); });
-  connect(RdoApart, &QRadioButton::clicked, this, [this] { RdoSamePosClick(1); });
-
-  BtoSamePos = Named(new QPushButton(QString::fromUtf8("共同落宫"), this), "BtoSamePos");
   BtoRiGan = Named(new QPushButton(QString::fromUtf8("日干落宫"), this), "BtoRiGan");
   BtoShiGan = Named(new QPushButton(QString::fromUtf8("时干落宫"), this), "BtoShiGan");
+  BtoSamePos = Named(new QPushButton(QString::fromUtf8("共同落宫"), this), "BtoSamePos");
   connect(BtoSamePos, &QPushButton::clicked, this, [this] { BtoSamePosClick(); });
   connect(BtoRiGan, &QPushButton::clicked, this, [this] { BtoRiGanClick(); });
   connect(BtoShiGan, &QPushButton::clicked, this, [this] { BtoShiGanClick(); });
