@@ -446,8 +446,6 @@ class TFrmMain : public QMainWindow {
   void MoveToClassClick(QAction* item);
   // The remark editor as plain text, without apostrophes.
   std::string GetRemarkText() const;
-  // The first free remark file of a record (taken at once); its path.
-  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile);
   int GetSelectedCaseId() const;
   // "存旧" in blue for a stored case, "存新" in black.
   void SetSaveButton(bool stored);
@@ -484,7 +482,9 @@ class TFrmMain : public QMainWindow {
   static void FreeCaseState(TCaseState* state);
   static struct TCaseSearchCond& CaseSearchCondOf(TCaseState& state);
   void FillInputPanel(const TRecordData& rec);
-  bool SaveRemarkTo(const std::string& path);
+  // Writes the remark editor's document as the remark file at path; false
+  // with the message to show in error.
+  bool SaveRemarkTo(const std::string& path, std::string& error);
   void RefreshCurrentCase();
   void EndAfterStoreCommand();
   int ExecCaseDialog(class QDialog& dlg);

@@ -193,15 +193,8 @@ void TFrmMain::SetSaveButton(bool stored) {
 
 std::string TFrmMain::GetRemarkText() const { return RemarkPlainText(ReadRichDocument(RedtPingYu)); }
 
-std::string TFrmMain::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile) {
-  return ctx_.recordBase->MakeRemarkFileName(rec, remarkFile);
-}
-
-bool TFrmMain::SaveRemarkTo(const std::string& path) {
-  std::string error;
-  if (WriteRemarkFile(path, ReadRichDocument(RedtPingYu), false, &error)) return true;
-  prompter_.Plain(error);
-  return false;
+bool TFrmMain::SaveRemarkTo(const std::string& path, std::string& error) {
+  return WriteRemarkFile(path, ReadRichDocument(RedtPingYu), false, &error);
 }
 
 // ---------------------------------------------------------------------------
@@ -214,21 +207,22 @@ void TFrmMain::SaveCase() {
     prompter_.Message("请先排一个正确的盘后再保存", "提示", MsgIcon::Information, MsgButtons::Ok);
     return;
   }
+  const MRecordBase::RemarkWriter writeRemark = [this](const std::string& path, std::string& error) {
+    return SaveRemarkTo(path, error);
+  };
   if (CurCaseStored) {
     if (!prompter_.Ask("要修改“" + SavedRecord.name.Str() + "”这条记录吗？", "提示", MsgIcon::Information))
       return;
     CurRecord.remarkText = GetRemarkText();
+    // An empty path: the stored remark name could not be used, and the case
+    // gets a new one.
     std::string path = CurRemarkPath;
-    if (path.empty()) {
-      // A stored remark name that could not be used: the case gets a new one.
-      path = MakeRemarkFileName(CurRecord, CurRecord.remarkFile);
-    }
-    if (!store.ModifyRecord(CurCaseId, CurRecord)) {
+    const bool saved = store.ModifyCase(CurCaseId, CurRecord, writeRemark, path);
+    if (!path.empty()) CurRemarkPath = path;
+    if (!saved) {
       prompter_.Plain(store.ErrorText);
       return;
     }
-    CurRemarkPath = path;
-    if (!SaveRemarkTo(CurRemarkPath)) return;
     RedtPingYu->document()->setModified(false);
     SavedRecord.name = CurRecord.name;
     if (QTreeWidgetItem* node = CaseTree->FindCaseNode(CurCaseId)) {
@@ -239,6 +233,11 @@ void TFrmMain::SaveCase() {
     return;
   }
 
+  // A store whose ids are used up is said so before the class is asked for.
+  if (!store.CanAddCase()) {
+    prompter_.Plain(store.ErrorText);
+    return;
+  }
   std::vector<std::string> classes;
   store.GetClassList(classes);
   std::string chosen;
@@ -249,20 +248,14 @@ void TFrmMain::SaveCase() {
     chosen = dlg.FenLei;
   }
   CurRecord.className = chosen;
-  std::string base;
-  const std::string path = MakeRemarkFileName(CurRecord, base);
-  if (!SaveRemarkTo(path)) {
-    std::remove(path.c_str());  // the name was taken for this case only
-    return;
-  }
-  CurRemarkPath = path;
-  CurRecord.remarkFile = base;
   CurRecord.remarkText = GetRemarkText();
-  const int id = store.AddRecord(CurRecord);
+  std::string path;
+  const int id = store.AddCase(CurRecord, writeRemark, path);
   if (id < 0) {
     prompter_.Plain(store.ErrorText);
     return;
   }
+  CurRemarkPath = path;
   SetCaseCount(CaseCount + 1);
   QTreeWidgetItem* parent = nullptr;
   if (TreeShowStyle == 0) {
@@ -395,7 +388,7 @@ void TFrmMain::pop_ming_deleteClick() {
   }
   // The case first: the chart, its remark file and its node go only once
   // the store has let it go.
-  if (!store.DeleteRecord(id)) {
+  if (!store.DeleteCase(id, remark)) {
     prompter_.Plain(store.ErrorText);
     return;
   }
@@ -405,7 +398,6 @@ void TFrmMain::pop_ming_deleteClick() {
     CurCaseStored = false;
     SetSaveButton(false);
   }
-  if (!remark.empty()) std::remove(remark.c_str());
   delete node;
   SetCaseCount(CaseCount - 1);
 }

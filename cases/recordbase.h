@@ -126,6 +126,32 @@ class MRecordBase {
   // ascending; inside a bracket or by itself.
   bool ReadDamagedIds(std::vector<long long>& ids);
 
+  // Whether a new case can get an id; false with ErrorText when the ids
+  // are used up (the next would pass kMaxCaseId) or the store cannot be
+  // read.
+  bool CanAddCase();
+
+  // --- A case together with its remark file (the save and delete commands)
+  // Writes a remark file at path; false with error (the message to show).
+  using RemarkWriter = std::function<bool(const std::string& path, std::string& error)>;
+  // Stores rec as a new case with its remark file: takes a free remark name
+  // (into rec.remarkFile, the path into remarkPath), has write() write the
+  // file, then adds the case. The new id, or -1 with ErrorText; a failed
+  // add leaves no remark file behind. The name is noted before its file is
+  // made, so a kill before the case is stored leaves nothing the next start
+  // keeps.
+  int AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
+  // Stores rec over case id, then has write() write its remark file at
+  // remarkPath; an empty remarkPath (the stored name could not be used)
+  // first gets a new remark name, noted like an add's, and loses it again
+  // when the case cannot be stored. False with ErrorText.
+  bool ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
+  // Deletes case id, then its remark file at remarkPath (empty: none). The
+  // file is noted first: a kill between the two leaves it to the next
+  // start, which removes it when no case names it. False with ErrorText
+  // (then the file is kept).
+  bool DeleteCase(int id, const std::string& remarkPath);
+
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
   // the connection closes with the outermost CloseDb.
   bool OpenDb();
@@ -248,6 +274,7 @@ class MRecordBase {
   sqlite3_stmt* Prepare(int slot, const char* sql);
   bool Exec(const char* sql);
   bool ReadMaxId(long long& maxId);
+  int NextIdNoOpen();
   bool CountDamagedRows(long long& count);
   // The distinct whole-number ids the query's first column gives, in its
   // order; false with ErrorText when the query fails.
@@ -274,6 +301,12 @@ class MRecordBase {
   // The note of an import or a conversion (cases/storecheck.cpp): the
   // remark files it made go when it was never stored.
   void RecoverNotedRemarks(const std::string& note);
+  // The notes of a single add or delete: the remark files they name go
+  // when no case names them.
+  void RecoverCaseNotes();
+  // Whether a stored case has this remark file name; -1 when the store
+  // cannot be read.
+  int RemarkNamed(const std::string& remarkFile);
   void RemoveRemarkFiles();
   // Cleans place (150), class (10) and name (10) of a converted record;
   // when the name changed, the record gets a new remark file name (taken at
@@ -286,6 +319,8 @@ class MRecordBase {
   std::string ExportNote() const { return DbPath + ".export"; }
   std::string ClearNote() const { return DbPath + ".clearing"; }
   std::string ConvertNote() const { return DbPath + ".convert"; }
+  std::string AddNote() const { return DbPath + ".adding"; }
+  std::string DeleteNote() const { return DbPath + ".deleting"; }
   // Builds a new store at target holding, in id order, the cases wanted()
   // accepts and the classes they use; withDamaged: the damaged rows too,
   // after the cases (they get new ids like every case). Returns how many
@@ -298,6 +333,8 @@ class MRecordBase {
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;  // OpenSource: every connection read-only
   std::string refused_;    // why OpenBase refused the file; empty when it did not
+  std::string connectReason_;    // why the last Connect failed, in Chinese
+  bool primaryDamaged_ = false;  // the last reading of primaryId found no valid id
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
   int busyMs_ = 3000;

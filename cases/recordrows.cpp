@@ -11,7 +11,9 @@
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"
+#include "cases/storefiles.h"
 #include "common/cleantext.h"
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 
 using namespace recordsql;
@@ -26,6 +28,8 @@ constexpr const char kDeleteFailed[] = "无法删除案例！";
 constexpr const char kClassListFailed[] = "无法更新案例类别！";
 constexpr const char kClassListMissing[] = "无法读取案例类别！";
 constexpr const char kPrimaryIdUnreadable[] = "无法读取额外表的主键id！";
+constexpr const char kIdsUsedUp[] =
+    "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。";
 
 // Defaults of the columns read back.
 constexpr const char kDefaultClass[] = "临时保存";
@@ -139,6 +143,63 @@ void BindRecord(sqlite3_stmt* s, long long id, const TRecordData& rec) {
 
 namespace recordsql {
 
+std::string SqlReason(int rc, int systemErrno) {
+  switch (rc) {
+    case SQLITE_READONLY_DIRECTORY:
+      return "案例数据库所在的文件夹不能写入";
+    case SQLITE_CANTOPEN_ISDIR:
+      return "数据库的路径是一个文件夹";
+    case SQLITE_IOERR_NOMEM:
+      return "内存不足";
+    default:
+      break;
+  }
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return std::string();
+    case SQLITE_READONLY:
+      return "案例数据库文件是只读的，或者它所在的文件夹不能写入";
+    case SQLITE_CANTOPEN:
+      if (systemErrno == ENOENT) return "无法打开数据库文件：文件夹不存在";
+      if (systemErrno == EACCES || systemErrno == EPERM) return "无法打开数据库文件：没有读写的权限";
+      return "无法打开数据库文件：文件夹不存在，或者没有读写的权限";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "没有访问数据库文件的权限";
+    case SQLITE_FULL:
+      return "磁盘已满";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "数据库正被其他程序使用";
+    case SQLITE_NOTADB:
+      return "这不是案例数据库文件";
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return "数据库文件已经损坏";
+    case SQLITE_IOERR:
+      if (systemErrno != 0) return "读写磁盘时出错：" + SystemErrorText(systemErrno);
+      return "读写磁盘时出错";
+    case SQLITE_NOMEM:
+      return "内存不足";
+    case SQLITE_TOOBIG:
+      return "数据太大";
+    case SQLITE_CONSTRAINT:
+      return "数据与数据库的约束不符";
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+      return "数据库的结构与案例数据库的不符";
+    default:
+      return "数据库出错（错误码 " + std::to_string(rc) + "）";
+  }
+}
+
+std::string WithReason(const char* text, const std::string& reason) {
+  return reason.empty() ? std::string(text) : std::string(text) + "（" + reason + "）";
+}
+
 std::string_view ColumnText(sqlite3_stmt* s, int col) {
   const unsigned char* t = sqlite3_column_text(s, col);
   if (!t) return {};
@@ -186,6 +247,7 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     ++depth_;
     return true;
   }
+  connectReason_.clear();
   if (!refused_.empty()) {
     ErrorText = refused_;
     return false;
@@ -201,7 +263,8 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    ErrorText = std::string(kOpenFailed) + "（" + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + "）";
+    connectReason_ = db ? SqlReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : SqlReason(rc);
+    ErrorText = WithReason(kOpenFailed, connectReason_);
     sqlite3_close(db);
     return false;
   }
@@ -279,10 +342,12 @@ bool MRecordBase::Exec(const char* sql) {
 }
 
 std::string MRecordBase::SqlMessage() const {
-  return db_ ? std::string(sqlite3_errmsg(db_)) : std::string();
+  return db_ ? SqlReason(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)) : connectReason_;
 }
 
-void MRecordBase::FailText(const char* text) { ErrorText = refused_.empty() ? std::string(text) : refused_; }
+void MRecordBase::FailText(const char* text) {
+  ErrorText = refused_.empty() ? WithReason(text, connectReason_) : refused_;
+}
 
 bool MRecordBase::ReadIdColumn(const std::string& sql, std::vector<long long>& ids) {
   ids.clear();
@@ -352,18 +417,22 @@ int MRecordBase::ReadPrimaryIdNoOpen() {
     sqlite3_reset(s);
     return -1;
   }
-  long long v = -1;
-  bool ok = rc == SQLITE_ROW && (sqlite3_column_type(s, 0) == SQLITE_INTEGER
-                                     ? (v = sqlite3_column_int64(s, 0), true)
-                                     : ParseInt(ColumnText(s, 0), LLONG_MIN, LLONG_MAX, v));
-  sqlite3_reset(s);
-  if (!ok) {
+  if (rc == SQLITE_DONE) {
+    sqlite3_reset(s);
     ErrorText = kPrimaryIdUnreadable;
     return -1;
   }
-  // A damaged value counts as none: the highest stored id takes its place
-  // (OpenBase writes it back, as does the next add).
-  return v < 0 || v > kMaxCaseId ? 0 : static_cast<int>(v);
+  long long v = -1;
+  const bool number = sqlite3_column_type(s, 0) == SQLITE_INTEGER
+                          ? (v = sqlite3_column_int64(s, 0), true)
+                          : ParseInt(ColumnText(s, 0), LLONG_MIN, LLONG_MAX, v);
+  sqlite3_reset(s);
+  // A damaged value (NULL, a text or a real number that is no whole
+  // decimal number, or one outside 0..kMaxCaseId) counts as none: the
+  // highest stored id takes its place (OpenBase writes it back, as does the
+  // next add).
+  primaryDamaged_ = !number || v < 0 || v > kMaxCaseId;
+  return primaryDamaged_ ? 0 : static_cast<int>(v);
 }
 
 int MRecordBase::ReadPrimaryId() {
@@ -414,25 +483,20 @@ int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
   // Inside a caller's transaction a savepoint keeps this add all-or-nothing.
   const bool nested = sqlite3_get_autocommit(db_) == 0;
   if (!Exec(nested ? "SAVEPOINT add_case" : "BEGIN IMMEDIATE")) {
-    ErrorText = kAddFailed;
+    ErrorText = WithReason(kAddFailed, SqlMessage());
     return -1;
   }
-  auto fail = [&](const char* text) {
+  auto fail = [&](const char* text, bool withReason = true) {
+    const std::string why = withReason ? SqlMessage() : std::string();
     if (nested) Exec("ROLLBACK TO add_case; RELEASE add_case");
     else Exec("ROLLBACK");
-    ErrorText = text;
+    ErrorText = WithReason(text, why);
     return -1;
   };
-  // The id after every id handed out: another connection may have added
-  // cases since this object last looked.
-  long long next = PrimaryId;
-  int stored = ReadPrimaryIdNoOpen();
-  if (stored < 0) return fail(kAddFailed);
-  long long maxId = 0;
-  if (!ReadMaxId(maxId)) return fail(kAddFailed);
-  next = std::max({next, static_cast<long long>(stored), maxId}) + 1;
-  if (next > kMaxCaseId) return fail(kAddFailed);
-  rec.id = static_cast<int>(next);
+  const int next = NextIdNoOpen();
+  if (next == 0) return fail(kIdsUsedUp, false);
+  if (next < 0) return fail(kAddFailed);
+  rec.id = next;
 
   sqlite3_stmt* s = Prepare(kInsert, kInsertCase);
   if (!s) return fail(kAddFailed);
@@ -453,6 +517,29 @@ int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
   return rec.id;
 }
 
+// The id after every id handed out: another connection may have added
+// cases since this object last looked. 0 when that would pass kMaxCaseId,
+// -1 when the store cannot be read.
+int MRecordBase::NextIdNoOpen() {
+  const int stored = ReadPrimaryIdNoOpen();
+  if (stored < 0) return -1;
+  long long maxId = 0;
+  if (!ReadMaxId(maxId)) return -1;
+  const long long next = std::max({static_cast<long long>(PrimaryId), static_cast<long long>(stored), maxId}) + 1;
+  return next > kMaxCaseId ? 0 : static_cast<int>(next);
+}
+
+bool MRecordBase::CanAddCase() {
+  if (!Connect(false)) {
+    FailText(kAddFailed);
+    return false;
+  }
+  const int next = NextIdNoOpen();
+  if (next <= 0) ErrorText = next == 0 ? std::string(kIdsUsedUp) : WithReason(kAddFailed, SqlMessage());
+  Disconnect();
+  return next > 0;
+}
+
 bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
   if (!Connect(false)) {
     FailText(kModifyFailed);
@@ -466,14 +553,14 @@ bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
 bool MRecordBase::ModifyRecordNoOpen(int id, const TRecordData& rec) {
   sqlite3_stmt* s = db_ ? Prepare(kUpdate, kUpdateCase) : nullptr;
   if (!s) {
-    ErrorText = kModifyFailed;
+    ErrorText = WithReason(kModifyFailed, SqlMessage());
     return false;
   }
   BindRecord(s, id, rec);
   int rc = sqlite3_step(s);
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) {
-    ErrorText = kModifyFailed;
+    ErrorText = WithReason(kModifyFailed, SqlMessage());
     return false;
   }
   return true;
@@ -492,16 +579,97 @@ bool MRecordBase::DeleteRecord(int id) {
 bool MRecordBase::DeleteRecordNoOpen(int id) {
   sqlite3_stmt* s = db_ ? Prepare(kDelete, kDeleteCase) : nullptr;
   if (!s) {
-    ErrorText = kDeleteFailed;
+    ErrorText = WithReason(kDeleteFailed, SqlMessage());
     return false;
   }
   sqlite3_bind_int64(s, 1, id);
   int rc = sqlite3_step(s);
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) {
-    ErrorText = kDeleteFailed;
+    ErrorText = WithReason(kDeleteFailed, SqlMessage());
     return false;
   }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// A case with its remark file
+
+int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
+  // Nothing is written for a case that cannot get an id.
+  if (!CanAddCase()) return -1;
+  const std::string note = AddNote();
+  storefiles::NoteBegin(note, "add");
+  const std::string path = MakeRemarkFileName(rec, rec.remarkFile, note);
+  std::string error;
+  if (!write(path, error)) {
+    storefiles::RemoveFile(path);  // the name was taken for this case only
+    storefiles::NoteEnd(note);
+    ErrorText = error;
+    return -1;
+  }
+  const int id = AddRecord(rec);
+  if (id < 0) {
+    const std::string why = ErrorText;
+    storefiles::RemoveFile(path);
+    storefiles::NoteEnd(note);
+    ErrorText = why;
+    return -1;
+  }
+  storefiles::NoteEnd(note);
+  remarkPath = path;
+  return id;
+}
+
+bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
+  const std::string note = AddNote();
+  const bool fresh = remarkPath.empty();
+  std::string path = remarkPath;
+  if (fresh) {
+    storefiles::NoteBegin(note, "add");
+    path = MakeRemarkFileName(rec, rec.remarkFile, note);
+  }
+  if (!ModifyRecord(id, rec)) {
+    if (fresh) {
+      const std::string why = ErrorText;
+      storefiles::RemoveFile(path);
+      storefiles::NoteEnd(note);
+      ErrorText = why;
+    }
+    return false;
+  }
+  if (fresh) storefiles::NoteEnd(note);  // the case names the file now
+  remarkPath = path;
+  std::string error;
+  if (!write(path, error)) {
+    ErrorText = error;
+    return false;
+  }
+  return true;
+}
+
+bool MRecordBase::DeleteCase(int id, const std::string& remarkPath) {
+  const std::string note = DeleteNote();
+  const std::string folder = RemarkFolder();
+  // The note holds the remark name; a name that would not stay one line
+  // in it is not noted.
+  const bool noted = !remarkPath.empty() && remarkPath.size() > folder.size() + 4 &&
+                     remarkPath.compare(0, folder.size(), folder) == 0 &&
+                     remarkPath.find_first_of("\r\n") == std::string::npos;
+  if (noted) {
+    storefiles::NoteBegin(note, "delete");
+    storefiles::NoteAdd(note, remarkPath.substr(folder.size(), remarkPath.size() - folder.size() - 4));
+  }
+  if (!DeleteRecord(id)) {
+    if (noted) {
+      const std::string why = ErrorText;
+      storefiles::NoteEnd(note);
+      ErrorText = why;
+    }
+    return false;
+  }
+  if (!remarkPath.empty() && storefiles::IsFile(remarkPath)) storefiles::RemoveFile(remarkPath);
+  if (noted) storefiles::NoteEnd(note);
   return true;
 }
 
@@ -593,8 +761,8 @@ bool MRecordBase::SetClassList(const std::vector<std::string>& list) {
     BindText(s, 1, JoinClasses(list));
     ok = sqlite3_step(s) == SQLITE_DONE;
   }
+  if (!ok) ErrorText = WithReason(kClassListFailed, SqlMessage());
   sqlite3_finalize(s);
-  if (!ok) ErrorText = kClassListFailed;
   Disconnect();
   return ok;
 }

@@ -20,6 +20,14 @@ inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
 // The statements MRecordBase keeps prepared, by slot.
 enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
 
+// Why SQLite failed, in Chinese, from its (extended) result code and the
+// system error behind it (0: none known). SQLite's own texts are English
+// and never reach the user.
+std::string SqlReason(int rc, int systemErrno = 0);
+// text followed by the reason in full-width brackets; text alone when the
+// reason is empty.
+std::string WithReason(const char* text, const std::string& reason);
+
 // The text of a result column; empty for NULL.
 std::string_view ColumnText(sqlite3_stmt* s, int col);
 void BindText(sqlite3_stmt* s, int i, std::string_view t);

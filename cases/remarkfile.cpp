@@ -13,6 +13,7 @@
 
 #include "cases/recordbase.h"
 #include "cases/storefiles.h"
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 #include "platform/rtf.h"
 
@@ -28,7 +29,7 @@ std::string RemarkPlainText(const RichDocument& doc) {
 namespace {
 
 std::string WriteError(const std::string& path, int err) {
-  return "无法写入评语文件：" + path + "（" + std::strerror(err) + "）";
+  return "无法写入评语文件：" + path + "（" + SystemErrorText(err) + "）";
 }
 
 // The remark folder, when the file's folder is missing (its parent, the
@@ -180,13 +181,14 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
                 rec.minute);
   // The name goes into a file name: a slash or NUL in it (possible only in
-  // an imported store) would leave the folder, and a name too long for one
+  // an imported store) would leave the folder, a line break would split the
+  // name in the notes of the operations that make it, and a name too long for one
   // file name is cut at a character boundary, leaving room for the moment,
   // a "_k" counter and ".rtf".
   const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
   std::string name;
   for (char c : rec.name.View())
-    if (c != '/' && c != '\\' && c != '\0') name += c;
+    if (c != '/' && c != '\\' && c != '\0' && c != '\n' && c != '\r') name += c;
   if (name.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

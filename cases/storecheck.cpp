@@ -58,10 +58,11 @@ void MRecordBase::SetOpenError(int rc, const std::string& detail) {
       ErrorText = kStoreBusy;
       break;
     default:
-      ErrorText = kOpenFailed;
+      // detail: the reason in Chinese (SqlMessage); the two above say it
+      // already.
+      ErrorText = WithReason(kOpenFailed, detail);
       break;
   }
-  if (!detail.empty()) ErrorText += "（" + detail + "）";
 }
 
 // ---------------------------------------------------------------------------
@@ -118,10 +119,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   }
   bool dataTable = true;
   if (!exists) {
-    if (!Connect(true)) {
-      ErrorText = kOpenFailed;
-      return -1;
-    }
+    if (!Connect(true)) return -1;  // ErrorText says why
     if (!CreateTables(true, true)) {
       // Nothing of ours may stay behind: the file was made by this call.
       std::string why = ErrorText;
@@ -209,8 +207,9 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
       std::snprintf(text, sizeof text, kDamagedRows, damaged);
       OpenNotice = text;
     }
-    if (maxId > PrimaryId) {
-      PrimaryId = static_cast<int>(maxId);
+    // A damaged primaryId is written back too, from the stored rows.
+    if (maxId > PrimaryId || primaryDamaged_) {
+      PrimaryId = static_cast<int>(std::max<long long>(maxId, PrimaryId));
       if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
         sqlite3_bind_int64(s, 1, PrimaryId);
         sqlite3_step(s);  // a read-only store keeps the old value; the next add writes it
@@ -222,6 +221,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   if (!convert) return 0;
   RecoverRestore();
   RecoverLeftovers();
+  RecoverCaseNotes();
   return ConvertOldData();
 }
 
@@ -374,4 +374,39 @@ void MRecordBase::RecoverNotedRemarks(const std::string& note) {
       if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
   }
   storefiles::NoteEnd(note);
+}
+
+int MRecordBase::RemarkNamed(const std::string& remarkFile) {
+  if (!Connect(false)) return -1;
+  sqlite3_stmt* s = nullptr;
+  int found = -1;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM case_data WHERE remarkFile = ?1 LIMIT 1", -1, &s, nullptr) ==
+      SQLITE_OK) {
+    BindText(s, 1, remarkFile);
+    const int rc = sqlite3_step(s);
+    found = rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
+  }
+  sqlite3_finalize(s);
+  Disconnect();
+  return found;
+}
+
+// The notes of a single add (存新, or 存旧 with a new remark name) and of a
+// delete: the remark name the operation made or was about to remove. A
+// killed add left a file no case names; a killed delete the file of a case
+// that is gone. Either goes; a file a case names stays.
+void MRecordBase::RecoverCaseNotes() {
+  for (const std::string& note : {AddNote(), DeleteNote()}) {
+    std::vector<std::string> lines;
+    if (!storefiles::NoteRead(note, lines)) continue;
+    bool readable = true;
+    std::string path;
+    for (size_t i = 1; i < lines.size() && readable; ++i) {
+      if (!RemarkPath(lines[i], path) || !storefiles::IsFile(path)) continue;
+      const int named = RemarkNamed(lines[i]);
+      if (named < 0) readable = false;  // the next start decides
+      else if (named == 0) storefiles::RemoveFile(path);
+    }
+    if (readable) storefiles::NoteEnd(note);
+  }
 }

@@ -14,7 +14,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   auto fail = [&](int err) {
-    if (error) *error = "无法写入文件：" + path + "（" + std::strerror(err) + "）";
+    if (error) *error = "无法写入文件：" + path + "（" + SystemErrorText(err) + "）";
     return false;
   };
   int fd = mkstemp(name.data());
@@ -40,4 +40,39 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
     return fail(err);
   }
   return true;
+}
+
+std::string SystemErrorText(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM:
+      return "没有权限";
+    case ENOENT:
+      return "文件夹不存在";
+    case ENOTDIR:
+      return "路径中有一段不是文件夹";
+    case EISDIR:
+      return "这是一个文件夹";
+    case EEXIST:
+      return "文件已经存在";
+    case ENOSPC:
+    case EDQUOT:
+      return "磁盘已满";
+    case EROFS:
+      return "磁盘是只读的";
+    case ENAMETOOLONG:
+      return "文件名太长";
+    case EIO:
+      return "读写磁盘时出错";
+    case EMFILE:
+    case ENFILE:
+      return "打开的文件太多";
+    case ENOMEM:
+      return "内存不足";
+    case EBUSY:
+    case ETXTBSY:
+      return "文件正被使用";
+    default:
+      return "系统错误码 " + std::to_string(err);
+  }
 }

@@ -10,3 +10,7 @@
 // the temporary file is removed and error (when given) reads
 // "无法写入文件：<path>（<reason>）".
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr);
+
+// The reason of a failed system call (an errno value) in Chinese, for the
+// user's messages; the C library's own texts are English.
+std::string SystemErrorText(int err);

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -243,6 +244,66 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   EXPECT_EQ(One("SELECT remarkFile FROM case_data WHERE id = 2"), "某人_202403051030_0");
 }
 
+// A save the store refuses says why and leaves no remark file of its own;
+// a store whose ids are used up says so before the class is asked for.
+TEST_F(CaseCommands, FailedSavesSayWhyAndLeaveNoRemarkFile) {
+  Store({Case("甲", "出行")});
+  store.SetBusyTimeout(50);
+  auto w = Start(true);
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  const auto files = [this] {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir.File("Kavro_f"))) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<std::string> before = files();
+  // Another program writing: the store reads, and refuses writes.
+  sqlite3* other = nullptr;
+  sqlite3_open(db.c_str(), &other);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prompter.Clear();
+  PlanClass("出行");
+  w->SaveCase();
+  EXPECT_EQ(prompter.LastText(), "无法保存案例！（数据库正被其他程序使用）");
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+
+  // 存旧 of a stored case, refused: its remark file stays as it was.
+  Select(*w, 1);
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(w->CurCaseStored);
+  const std::string remark = ReadFileBytes(dir.File("Kavro_f/甲_file.rtf"));
+  w->RedtPingYu->setPlainText(U("改过的评语"));
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  w->SaveCase();
+  EXPECT_EQ(prompter.LastText(), "无法修改案例！（数据库正被其他程序使用）");
+  EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/甲_file.rtf")), remark);
+  EXPECT_EQ(files(), before);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // The highest valid id is taken.
+  Exec("UPDATE case_data SET id = 2147483646");
+  Exec("UPDATE case_extra SET primaryId = 2147483646");
+  prompter.PlanResult(MsgResult::Yes);
+  w->BtoNewClick();
+  Cast(*w);
+  prompter.Clear();
+  PlanClass("出行");
+  w->SaveCase();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。"}));
+  EXPECT_EQ(dialogs.size(), 1u);  // the class was never asked for
+  EXPECT_EQ(files(), before);
+  EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "2147483646");
+}
+
 TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
   TRecordData old = Case("古人", "出行", -100);
   old.birthYear = -120;
@@ -337,7 +398,7 @@ TEST_F(CaseCommands, DeletingCases) {
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
   w->pop_ming_deleteClick();
-  EXPECT_EQ(prompter.LastText(), "无法删除案例！");
+  EXPECT_EQ(prompter.LastText(), "无法删除案例！（数据与数据库的约束不符）");
   EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
   EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));

@@ -310,8 +310,8 @@ TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
   auto w = Start();
   EXPECT_TRUE(w->isVisible());
   ASSERT_EQ(prompter.asked().size(), 1u);
-  EXPECT_NE(prompter.asked()[0].text.find("file is not a database"), std::string::npos)
-      << prompter.asked()[0].text;
+  // The reason in Chinese, without SQLite's English.
+  EXPECT_EQ(prompter.asked()[0].text, "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
   EXPECT_TRUE(w->BtnPai->isEnabled());
   EXPECT_EQ(w->Tree->topLevelItemCount(), 0);

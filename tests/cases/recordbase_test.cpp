@@ -8,11 +8,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
+#include "cases/recordsql.h"
 #include "cases/remarkfile.h"
+#include "cases/storefiles.h"
+#include "faultsteps.h"
 #include "testutil.h"
 
 namespace {
@@ -376,11 +382,40 @@ TEST_F(Store, LowPrimaryIdIsRepairedAtOpen) {
   TRecordData r = Sample();
   EXPECT_EQ(b.AddRecord(r), 4);
 
-  // An id that cannot be read at all is refused as the store reports it.
-  RawDb(path).Exec("UPDATE case_extra SET primaryId = 'x'");
-  MRecordBase c;
-  EXPECT_EQ(Open(c), -1);
-  EXPECT_EQ(c.ErrorText, "无法读取额外表的主键id！");
+}
+
+// A primaryId that is no whole number costs the store nothing: it is
+// repaired from the stored rows, as an out-of-range one is.
+TEST_F(Store, DamagedPrimaryIdIsRepairedAtOpen) {
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    for (int i = 0; i < 3; ++i) {
+      TRecordData r = Sample("例" + std::to_string(i));
+      b.AddRecord(r);
+    }
+  }
+  for (const char* value : {"NULL", "'abc'", "' 30'", "30.5", "''", "-7", "2147483647"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(RawDb(path).Exec(std::string("UPDATE case_extra SET primaryId = ") + value));
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0) << b.ErrorText;
+    EXPECT_EQ(b.GetMaxId(), 3);
+    EXPECT_EQ(RawDb(path).One("SELECT quote(primaryId) FROM case_extra"), "3");
+    TRecordData r;
+    EXPECT_TRUE(b.GetRecord(3, r));
+    // Also when the value is damaged again behind the open store's back.
+    ASSERT_TRUE(RawDb(path).Exec(std::string("UPDATE case_extra SET primaryId = ") + value));
+    TRecordData n = Sample("新");
+    EXPECT_EQ(b.AddRecord(n), 4) << b.ErrorText;
+    ASSERT_TRUE(b.DeleteRecord(4));
+    ASSERT_TRUE(RawDb(path).Exec("UPDATE case_extra SET primaryId = 3"));
+  }
+  // A source store of an import reads the same way.
+  ASSERT_TRUE(RawDb(path).Exec("UPDATE case_extra SET primaryId = 'abc'"));
+  MRecordBase src;
+  ASSERT_EQ(src.OpenSource(path, dir.path()), 0) << src.ErrorText;
+  EXPECT_EQ(src.GetMaxId(), 3);
 }
 
 TEST_F(Store, MissingTablesAreMade) {
@@ -470,9 +505,11 @@ TEST_F(Store, LockedStore) {
     EXPECT_NE(c.ErrorText.find("数据库正被其他程序使用"), std::string::npos) << c.ErrorText;
     TRecordData n = Sample();
     EXPECT_EQ(b.AddRecord(n), -1);
-    EXPECT_EQ(b.ErrorText, "无法保存案例！");
+    EXPECT_EQ(b.ErrorText, "无法保存案例！（数据库正被其他程序使用）");
     EXPECT_FALSE(b.ModifyRecord(1, n));
+    EXPECT_EQ(b.ErrorText, "无法修改案例！（数据库正被其他程序使用）");
     EXPECT_FALSE(b.DeleteRecord(1));
+    EXPECT_EQ(b.ErrorText, "无法删除案例！（数据库正被其他程序使用）");
     EXPECT_EQ(b.GetMaxId(), 1);
     EXPECT_EQ(ReadFileBytes(path), before);
     other.Exec("ROLLBACK");
@@ -501,7 +538,11 @@ TEST_F(Store, ReadOnlyFolder) {
     TRecordData r;
     if (!b.GetRecord(1, r)) return 2;
     TRecordData n = Sample();
-    if (b.AddRecord(n) != -1 || b.ErrorText != "无法保存案例！") return 3;
+    if (b.AddRecord(n) != -1) return 3;
+    if (b.ErrorText != "无法保存案例！（案例数据库所在的文件夹不能写入）") {
+      std::fprintf(stderr, "%s\n", b.ErrorText.c_str());
+      return 7;
+    }
     if (b.GetMaxId() != 1) return 4;
     MRecordBase fresh;
     if (fresh.OpenBase(ro + "/New.db", false, ro) != -1 || fresh.ErrorText.empty()) return 5;
@@ -524,9 +565,10 @@ TEST_F(Store, FailedStatementsLeaveTheStoreUnchanged) {
     const char* trigger;
     const char* error;
   } faults[] = {
-      {"CREATE TRIGGER f BEFORE INSERT ON case_data BEGIN SELECT RAISE(ABORT, 'disk full'); END", "无法保存案例！"},
+      {"CREATE TRIGGER f BEFORE INSERT ON case_data BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+       "无法保存案例！（数据与数据库的约束不符）"},
       {"CREATE TRIGGER f BEFORE UPDATE ON case_extra BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-       "无法更新主键id！"},
+       "无法更新主键id！（数据与数据库的约束不符）"},
   };
   for (const Fault& f : faults) {
     SCOPED_TRACE(f.trigger);
@@ -708,4 +750,340 @@ TEST(RemarkFile, PlainTextAndFallbacks) {
   WriteFileBytes(p, "\xd6\xd0\xce\xc4 plain");
   ASSERT_TRUE(ReadRemarkFile(p, back));
   EXPECT_EQ(back.PlainText(), "中文 plain");
+}
+
+// ---------------------------------------------------------------------------
+// Reasons, used-up ids, and a case together with its remark file
+
+namespace {
+
+// A message the user reads holds no Latin letters but those of "id".
+bool ChineseOnly(std::string text) {
+  for (size_t p; (p = text.find("id")) != std::string::npos;) text.erase(p, 2);
+  for (char c : text)
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return false;
+  return true;
+}
+
+// Writes plain text as the remark file, as the save command writes the
+// remark editor's document; counts its calls.
+struct Writer {
+  int calls = 0;
+  MRecordBase::RemarkWriter Get(const std::string& text = "新的评语") {
+    return [this, text](const std::string& path, std::string& error) {
+      ++calls;
+      return WriteRemarkText(path, text, false, &error);
+    };
+  }
+};
+
+// The remark folder's file names, ".rtf" left off.
+std::set<std::string> RemarkNames(const std::string& folder) {
+  std::set<std::string> out;
+  for (const std::string& n : storefiles::ListFiles(folder, ".rtf")) out.insert(n.substr(0, n.size() - 4));
+  return out;
+}
+
+// The remark file names the cases of a store name.
+std::set<std::string> NamedRemarks(const std::string& db) {
+  RawDb raw(db);
+  auto c = raw.Column("SELECT remarkFile FROM case_data");
+  return std::set<std::string>(c.begin(), c.end());
+}
+
+void ChownTree(const std::string& root, uid_t uid) {
+  ASSERT_EQ(chown(root.c_str(), uid, uid), 0);
+  for (auto& e : std::filesystem::recursive_directory_iterator(root))
+    ASSERT_EQ(lchown(e.path().c_str(), uid, uid), 0);
+}
+
+}  // namespace
+
+TEST(StoreReasons, SqliteResultCodesReadAsChineseReasons) {
+  struct Case {
+    int rc, err;
+    const char* reason;
+  } cases[] = {
+      {SQLITE_FULL, 0, "磁盘已满"},
+      {SQLITE_IOERR_WRITE, ENOSPC, "读写磁盘时出错：磁盘已满"},
+      {SQLITE_IOERR_READ, EIO, "读写磁盘时出错：读写磁盘时出错"},
+      {SQLITE_READONLY, 0, "案例数据库文件是只读的，或者它所在的文件夹不能写入"},
+      {SQLITE_READONLY_DIRECTORY, 0, "案例数据库所在的文件夹不能写入"},
+      {SQLITE_CANTOPEN, ENOENT, "无法打开数据库文件：文件夹不存在"},
+      {SQLITE_CANTOPEN, EACCES, "无法打开数据库文件：没有读写的权限"},
+      {SQLITE_CANTOPEN, 0, "无法打开数据库文件：文件夹不存在，或者没有读写的权限"},
+      {SQLITE_BUSY, 0, "数据库正被其他程序使用"},
+      {SQLITE_LOCKED, 0, "数据库正被其他程序使用"},
+      {SQLITE_NOTADB, 0, "这不是案例数据库文件"},
+      {SQLITE_CORRUPT, 0, "数据库文件已经损坏"},
+      {SQLITE_ERROR, 0, "数据库的结构与案例数据库的不符"},
+      {SQLITE_PERM, 0, "没有访问数据库文件的权限"},
+      {SQLITE_NOMEM, 0, "内存不足"},
+      {SQLITE_INTERRUPT, 0, "数据库出错（错误码 9）"},
+      {SQLITE_OK, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(recordsql::SqlReason(c.rc, c.err), c.reason) << c.rc;
+}
+
+// What SQLite says in English reaches the user as a Chinese reason.
+TEST_F(Store, RefusalsGiveTheirReasonInChinese) {
+  std::vector<std::string> seen;
+  {
+    MRecordBase b;
+    EXPECT_EQ(b.OpenBase(dir.File("no/such/folder/Kavro.db"), false, dir.path()), -1);
+    EXPECT_EQ(b.ErrorText, "无法创建或者打开数据库！（无法打开数据库文件：文件夹不存在）");
+    seen.push_back(b.ErrorText);
+  }
+  {
+    WriteFileBytes(dir.File("text.db"), "this is not a database, only text, long enough for a header");
+    MRecordBase b;
+    EXPECT_EQ(b.OpenBase(dir.File("text.db"), false, dir.path()), -1);
+    EXPECT_EQ(b.ErrorText, "这不是案例数据库，或者数据库文件已经损坏！");
+    seen.push_back(b.ErrorText);
+    EXPECT_FALSE(b.AddRecord(*std::make_unique<TRecordData>(Sample())) > 0);
+    seen.push_back(b.ErrorText);
+    MRecordBase src;
+    EXPECT_EQ(src.OpenSource(dir.File("text.db"), dir.path()), -1);
+    seen.push_back(src.ErrorText);
+  }
+  {
+    std::string v = dir.File("view.db");
+    ASSERT_TRUE(RawDb(v).Exec("CREATE VIEW case_data AS SELECT 1 AS id"));
+    MRecordBase b;
+    EXPECT_EQ(b.OpenBase(v, false, dir.path()), -1);
+    EXPECT_EQ(b.ErrorText, "无法创建数据主表！（数据库的结构与案例数据库的不符）");
+    seen.push_back(b.ErrorText);
+  }
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    ASSERT_TRUE(RawDb(path).Exec("DROP TABLE case_data"));
+    TRecordData r = Sample();
+    EXPECT_EQ(b.AddRecord(r), -1);
+    EXPECT_EQ(b.ErrorText, "无法保存案例！（数据库的结构与案例数据库的不符）");
+    seen.push_back(b.ErrorText);
+    EXPECT_FALSE(b.GetRecord(1, r));
+    seen.push_back(b.ErrorText);
+    std::vector<int> ids;
+    EXPECT_FALSE(b.ReadCaseIds(ids));
+    seen.push_back(b.ErrorText);
+  }
+  for (const std::string& t : seen) EXPECT_TRUE(ChineseOnly(t)) << t;
+}
+
+// A store whose highest id is the highest valid one opens without a word,
+// and says at the add what the user can do; no id of a stored case moves.
+TEST_F(Store, UsedUpIdsAreSaidAtTheAddWithWhatToDo) {
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    TRecordData r = Sample("第一");
+    Writer w;
+    std::string p;
+    ASSERT_EQ(b.AddCase(r, w.Get(), p), 1);
+  }
+  ASSERT_TRUE(RawDb(path).Exec(
+      "INSERT INTO case_data SELECT 2147483646, name, sex, className, dateY, dateNum, dateStyle, addrInd, "
+      "addrName, addrNum, remarkFile, tag1, tag2, selPanel, event, juMode, remarkText FROM case_data"));
+  ASSERT_TRUE(RawDb(path).Exec("UPDATE case_extra SET primaryId = 2147483646"));
+  const std::string before = RawDb(path).Dump();
+  const std::string usedUp =
+      "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。";
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  EXPECT_EQ(b.OpenNotice, "");
+  EXPECT_FALSE(b.CanAddCase());
+  EXPECT_EQ(b.ErrorText, usedUp);
+  TRecordData r = Sample("新");
+  EXPECT_EQ(b.AddRecord(r), -1);
+  EXPECT_EQ(b.ErrorText, usedUp);
+  Writer w;
+  std::string p;
+  EXPECT_EQ(b.AddCase(r, w.Get(), p), -1);
+  EXPECT_EQ(b.ErrorText, usedUp);
+  EXPECT_EQ(w.calls, 0);
+  EXPECT_EQ(RemarkNames(b.RemarkFolder()), std::set<std::string>{"第一_202403050807"});
+  EXPECT_EQ(RawDb(path).Dump(), before);
+  // 整理数据 gives the cases new ids, and the next case gets one.
+  EXPECT_EQ(b.CompactDb(), 2);
+  EXPECT_TRUE(b.CanAddCase());
+  EXPECT_EQ(b.AddCase(r, w.Get(), p), 3);
+}
+
+// A save the store refuses takes back the remark file it wrote and says why.
+TEST_F(Store, FailedSaveRemovesItsRemarkFileAndSaysWhy) {
+  std::string firstPath;
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    TRecordData r = Sample("第一");
+    Writer w;
+    ASSERT_EQ(b.AddCase(r, w.Get(), firstPath), 1);
+  }
+  const std::string folder = dir.File("Kavro_f/");
+  const std::set<std::string> names = RemarkNames(folder);
+  // A remark that cannot be written.
+  {
+    MRecordBase b;
+    ASSERT_EQ(Open(b), 0);
+    TRecordData r = Sample("新");
+    std::string p;
+    auto failing = [](const std::string&, std::string& error) {
+      error = "无法写入评语文件";
+      return false;
+    };
+    EXPECT_EQ(b.AddCase(r, failing, p), -1);
+    EXPECT_EQ(b.ErrorText, "无法写入评语文件");
+    EXPECT_EQ(RemarkNames(folder), names);
+  }
+  // The store file read-only in a writable folder, and a store another
+  // program holds.
+  chmod(dir.path().c_str(), 0755);
+  if (geteuid() == 0) ChownTree(dir.path(), 65534);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const std::string before = RawDb(path).Dump();
+  const int status = RunInChild([&] {
+    MRecordBase b;
+    if (b.OpenBase(path, false, dir.path()) != 0) return 1;
+    const std::string why = "（案例数据库文件是只读的，或者它所在的文件夹不能写入）";
+    Writer w;
+    TRecordData r = Sample("新");
+    std::string p;
+    if (b.AddCase(r, w.Get(), p) != -1 || w.calls != 1) return 2;
+    if (b.ErrorText != "无法保存案例！" + why) return 3;
+    if (RemarkNames(folder) != names) return 4;
+    // 存旧: the stored case keeps its remark file as it was.
+    const std::string old = ReadFileBytes(firstPath);
+    TRecordData m = Sample("第一");
+    std::string mp = firstPath;
+    if (b.ModifyCase(1, m, w.Get("改过"), mp) || b.ErrorText != "无法修改案例！" + why) return 5;
+    if (ReadFileBytes(firstPath) != old) return 6;
+    // 存旧 of a case whose stored name could not be used: the new name goes again.
+    mp.clear();
+    if (b.ModifyCase(1, m, w.Get("改过"), mp) || !mp.empty() || RemarkNames(folder) != names) return 7;
+    if (b.DeleteCase(1, firstPath) || b.ErrorText != "无法删除案例！" + why) return 8;
+    if (ReadFileBytes(firstPath) != old) return 9;
+    return 0;
+  });
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(RawDb(path).Dump(), before);
+  EXPECT_EQ(RemarkNames(folder), names);
+}
+
+namespace {
+
+// A program folder with a store of three cases, each with its remark file,
+// laid out afresh for every kill.
+class KilledCase : public ::testing::Test {
+ protected:
+  void SetUp() override { path = dir.File("dat/Kavro.db"); }
+  void Reset() {
+    std::filesystem::remove_all(dir.File("dat"));
+    std::filesystem::remove_all(dir.File("Kavro_f"));
+    std::filesystem::create_directory(dir.File("dat"));
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+    for (const char* n : {"甲", "乙", "丙"}) {
+      TRecordData r = Sample(n);
+      r.remarkText = std::string("评语") + n;
+      Writer w;
+      std::string p;
+      ASSERT_GT(b.AddCase(r, w.Get(r.remarkText), p), 0);
+    }
+    // A file no case names, which is no add's or delete's to take.
+    WriteFileBytes(dir.File("Kavro_f/用户自己的.rtf"), "{\\rtf1 mine}");
+  }
+  // The next start, then: every remark file but the user's own is named by
+  // a case, and every case's file holds its text.
+  void CheckAfterRestart() {
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(path, true, dir.path()), 0) << b.ErrorText;
+    std::set<std::string> files = RemarkNames(b.RemarkFolder());
+    EXPECT_EQ(files.erase("用户自己的"), 1u);
+    EXPECT_EQ(files, NamedRemarks(path));
+    RawDb raw(path);
+    for (const std::string& id : raw.Column("SELECT id FROM case_data")) {
+      TRecordData r;
+      ASSERT_TRUE(b.GetRecord(std::stoi(id), r));
+      std::string p, text;
+      ASSERT_TRUE(b.RemarkPath(r.remarkFile, p));
+      EXPECT_TRUE(ReadRemarkPlainText(p, text) && text == r.remarkText) << r.remarkFile;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".adding"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".deleting"));
+  }
+  TempDir dir;
+  std::string path;
+};
+
+}  // namespace
+
+// 存新 killed at any step: the next start leaves the new case with its whole
+// remark file, or neither; the remark name is free again for the next save.
+TEST_F(KilledCase, AddLeavesNoRemarkFileThatNoCaseNames) {
+  faultsteps::KillLoop(
+      30, [&] { Reset(); },
+      [&] {
+        MRecordBase b;
+        if (b.OpenBase(path, false, dir.path()) != 0) return 1;
+        TRecordData r = Sample("新");
+        r.remarkText = "新的评语";
+        Writer w;
+        std::string p;
+        return b.AddCase(r, w.Get(r.remarkText), p) == 4 ? 0 : 2;
+      },
+      [&](int) {
+        CheckAfterRestart();
+        // Unstored: the name is free again (a kill after the commit is the
+        // next test's).
+        const bool added = RawDb(path).One("SELECT count(*) FROM case_data WHERE name = '新'") == "1";
+        if (!added) {
+          MRecordBase b;
+          ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+          TRecordData r = Sample("新");
+          Writer w;
+          std::string p;
+          ASSERT_EQ(b.AddCase(r, w.Get(), p), 4);
+          EXPECT_EQ(r.remarkFile, "新_202403050807");
+        }
+      });
+}
+
+// What the notes of an add or a delete killed after the store's commit
+// name: a file a case names stays, one no case names goes, and a file the
+// notes do not name is never touched.
+TEST_F(KilledCase, NotesRemoveOnlyFilesNoCaseNames) {
+  Reset();
+  WriteFileBytes(dir.File("Kavro_f/丢下的_202403050807.rtf"), "");
+  for (const char* note : {".adding", ".deleting"}) {
+    SCOPED_TRACE(note);
+    WriteFileBytes(dir.File("Kavro_f/丢下的_202403050807.rtf"), "");
+    WriteFileBytes(path + note, std::string(note + 1) + "\n乙_202403050807\n丢下的_202403050807\n../dat/Kavro.db\n");
+    CheckAfterRestart();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Kavro_f/丢下的_202403050807.rtf")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("Kavro_f/乙_202403050807.rtf")));
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+}
+
+// A delete killed at any step: the case is kept with its file, or both go.
+TEST_F(KilledCase, DeleteLeavesNoRemarkFileOfAGoneCase) {
+  int deleted = 0, kept = 0;
+  faultsteps::KillLoop(
+      30, [&] { Reset(); },
+      [&] {
+        MRecordBase b;
+        if (b.OpenBase(path, false, dir.path()) != 0) return 1;
+        TRecordData r;
+        std::string p;
+        if (!b.GetRecord(2, r) || !b.RemarkPath(r.remarkFile, p)) return 2;
+        return b.DeleteCase(2, p) ? 0 : 3;
+      },
+      [&](int) {
+        CheckAfterRestart();
+        (RawDb(path).One("SELECT count(*) FROM case_data WHERE id = 2") == "0" ? deleted : kept)++;
+      });
+  EXPECT_GT(deleted, 0);
+  EXPECT_GT(kept, 0);
 }
