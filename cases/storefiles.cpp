@@ -299,9 +299,18 @@ void CloseCurrent() {
   n.path.clear();
 }
 
+// A note's steps are counted like the others (a test may stop the process
+// there) but never fail: a note only says what the files beside it are.
+void NoteStep(const std::string& path) {
+  const int err = errno;
+  Fault("note", path);
+  errno = err;
+}
+
 }  // namespace
 
 bool NoteBegin(const std::string& path, const std::string& firstLine) {
+  NoteStep(path);
   CloseCurrent();
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
@@ -316,6 +325,7 @@ bool NoteBegin(const std::string& path, const std::string& firstLine) {
 }
 
 bool NoteAdd(const std::string& path, const std::string& line) {
+  NoteStep(path);
   const std::string data = line + "\n";
   if (Current().fd >= 0 && Current().path == path) return WriteAll(Current().fd, data.data(), data.size());
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -346,6 +356,7 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
 }
 
 void NoteEnd(const std::string& path) {
+  NoteStep(path);
   if (Current().path == path) CloseCurrent();
   unlink(path.c_str());
 }

@@ -11,8 +11,9 @@
 namespace storefiles {
 
 // Called before every changing step with the step's name ("copy", "rename",
-// "mkdir", "remove", "write", "backup", "sync") and its path; true makes the step
-// fail. Tests only; an empty hook (the default) fails nothing.
+// "mkdir", "remove", "write", "backup", "sync", and "note" for the notes
+// below, which never fail) and its path; true makes the step fail. Tests
+// only; an empty hook (the default) fails nothing.
 using FaultHook = std::function<bool(const char* step, const std::string& path)>;
 void SetFaultHook(FaultHook hook);
 // True when the hook wants this step to fail (errno is then EIO).

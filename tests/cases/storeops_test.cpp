@@ -97,9 +97,10 @@ std::string OtherFilesOfDat(const Program& p) {
   return out;
 }
 
-// The files of the remark folder that no case names, and the cases whose
-// remark file does not hold their stored text.
-std::string StrayOrWrongRemarks(const Program& p) {
+// The files of the remark folder that no case names (unless only the
+// cases count), and the cases whose remark file does not hold their stored
+// text.
+std::string StrayOrWrongRemarks(const Program& p, bool strays = true) {
   RawDb raw(p.db);
   std::set<std::string> named;
   std::string out;
@@ -116,8 +117,9 @@ std::string StrayOrWrongRemarks(const Program& p) {
     if (!ReadRemarkPlainText(p.remarks + files[i] + ".rtf", text) || text != texts[i])
       add(" wrong:" + files[i] + "(" + text + ")");
   }
-  for (auto& [name, data] : Files(p.remarks))
-    if (!named.count(name)) add(" stray:" + name);
+  if (strays)
+    for (auto& [name, data] : Files(p.remarks))
+      if (!named.count(name)) add(" stray:" + name);
   return out;
 }
 
@@ -814,6 +816,9 @@ TEST(Import, KilledAtAnyMomentLeavesNoStrayRemarkFile) {
         return s.ImportDb(other.db) == 300 ? 0 : 1;
       },
       [&] {
+        // A stored case's remark file is whole before any start mends
+        // anything.
+        EXPECT_EQ(StrayOrWrongRemarks(*p, false), "");
         Restart(*p);
         EXPECT_EQ(StrayOrWrongRemarks(*p), "");
         const std::string n = RawDb(p->db).One("SELECT count(*) FROM case_data");
@@ -823,6 +828,7 @@ TEST(Import, KilledAtAnyMomentLeavesNoStrayRemarkFile) {
         EXPECT_EQ(OtherFilesOfDat(*p), "");
       });
   EXPECT_GT(not_stored, 0);
+  EXPECT_GT(stored, 0);
 }
 
 // An export killed at any moment leaves in the user's folder the finished
