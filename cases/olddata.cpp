@@ -14,6 +14,7 @@
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
 #include "common/cleantext.h"
+#include "platform/fileutil.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -281,7 +282,7 @@ int MRecordBase::ConvertOldData() {
   for (const std::string& s : DefaultClassList()) AddMissing(classes, s);
   if (!SetClassList(classes)) return abort(ErrorText);
   if (!cases.empty() && !storefiles::Rename(oldPath, pending))
-    return abort(std::string("无法改名旧版数据文件：") + std::strerror(errno));
+    return abort(std::string("无法改名旧版数据文件：") + SystemErrorText(errno));
   if (!CommitTransaction()) {
     std::string why = ErrorText;
     CloseDb();

@@ -7,13 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <set>
-#include <thread>
 
 #include "cases/recordsql.h"
 #include "cases/remarkfile.h"
@@ -587,56 +584,44 @@ TEST_F(Store, FailedStatementsLeaveTheStoreUnchanged) {
   EXPECT_EQ(b.AddRecord(n), 2);
 }
 
-// The process dies at a random moment while adding cases: afterwards every
-// case is stored whole and once, the ids run without a gap, primaryId is the
-// highest id, and the next add works.
+// The process dies at any step while adding cases: afterwards every case is
+// stored whole and once, the ids run without a gap, primaryId is the highest
+// id, and the next add works.
 TEST_F(Store, KilledWhileAdding) {
-  {
+  auto reset = [&] {
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-journal");
     MRecordBase b;
     ASSERT_EQ(Open(b), 0);
-  }
-  std::mt19937 rng(7);
-  for (int trial = 0; trial < 12; ++trial) {
-    // The child reports each add it finished; the parent lets it finish a
-    // few, then kills it a random moment into the next one, whatever the
-    // speed of the disk.
-    int done[2];
-    ASSERT_EQ(pipe(done), 0);
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(done[0]);
-      MRecordBase b;
-      if (Open(b) != 0) _exit(1);
-      for (int k = 0;; ++k) {
-        TRecordData r = Sample("k" + std::to_string(trial) + "_" + std::to_string(k));
-        r.remarkText = "whole:" + r.name.Str();
-        if (b.AddRecord(r) < 0) _exit(2);
-        if (write(done[1], "x", 1) != 1) _exit(3);
-      }
-    }
-    close(done[1]);
-    char c;
-    for (unsigned k = rng() % 3; k > 0; --k) ASSERT_EQ(read(done[0], &c, 1), 1);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(done[0]);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself: " << status;
-
-    RawDb raw(path);
-    ASSERT_EQ(raw.One("PRAGMA integrity_check"), "ok");
-    std::vector<std::string> ids = raw.Column("SELECT id FROM case_data ORDER BY id");
-    for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], std::to_string(i + 1));
-    EXPECT_EQ(raw.One("SELECT count(DISTINCT name) = count(*) FROM case_data"), "1");
-    EXPECT_EQ(raw.One("SELECT count(*) FROM case_data WHERE remarkText <> 'whole:' || name"), "0");
-    EXPECT_EQ(raw.One("SELECT primaryId FROM case_extra"), std::to_string(ids.size()));
-  }
-  MRecordBase b;
-  ASSERT_EQ(Open(b), 0);
-  int before = b.GetMaxId();
-  TRecordData r = Sample();
-  EXPECT_EQ(b.AddRecord(r), before + 1);
+  };
+  faultsteps::KillLoop(
+      30, reset,
+      [&] {
+        MRecordBase b;
+        if (Open(b) != 0) return 1;
+        for (int k = 0; k < 4; ++k) {
+          TRecordData r = Sample("k" + std::to_string(k));
+          r.remarkText = "whole:" + r.name.Str();
+          if (b.AddRecord(r) < 0) return 2;
+        }
+        return 0;
+      },
+      [&](int) {
+        {
+          RawDb raw(path);
+          ASSERT_EQ(raw.One("PRAGMA integrity_check"), "ok");
+          std::vector<std::string> ids = raw.Column("SELECT id FROM case_data ORDER BY id");
+          for (size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(ids[i], std::to_string(i + 1));
+          EXPECT_EQ(raw.One("SELECT count(DISTINCT name) = count(*) FROM case_data"), "1");
+          EXPECT_EQ(raw.One("SELECT count(*) FROM case_data WHERE remarkText <> 'whole:' || name"), "0");
+          EXPECT_EQ(raw.One("SELECT primaryId FROM case_extra"), std::to_string(ids.size()));
+        }
+        MRecordBase b;
+        ASSERT_EQ(Open(b), 0);
+        const int before = b.GetMaxId();
+        TRecordData r = Sample();
+        EXPECT_EQ(b.AddRecord(r), before + 1);
+      });
 }
 
 TEST_F(Store, BracketsShareOneConnection) {
