@@ -50,6 +50,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/tabstops.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 #include "platform/qt/updown.h"
@@ -636,6 +637,7 @@ void TFrmMain::BuildForm() {
     connect(sp, &QSplitter::splitterMoved, this, [this, sp] { PanelDragged(sp); });
   }
   setCentralWidget(PanMain);
+  TabToCheckedRadios(this);
   LayoutPicPanel();
 }
 

@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
 
 namespace {
@@ -198,6 +199,7 @@ void TFrmSet::BuildForm() {
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+  TabToCheckedRadios(this);
 }
 
 void TFrmSet::FormCreate() {

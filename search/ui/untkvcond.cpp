@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/tabstops.h"
 
 using namespace kvcond;
 
@@ -228,6 +229,7 @@ void TFrmKvCond::BuildForm() {
   connect(BtoSearch, &QPushButton::clicked, this, [this] { BtoSearchClick(); });
   connect(BtoClear, &QPushButton::clicked, this, [this] { BtoClearClick(); });
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  TabToCheckedRadios(this);
   FillHeaders();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
 #include "search/ui/untselectplace.h"
 
@@ -214,6 +215,7 @@ void TFrmSelectCond::BuildForm() {
   auto* v = new QVBoxLayout(this);
   v->addLayout(top);
   v->addLayout(buttons);
+  TabToCheckedRadios(this);
   InitControls();
 }
 

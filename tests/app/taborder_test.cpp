@@ -282,6 +282,12 @@ class TabOrder : public ::testing::Test {
     const std::vector<QWidget*> stops = chain.Reached();
     const std::vector<QWidget*> walked = chain.Walk();
     EXPECT_EQ(walked, stops) << "Tab visits: " << Names(walked) << "\nthe chain: " << Names(stops);
+    // A set of radio buttons is entered at its checked button.
+    for (QWidget* w : walked)
+      if (auto* r = qobject_cast<QRadioButton*>(w); r && !r->isChecked())
+        for (QRadioButton* o : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+          EXPECT_FALSE(o->isChecked() && o->autoExclusive())
+              << "Tab enters at " << Name(r) << ", not at the checked " << Name(o);
   }
 
   TempDir dir;
