@@ -43,6 +43,22 @@ constexpr const char kCountDamaged[] =
     "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
 static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
 
+// Which tables the file holds: ours, and whether any other. Gives SQLITE_DONE
+// when every row was read; the connection's error then stands for the rest.
+int ListTables(sqlite3* db, bool& hasData, bool& hasExtra, bool& hasOther) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  if (rc == SQLITE_OK) rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::string_view name = ColumnText(s, 0);
+    if (name == "case_data") hasData = true;
+    else if (name == "case_extra") hasExtra = true;
+    else hasOther = true;
+  }
+  sqlite3_finalize(s);
+  return rc;
+}
+
 }  // namespace
 
 void MRecordBase::SetOpenError(int rc, const std::string& detail) {
@@ -144,24 +160,13 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
       }
       return -1;
     }
-    sqlite3_stmt* s = nullptr;
-    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
     bool hasData = false, hasExtra = false, hasOther = false;
-    if (rc == SQLITE_OK) rc = SQLITE_ROW;
-    while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-      std::string_view name = ColumnText(s, 0);
-      if (name == "case_data") hasData = true;
-      else if (name == "case_extra") hasExtra = true;
-      else hasOther = true;
-    }
+    rc = ListTables(db_, hasData, hasExtra, hasOther);
     if (rc != SQLITE_DONE) {
-      std::string detail = SqlMessage();
-      sqlite3_finalize(s);
-      SetOpenError(rc, detail);
+      SetOpenError(rc, SqlMessage());
       Disconnect();
       return -1;
     }
-    sqlite3_finalize(s);
     if (!hasData && !hasExtra && hasOther) {
       // Another program's database: not ours to add tables to.
       ErrorText = kNotCaseStore;
@@ -238,23 +243,13 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   if (!Connect(false, true)) return -1;
-  sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
-  bool hasData = false, hasExtra = false;
-  if (rc == SQLITE_OK) rc = SQLITE_ROW;
-  while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    std::string_view name = ColumnText(s, 0);
-    if (name == "case_data") hasData = true;
-    else if (name == "case_extra") hasExtra = true;
-  }
+  bool hasData = false, hasExtra = false, hasOther = false;
+  int rc = ListTables(db_, hasData, hasExtra, hasOther);
   if (rc != SQLITE_DONE) {
-    std::string detail = SqlMessage();
-    sqlite3_finalize(s);
-    SetOpenError(rc, detail);
+    SetOpenError(rc, SqlMessage());
     Disconnect();
     return -1;
   }
-  sqlite3_finalize(s);
   if (!hasExtra) {
     ErrorText = kNotCaseStore;
     Disconnect();

@@ -285,9 +285,10 @@ class TabOrder : public ::testing::Test {
     // A set of radio buttons is entered at its checked button.
     for (QWidget* w : walked)
       if (auto* r = qobject_cast<QRadioButton*>(w); r && !r->isChecked())
-        for (QRadioButton* o : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        for (QRadioButton* o : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
           EXPECT_FALSE(o->isChecked() && o->autoExclusive())
               << "Tab enters at " << Name(r) << ", not at the checked " << Name(o);
+        }
   }
 
   TempDir dir;
