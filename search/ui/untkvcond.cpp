@@ -20,6 +20,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
+#include "search/ui/checklist.h"
 
 using namespace kvcond;
 
@@ -76,33 +77,10 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
   return g;
 }
 
-QListWidget* NewCheckList(QWidget* parent, const char* name) {
-  auto* l = Named(new QListWidget(parent), name);
-  // Three columns: the items flow down and wrap into the next column.
-  l->setFlow(QListView::TopToBottom);
-  l->setWrapping(true);
-  l->setResizeMode(QListView::Adjust);
-  l->setUniformItemSizes(true);
-  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return l;
-}
-
-void FillCheckList(QListWidget* l, const std::vector<std::string>& items) {
-  l->clear();
-  int widest = 0;
-  for (const auto& s : items) {
-    auto* it = new QListWidgetItem(Q(s), l);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    it->setCheckState(Qt::Unchecked);
-    widest = std::max(widest, l->fontMetrics().horizontalAdvance(Q(s)));
-  }
-  // Three columns of fixed cells, filled column by column.
-  const int rows = (static_cast<int>(items.size()) + 2) / 3;
-  const int rowHeight = l->fontMetrics().height() + 6;
-  const int colWidth = widest + 36;
-  l->setGridSize(QSize(colWidth, rowHeight));
-  l->setFixedSize(3 * colWidth + 2 * l->frameWidth() + 4, rows * rowHeight + 2 * l->frameWidth() + 4);
+void FillTextList(QListWidget* l, const std::vector<std::string>& items) {
+  std::vector<QString> texts;
+  for (const auto& s : items) texts.push_back(Q(s));
+  FillCheckList(l, texts);
 }
 
 bool Checked(QListWidget* l, int i) { return i < l->count() && l->item(i)->checkState() == Qt::Checked; }
@@ -236,13 +214,13 @@ void TFrmKvCond::BuildForm() {
 void TFrmKvCond::FillHeaders() {
   std::vector<std::string> items;
   for (const char* s : kFuShiItems) items.emplace_back(s);
-  FillCheckList(ChkFuShi, items);
+  FillTextList(ChkFuShi, items);
   items.clear();
   for (int id = 0; id < kGoodPatterns; ++id) items.emplace_back(art::PatternName(id));
-  FillCheckList(ChkJiGe, items);
+  FillTextList(ChkJiGe, items);
   items.clear();
   for (int id = 0; id < kBadPatterns; ++id) items.emplace_back(art::PatternName(art::kBadPatternBase + id));
-  FillCheckList(ChkXiongGe, items);
+  FillTextList(ChkXiongGe, items);
 
   auto head = [](QTableWidget* g, int c, const std::string& text) { g->item(0, c)->setText(Q(text)); };
   for (int c = 0; c < 8; ++c) {

@@ -22,6 +22,7 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
+#include "search/ui/checklist.h"
 #include "search/ui/untselectplace.h"
 
 using namespace findcond;
@@ -46,36 +47,10 @@ constexpr GroupControls kGroupControls[kGroups] = {
     {"CboAnGan", "BtoAnGan", "落宫选择"},       {"CboFu", "BtoFu", "直符落宫"},
     {"CboShi", "BtoShi", "直使落宫"}};
 
-QListWidget* NewCheckList(QWidget* parent, const char* name) {
-  auto* l = Named(new QListWidget(parent), name);
-  l->setFlow(QListView::TopToBottom);
-  l->setWrapping(true);
-  l->setResizeMode(QListView::Adjust);
-  l->setUniformItemSizes(true);
-  l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  l->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  return l;
-}
-
-void FillCheckList(QListWidget* l, int first, int n) {
-  l->clear();
-  int widest = 0;
-  for (int i = 0; i < n; ++i) {
-    const QString name = Q(art::PatternName(first + i));
-    auto* it = new QListWidgetItem(name, l);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-    it->setCheckState(Qt::Unchecked);
-    widest = std::max(widest, l->fontMetrics().horizontalAdvance(name));
-  }
-  // Three columns of fixed cells, filled column by column.
-  const int rows = (n + 2) / 3;
-  const int rowHeight = l->fontMetrics().height() + 6;
-  const int colWidth = widest + 36;
-  l->setGridSize(QSize(colWidth, rowHeight));
-  // Each item fills its whole cell, so its check box sits in the middle of
-  // the cell and the first row's boxes are not cut at the list's top edge.
-  for (int i = 0; i < l->count(); ++i) l->item(i)->setSizeHint(QSize(colWidth, rowHeight));
-  l->setFixedSize(3 * colWidth + 2 * l->frameWidth() + 4, rows * rowHeight + 2 * l->frameWidth() + 4);
+void FillPatternList(QListWidget* l, int first, int n) {
+  std::vector<QString> names;
+  for (int i = 0; i < n; ++i) names.push_back(Q(art::PatternName(first + i)));
+  FillCheckList(l, names);
 }
 
 std::string PalaceNames(const TPlaceSet& s) {
@@ -245,8 +220,8 @@ void TFrmSelectCond::InitControls() {
     Cbo[g]->addItem(QString::fromUtf8(kDeleteRow));
     Cbo[g]->setCurrentIndex(0);
   }
-  FillCheckList(ChkJi, 0, kGoodPatterns);
-  FillCheckList(ChkXiong, art::kBadPatternBase, kBadPatterns);
+  FillPatternList(ChkJi, 0, kGoodPatterns);
+  FillPatternList(ChkXiong, art::kBadPatternBase, kBadPatterns);
 }
 
 void TFrmSelectCond::ShowCommon() {

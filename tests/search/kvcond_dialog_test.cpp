@@ -53,6 +53,16 @@ TEST_F(KvCondDialogTest, NeverEditedRecordShowsZeros) {
   EXPECT_EQ(f->ChkJiGe->item(26)->text(), QString::fromUtf8("鬼假"));
   ASSERT_EQ(f->ChkXiongGe->count(), 28);
   EXPECT_EQ(f->ChkXiongGe->item(27)->text(), QString::fromUtf8("地网遮蔽"));
+  // Every item fills its cell, the first row from the top edge down, so no
+  // check box is cut.
+  f->show();
+  for (QListWidget* l : {f->ChkFuShi, f->ChkJiGe, f->ChkXiongGe})
+    for (int i : {0, 1}) {
+      const QRect r = l->visualItemRect(l->item(i));
+      EXPECT_EQ(r.size(), l->gridSize()) << l->objectName().toStdString() << i;
+      EXPECT_GE(r.top(), 0);
+    }
+  f->hide();
 }
 
 TEST_F(KvCondDialogTest, ShowsAndCollectsEveryCell) {
