@@ -10,9 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <locale>
-#include <sstream>
 
 #include "platform/fileutil.h"
 #include "platform/gbk.h"
@@ -43,58 +41,74 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) { Reload(); }
 
 void IniFile::Reload() {
   lines_.clear();
-  std::ifstream in(path_, std::ios::binary);
-  if (in) {
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string data = ss.str();
-    size_t pos = 0;
-    while (pos < data.size()) {
-      size_t nl = data.find('\n', pos);
-      Line line;
-      if (nl == std::string::npos) {
-        line.raw = data.substr(pos);
-        pos = data.size();
-      } else {
-        line.raw = data.substr(pos, nl - pos);
-        line.eol = "\n";
-        pos = nl + 1;
-      }
-      if (!line.raw.empty() && line.raw.back() == '\r') {
-        line.raw.pop_back();
-        line.eol.insert(line.eol.begin(), '\r');
-      }
-      lines_.push_back(std::move(line));
+  std::string data;
+  if (std::FILE* f = std::fopen(path_.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    std::fclose(f);
+  }
+  size_t pos = 0;
+  while (pos < data.size()) {
+    const size_t nl = data.find('\n', pos);
+    Line line;
+    if (nl == std::string::npos) {
+      line.raw = data.substr(pos);
+      pos = data.size();
+    } else {
+      line.raw = data.substr(pos, nl - pos);
+      line.eol = "\n";
+      pos = nl + 1;
     }
+    if (!line.raw.empty() && line.raw.back() == '\r') {
+      line.raw.pop_back();
+      line.eol.insert(line.eol.begin(), '\r');
+    }
+    lines_.push_back(std::move(line));
   }
   Parse();
 }
 
+// Lines are examined as GBK bytes. Blanks, '=', ';', quotes and '[' never
+// occur inside a GBK character (its second byte is 0x40 or above), so a
+// line splits at them as its UTF-8 form would; only the names are decoded
+// here, and a value when it is read.
 void IniFile::Parse() {
   sections_.clear();
   Section* cur = nullptr;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    std::string text = GbkToUtf8(lines_[i].raw);
-    std::string_view t = Trim(text);
+    const std::string& raw = lines_[i].raw;
+    std::string_view t = Trim(raw);
     if (t.empty() || t[0] == ';') continue;
     if (t[0] == '[') {
-      size_t close = t.find(']');
-      std::string_view name = Trim(t.substr(1, close == std::string_view::npos ? t.size() - 1 : close - 1));
+      // ']' may be the second byte of a GBK character: found in the text.
+      const std::string text = GbkToUtf8(t);
+      std::string_view u = text;
+      const size_t close = u.find(']');
+      std::string_view name = Trim(u.substr(1, close == std::string_view::npos ? u.size() - 1 : close - 1));
       sections_.push_back(Section{i, std::string(name), {}});
       cur = &sections_.back();
       continue;
     }
     if (!cur) continue;
-    size_t eq = t.find('=');
+    const size_t eq = t.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view key = Trim(t.substr(0, eq));
     std::string_view value = Trim(t.substr(eq + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
       value = value.substr(1, value.size() - 2);
-    cur->keys.push_back(Key{i, std::string(key), std::string(value)});
+    const std::string name = GbkToUtf8(key);
+    cur->keys.push_back(Key{i, std::string(Trim(name)), static_cast<size_t>(value.data() - raw.data()),
+                            value.size()});
   }
 }
+
+std::string_view IniFile::RawValue(const Key& k) const {
+  return std::string_view(lines_[k.line].raw).substr(k.valueStart, k.valueLength);
+}
+
+std::string IniFile::Value(const Key& k) const { return GbkToUtf8(RawValue(k)); }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
   for (const Section& s : sections_)
@@ -113,7 +127,7 @@ const IniFile::Key* IniFile::FindKey(std::string_view section, std::string_view 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view def) const {
   const Key* k = FindKey(section, key);
-  return k ? k->value : std::string(def);
+  return k ? Value(*k) : std::string(def);
 }
 
 bool IniFile::ParseInt(std::string_view text, int& value) {
@@ -145,7 +159,9 @@ bool IniFile::ParseInt(std::string_view text, int& value) {
 int IniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
   const Key* k = FindKey(section, key);
   int v;
-  if (k && ParseInt(k->value, v)) return v;
+  // Digits, signs and blanks are the same bytes in GBK and UTF-8, and any
+  // other character makes the value no number.
+  if (k && ParseInt(RawValue(*k), v)) return v;
   return def;
 }
 
@@ -156,7 +172,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   const Key* k = FindKey(section, key);
   if (!k) return def;
-  std::string_view t = Trim(k->value);
+  std::string_view t = Trim(RawValue(*k));
   if (t.empty()) return def;
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
@@ -253,7 +269,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(
     std::string_view section) const {
   std::vector<std::pair<std::string, std::string>> out;
   if (const Section* s = FindSection(section))
-    for (const Key& k : s->keys) out.emplace_back(k.name, k.value);
+    for (const Key& k : s->keys) out.emplace_back(k.name, Value(k));
   return out;
 }
 

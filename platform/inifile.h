@@ -63,8 +63,12 @@ class IniFile {
   };
   struct Key {
     size_t line;
-    std::string name;   // UTF-8, as written in the file
-    std::string value;  // UTF-8, trimmed and unquoted
+    std::string name;  // UTF-8, as written in the file
+    // The value, trimmed and unquoted, as bytes [valueStart, valueStart +
+    // valueLength) of the line: decoded when read, so a long value nobody
+    // asks for costs no more than finding the end of its line.
+    size_t valueStart;
+    size_t valueLength;
   };
   struct Section {
     size_t line;
@@ -75,6 +79,8 @@ class IniFile {
   void Parse();
   const Section* FindSection(std::string_view name) const;
   const Key* FindKey(std::string_view section, std::string_view key) const;
+  std::string_view RawValue(const Key& k) const;
+  std::string Value(const Key& k) const;
   bool Save(const std::vector<Line>& lines);
   std::string NewLineEnd() const;
 

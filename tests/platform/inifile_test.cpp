@@ -121,3 +121,45 @@ TEST(IniFile, ParseIntTable) {
     }
   }
 }
+
+// Lines are split in their GBK bytes: a character whose second byte is '['
+// or ']' stays inside its name or value, stray bytes read as U+FFFD, and a
+// long line beside the keys changes nothing that is read.
+TEST(IniFile, GbkBytesThatLookLikeMarksStayText) {
+  TempDir dir;
+  const std::string path = dir.File("marks.ini");
+  const std::string longValue(3000000, 'x');
+  WriteFileBytes(path,
+                 "[\xB0\x5D\xB1\x5B]\r\n"       // [癩盵]
+                 "  \xB0\x5B = \xB1\x5D]\r\n"   // 癧 = 盷]
+                 "n=\t 42\t\r\n"
+                 "q='\xB8\xA3 \xD6\xDD'\r\n"    // '福 州'
+                 "bad=\x81=\xFF\r\n"
+                 "long=" + longValue + "\r\n"
+                 "neg=-0x10\r\n"
+                 "f= 1.25 \r\n"
+                 "[a]]b]\r\n"
+                 "k=v\r\n");
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"癩盵", "a"}));
+  EXPECT_EQ(ini.ReadString("癩盵", "癧", ""), "盷]");
+  EXPECT_EQ(ini.ReadInteger("癩盵", "n", 0), 42);
+  EXPECT_EQ(ini.ReadString("癩盵", "q", ""), "福 州");
+  EXPECT_EQ(ini.ReadString("癩盵", "bad", ""), "\xEF\xBF\xBD=\xEF\xBF\xBD");
+  EXPECT_EQ(ini.ReadInteger("癩盵", "bad", 5), 5);
+  EXPECT_EQ(ini.ReadString("癩盵", "long", ""), longValue);
+  EXPECT_EQ(ini.ReadInteger("癩盵", "neg", 0), -16);
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("癩盵", "f", 0), 1.25);
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "v");
+  EXPECT_EQ(ini.ReadSectionValues("癩盵").size(), 7u);
+  EXPECT_EQ(ini.ReadSectionValues("癩盵")[0],
+            (std::pair<std::string, std::string>{"癧", "盷]"}));
+
+  // A write keeps the long line and every other byte.
+  const std::string before = ReadFileBytes(path);
+  ASSERT_TRUE(ini.WriteInteger("癩盵", "N", 7));
+  std::string expected = before;
+  expected.replace(expected.find("n=\t 42\t"), 7, "n=7");
+  EXPECT_EQ(ReadFileBytes(path), expected);
+  EXPECT_EQ(ini.ReadString("癩盵", "long", ""), longValue);
+}
