@@ -324,6 +324,26 @@ void TFrmMain::pop_ming_paiClick() {
   if (id == -1) return;
   TRecordData rec;
   if (!store.GetRecord(id, rec)) return;
+  // The remark is read before anything changes: one too long for the remark
+  // editor leaves the window and the remark file as they were.
+  std::string remarkPath;
+  if (!store.RemarkPath(rec.remarkFile, remarkPath)) remarkPath.clear();
+  RichDocument remark;
+  const QFont pf = RedtPingYu->font();
+  remark.SetDefaultFont(S(pf.family()), pf.pointSize() > 0 ? pf.pointSize() : 9);
+  // An empty file beside a stored text is a write that was cut short: the
+  // stored text is shown (and saved back by the next save).
+  if (remarkPath.empty() || !ReadRemarkFileFor(remarkPath, rec.remarkText, remark)) {
+    remark.Clear();
+    remark.Append(rec.remarkText);
+  }
+  if (!FitsTextEdit(RedtPingYu, remark)) {
+    const size_t paragraphs = remark.Paragraphs().size();
+    prompter_.Info("案例“" + rec.name.Str() + "”的评语太长（" +
+                   std::to_string(remark.Length() - (paragraphs - 1)) + "个字，" +
+                   std::to_string(paragraphs) + "段），评语框显示不了，案例没有打开。评语文件没有改动。");
+    return;
+  }
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
       prompter_.Ask("当前记录文本已改变，要保存吗？", "提示", MsgIcon::Warning))
     SaveCase();
@@ -332,22 +352,9 @@ void TFrmMain::pop_ming_paiClick() {
   FillInputPanel(rec);
   CurCaseStored = true;
   CurCaseId = id;
-  std::string path;
-  CurRemarkPath = store.RemarkPath(rec.remarkFile, path) ? path : std::string();
-  bool loaded = false;
-  if (!CurRemarkPath.empty()) {
-    RichDocument doc;
-    const QFont f = RedtPingYu->font();
-    doc.SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 9);
-    // An empty file beside a stored text is a write that was cut short:
-    // the stored text is shown (and saved back by the next save).
-    if (ReadRemarkFileFor(CurRemarkPath, rec.remarkText, doc)) {
-      RedtPingYu->clear();
-      ShowRichDocument(RedtPingYu, doc);
-      loaded = true;
-    }
-  }
-  if (!loaded) RedtPingYu->setPlainText(Q(rec.remarkText));
+  CurRemarkPath = remarkPath;
+  RedtPingYu->clear();
+  ShowRichDocument(RedtPingYu, remark);
   RedtPingYu->document()->setModified(false);
 
   PanValid = false;

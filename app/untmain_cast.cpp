@@ -209,7 +209,16 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   const bool modified = RedtKavro->document()->isModified();
-  ShowRichDocument(RedtKavro, *ChartDoc, true);
+  if (FitsTextEdit(RedtKavro, *ChartDoc)) {
+    ShowRichDocument(RedtKavro, *ChartDoc, true);
+  } else {
+    // Only a tail text can make a chart this long; the chart itself stands.
+    RedtKavro->clear();
+    const size_t paragraphs = ChartDoc->Paragraphs().size();
+    prompter_.Info("命稿太长（" + std::to_string(ChartDoc->Length() - (paragraphs - 1)) + "个字，" +
+                   std::to_string(paragraphs) +
+                   "段），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
+  }
   RedtKavro->document()->setModified(modified);
 }
 

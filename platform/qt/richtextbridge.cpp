@@ -1,11 +1,18 @@
 #include "platform/qt/richtextbridge.h"
 
+#include <QFontMetricsF>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextOption>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -68,8 +75,48 @@ std::vector<bool> WholeLines(const QStringList& lines) {
   return whole;
 }
 
+// Longest stretch of characters (code points) the control may keep on one
+// line by its word rule before it breaks anywhere. Qt looks for the end of a
+// word once for every line the word fills, so a word of n characters costs
+// n^2 / (characters per line); past this length the document breaks its
+// lines anywhere instead, which costs the same for every character.
+constexpr size_t kLongestWord = 1000;
+
+// True when the text holds a stretch longer than kLongestWord without a
+// blank, a hyphen, a line end or a CJK character (each a place to wrap).
+// Errs towards true: the price is only that words break at any character.
+bool HasOverlongWord(std::u32string_view text) {
+  size_t run = 0;
+  for (char32_t c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '-' || c >= 0x2E80) {
+      run = 0;
+    } else if (++run > kLongestWord) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Set while a document breaks anywhere because of an overlong word.
+constexpr const char kWrapsAnywhere[] = "kavroWrapsAnywhere";
+
+void SetWrapForWords(QTextDocument* doc, bool overlong) {
+  QTextOption o = doc->defaultTextOption();
+  const bool anywhere = doc->property(kWrapsAnywhere).toBool();
+  if (overlong && !anywhere && o.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere) {
+    o.setWrapMode(QTextOption::WrapAnywhere);
+    doc->setDefaultTextOption(o);
+    doc->setProperty(kWrapsAnywhere, true);
+  } else if (!overlong && anywhere) {
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc->setDefaultTextOption(o);
+    doc->setProperty(kWrapsAnywhere, false);
+  }
+}
+
 void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) {
   doc->clear();
+  SetWrapForWords(doc, HasOverlongWord(rich.Chars()));
   QFont base(Q(rich.DefaultFont()));
   base.setPointSize(rich.DefaultSize());
   doc->setDefaultFont(base);
@@ -107,7 +154,72 @@ void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) 
   cur.endEditBlock();
 }
 
+// Height in pixels up to which a text control is trusted to lay a document
+// out. Qt's layout pages a document every 8,388,607 pixels and does not
+// return once a line passes the first page; this leaves room for the pane
+// to be narrowed to about half its width afterwards.
+constexpr double kTallestText = 5.0e6;
+
 }  // namespace
+
+double EstimatedTextHeight(const RichDocument& rich, double width, double dpi) {
+  const double w = std::max(1.0, width);
+  // Line height of the document's default font, per point size, with the
+  // two pixels Qt may add rounding its ascent and descent up apart: other
+  // faces of a remark are rare and of about the same spacing.
+  std::map<int, double> spacing;
+  auto lineHeight = [&](int points) {
+    auto it = spacing.find(points);
+    if (it != spacing.end()) return it->second;
+    QFont f(Q(rich.DefaultFont()));
+    f.setPointSize(points);
+    const double h = std::ceil(std::max(QFontMetricsF(f).lineSpacing(), points * dpi / 72.0)) + 2;
+    spacing.emplace(points, h);
+    return h;
+  };
+  // Every character is taken as one em of the paragraph's largest size (a
+  // Latin letter is about half of that), and a line as holding one
+  // character less than fits (a line may not begin with some punctuation),
+  // so the estimate errs towards too tall.
+  double height = 0;
+  size_t chars = 0;
+  int tallest = 0, breakPoints = 0;
+  auto endParagraph = [&] {
+    const int points = tallest > 0 ? tallest : breakPoints > 0 ? breakPoints : rich.DefaultSize();
+    const double em = points * dpi / 72.0;
+    const double perLine = std::max(1.0, std::floor(w / em) - 1);
+    height += lineHeight(points) * std::max(1.0, std::ceil(static_cast<double>(chars) / perLine));
+    chars = 0;
+    tallest = 0;
+  };
+  std::u32string_view text(rich.Chars());
+  for (const RichSpan& s : rich.Spans()) {
+    const int points = s.attr.size > 0 ? s.attr.size : rich.DefaultSize();
+    size_t from = s.start;
+    const size_t end = s.start + s.length;
+    while (from < end) {
+      const size_t nl = text.find(U'\n', from);
+      const size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
+      chars += to - from;
+      tallest = std::max(tallest, points);  // a break is as high as its line too
+      if (to < end) {
+        endParagraph();
+        breakPoints = points;  // an empty paragraph is as high as the break before it
+        from = to + 1;
+      } else {
+        from = to;
+      }
+    }
+  }
+  endParagraph();
+  return height;
+}
+
+bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich) {
+  // The document's own margins (4 pixels a side) leave less than the viewport.
+  const double width = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+  return EstimatedTextHeight(rich, width, edit->logicalDpiY()) <= kTallestText;
+}
 
 void WithoutUndo(QTextDocument* doc, const std::function<void()>& change) {
   // Switching undo off empties its history; the change leaves none either.
@@ -142,7 +254,21 @@ void KeepBoxLinesWhole(QTextDocument* doc) {
 }
 
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLinesWhole) {
+  // A text taller than the pane brings up the vertical scroll bar, and Qt
+  // then lays the whole text out again for the narrower viewport. The bar
+  // goes up first when the text will likely need it (a text that turns out
+  // shorter is at most a pane high, and lays out again at little cost).
+  QScrollBar* bar = edit->verticalScrollBar();
+  const Qt::ScrollBarPolicy policy = edit->verticalScrollBarPolicy();
+  bool barFirst = false;
+  if (edit->isVisible() && policy == Qt::ScrollBarAsNeeded && !bar->isVisible()) {
+    const double width = edit->viewport()->width() - bar->sizeHint().width() -
+                         2 * edit->document()->documentMargin();
+    barFirst = EstimatedTextHeight(rich, width, edit->logicalDpiY()) > edit->viewport()->height();
+  }
+  if (barFirst) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FillTextDocument(edit->document(), rich, keepBoxLinesWhole);
+  if (barFirst) edit->setVerticalScrollBarPolicy(policy);
   QTextCursor c = edit->textCursor();
   c.setPosition(0);
   edit->setTextCursor(c);

@@ -16,9 +16,22 @@ void WithoutUndo(QTextDocument* doc, const std::function<void()>& change);
 
 // Replaces the content of doc with the rich document (without undo history).
 // keepBoxLinesWhole: the lines of a box chart are laid as KeepBoxLinesWhole
-// leaves them, as they go in.
+// leaves them, as they go in. A text holding a word of more than 1000
+// characters wraps at any character, not only between words, so that its
+// layout costs the same for every character.
 void FillTextDocument(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole = false);
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLinesWhole = false);
+
+// Whether a text control can show a document. Qt's layout of a text control
+// does not come back from a document taller than about 8.4 million pixels,
+// so a document whose estimated height (EstimatedTextHeight at the
+// control's width) is past a safe part of that is not to be shown.
+bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich);
+// An upper estimate of the height in pixels of the document laid out at
+// width pixels on a device of dpi dots per inch: every paragraph takes the
+// line spacing of its largest size for each line its characters fill at one
+// em each.
+double EstimatedTextHeight(const RichDocument& rich, double width, double dpi);
 
 // Keeps the lines of a box chart whole when the control wraps its text at
 // its width: every paragraph up to the last one holding a box-drawing

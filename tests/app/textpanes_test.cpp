@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -288,6 +289,89 @@ TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w->LedtEvent->text(), QString(125, QChar(0x5B57)));
   EXPECT_TRUE(Texts().empty());
+}
+
+// ---- very long texts ----
+
+// A remark too tall for the remark editor (Qt's layout does not come back
+// from one) is refused before the case replaces anything; its file stays.
+// A long one-line remark opens whole.
+TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
+    TRecordData r;
+    r.family = kFamilyShi;
+    r.year = 2024;
+    r.month = 3;
+    r.day = 5;
+    r.hour = 10;
+    r.minute = 30;
+    r.place = "未知地-未知地";
+    r.province = 34;
+    r.longitude = 120;
+    r.latitude = 30;
+    r.birthYear = 1980;
+    r.className = "出行";
+    r.remarkText = "库里的评语";
+    r.name = "高评";
+    r.remarkFile = "高评_file";
+    ASSERT_GT(s.AddRecord(r), 0);
+    r.name = "长评";
+    r.remarkFile = "长评_file";
+    ASSERT_GT(s.AddRecord(r), 0);
+  }
+  // 25,000 paragraphs of 300 points: some 10 million pixels.
+  RichDocument tall;
+  tall.InsertAttr().size = 300;
+  for (int i = 0; i < 25000; ++i) tall.Append("高\n");
+  ASSERT_TRUE(WriteRemarkFile(dir.File("Kavro_f/高评_file.rtf"), tall, false));
+  const std::string before = ReadFileBytes(dir.File("Kavro_f/高评_file.rtf"));
+  const std::string line = std::string(200000, 'x') + "长";
+  WriteRemarkText(dir.File("Kavro_f/长评_file.rtf"), line, false);
+
+  auto w = Start();
+  const QString remark = w->RedtPingYu->toPlainText();
+  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  w->pop_ming_paiClick();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("评语太长（25000个字，25001段）"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("案例没有打开"), std::string::npos) << Texts()[0];
+  EXPECT_FALSE(w->PanValid);
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), remark);
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/高评_file.rtf")), before);
+
+  prompter.Clear();
+  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
+  w->pop_ming_paiClick();
+  EXPECT_TRUE(Texts().empty());
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_EQ(S(w->RedtPingYu->toPlainText()), line);
+}
+
+// A tail text that makes the chart text too tall for its pane leaves the
+// pane empty and says why; the cast itself stands. A long tail line is
+// shown whole.
+TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
+  WriteFileBytes(dir.File("dat/set.ini"), "[kavro]\r\nendinfo=1\r\n");
+  std::string tail;
+  for (int i = 0; i < 400000; ++i) tail += "\xBC\xD7\r\n";  // 甲
+  WriteFileBytes(dir.File("dat/EndInfo.txt"), tail);
+  auto w = Start();
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("命稿太长"), std::string::npos) << Texts()[0];
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
+
+  WriteFileBytes(dir.File("dat/EndInfo.txt"), std::string(100000, 'y') + "\r\n");
+  prompter.Clear();
+  Cast(*w);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("┌")));
+  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(QString(100000, QChar(0x79)))) << S(w->RedtKavro->toPlainText().right(20));
 }
 
 }  // namespace

@@ -1,0 +1,287 @@
+// Measures the main window on very large inputs from files: opening a case
+// whose remark file is huge, and a cast whose tail text or settings file is
+// huge. The time per character should stay the same from 100 kB to 10 MB.
+// Run by hand:
+//   build/<dir>/bench/bench_app_largeinput [--benchmark_filter=...]
+// Everything runs in this process on the offscreen platform, through the
+// window's own handlers, up to the panes painted.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/untmain.h"
+#include "bench/app/datafolder.h"
+#include "cases/recordbase.h"
+#include "cases/ui/casetreeview.h"
+#include "common/appdir.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/uifont.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char kRemarkName[] = "大评语_202403051030";
+
+std::string g_dir;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    fprintf(stderr, "cannot write %s\n", path.c_str());
+    exit(1);
+  }
+}
+
+// n characters of Chinese prose with its punctuation, no line break, as GBK.
+std::string ChineseLineGbk(size_t n) {
+  static const char32_t kSentence[] = U"天地之数，起于一而终于九，故阴阳之变化无穷也。";
+  constexpr size_t kLen = sizeof kSentence / sizeof kSentence[0] - 1;
+  std::string unit;
+  for (size_t i = 0; i < kLen; ++i) Utf8Append(unit, kSentence[i]);
+  std::string gbkUnit;
+  Utf8ToGbk(unit, gbkUnit);  // two bytes a character
+  std::string out;
+  out.reserve(2 * n);
+  while (out.size() + gbkUnit.size() <= 2 * n) out += gbkUnit;
+  out.append(gbkUnit, 0, 2 * n - out.size());
+  return out;
+}
+
+// A line of n characters: 0 Latin letters and digits without a blank (no
+// place to wrap but anywhere), 1 Chinese prose; GBK.
+std::string LineGbk(int kind, size_t n) {
+  if (kind == 1) return ChineseLineGbk(n);
+  std::string out(n, 'a');
+  for (size_t i = 0; i < n; ++i) out[i] = "abcdefghij0123456789"[i % 20];
+  return out;
+}
+
+// A remark file as a rich edit writes it, holding one paragraph of n
+// characters (Chinese ones as \'hh\'hh).
+std::string RemarkOneLine(int kind, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  const std::string gbk = LineGbk(kind, n);
+  std::string out =
+      "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+      "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs18 ";
+  out.reserve(out.size() + 4 * gbk.size() + 16);
+  for (unsigned char b : gbk) {
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      continue;
+    }
+    out += "\\'";
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  out += "\\par\r\n}\r\n";
+  return out;
+}
+
+// n paragraph marks and nothing else.
+std::string RemarkBreaks(size_t n) {
+  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard ";
+  out.reserve(out.size() + 6 * n + 4);
+  for (size_t i = 0; i < n; ++i) out += "\\par\r\n";
+  out += "}";
+  return out;
+}
+
+// One control word of n letters, then a short text.
+std::string RemarkLongWord(size_t n) {
+  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard \\";
+  out.append(n, 'x');
+  out += " \\'c6\\'c0\\'d3\\'ef\\par}";  // 评语
+  return out;
+}
+
+// The window over the data folder, with one stored case whose remark file
+// the benchmarks replace.
+struct Window {
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+  std::unique_ptr<TFrmMain> w;
+
+  Window() {
+    SetAppDir(g_dir);
+    {
+      MRecordBase s;
+      if (s.OpenBase(g_dir + "dat/Kavro.db", false, g_dir) != 0) {
+        fprintf(stderr, "case store: %s\n", s.ErrorText.c_str());
+        exit(1);
+      }
+      TRecordData r;
+      r.name = "大评语";
+      r.year = 2024;
+      r.month = 3;
+      r.day = 5;
+      r.hour = 10;
+      r.minute = 30;
+      r.matter = "问事";
+      r.place = "未知地-未知地";
+      r.province = 34;
+      r.longitude = 120;
+      r.latitude = 30;
+      r.birthYear = 1980;
+      r.className = "临时保存";
+      r.remarkText = "评语";
+      r.remarkFile = kRemarkName;
+      if (s.AddRecord(r) != 1) {
+        fprintf(stderr, "case store: %s\n", s.ErrorText.c_str());
+        exit(1);
+      }
+    }
+    // A window as a user who has widened it: the chart text and the remark
+    // editor about 700 pixels wide, the text tab in front.
+    WriteBytes(g_dir + "dat/kvinit.ini",
+               "[winpos]\r\nwidth=1200\r\nheight=850\r\ntreewid=150\r\nleftwid=700\r\n"
+               "pinghei=300\r\n");
+    w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
+    w->show();
+    QCoreApplication::processEvents();
+    w->Page1->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    w->EdtYear->setText("2024");
+    w->cbom->setCurrentIndex(2);
+    w->cbod->setCurrentIndex(4);
+    w->cbos->setCurrentIndex(10);
+    w->cbomin->setCurrentIndex(30);
+    w->Rdogl->setChecked(true);
+    w->CboPanShi->setCurrentIndex(0);
+    w->CboPanShiClick();
+  }
+
+  // 打开案例 on the stored case, up to both panes painted.
+  void OpenCase(benchmark::State& state) {
+    w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+    w->pop_ming_paiClick();
+    w->RedtPingYu->viewport()->repaint();
+    w->RedtKavro->viewport()->repaint();
+    Settle();
+    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+  }
+
+  // Qt finishes a long layout from the event loop: it is waited for, and
+  // what the loop has pending done.
+  void Settle() {
+    w->RedtPingYu->document()->documentLayout()->documentSize();
+    w->RedtKavro->document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+  }
+
+  // 排盘, up to the chart text painted.
+  void Cast(benchmark::State& state) {
+    w->BtnPai->click();
+    w->RedtKavro->viewport()->repaint();
+    Settle();
+    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+  }
+};
+
+// Made by the first benchmark, gone before the application.
+std::unique_ptr<Window> g_win;
+
+Window& TheWindow() {
+  if (!g_win) g_win = std::make_unique<Window>();
+  return *g_win;
+}
+
+void SetIni(const std::string& extra) {
+  WriteBytes(g_dir + "dat/set.ini", "[kavro]\r\nendinfo=1\r\n" + extra);
+}
+
+void PerChar(benchmark::State& state, size_t n) {
+  state.counters["per_char"] =
+      benchmark::Counter(static_cast<double>(n),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Opening a case whose remark is one line of n characters (0 Latin letters
+// and digits, 1 Chinese), 2 n paragraph marks, 3 one control word of n
+// letters.
+void BM_OpenRemark(benchmark::State& state) {
+  Window& win = TheWindow();
+  SetIni("");
+  fs::remove(g_dir + "dat/EndInfo.txt");
+  const size_t n = static_cast<size_t>(state.range(1));
+  const std::string path = g_dir + "Kavro_f/" + kRemarkName + ".rtf";
+  switch (state.range(0)) {
+    case 0:
+    case 1: WriteBytes(path, RemarkOneLine(static_cast<int>(state.range(0)), n)); break;
+    case 2: WriteBytes(path, RemarkBreaks(n)); break;
+    default: WriteBytes(path, RemarkLongWord(n)); break;
+  }
+  for (auto _ : state) win.OpenCase(state);
+  PerChar(state, n);
+  // The next benchmark starts from a small remark.
+  WriteBytes(path, RemarkOneLine(1, 10));
+  win.OpenCase(state);
+}
+BENCHMARK(BM_OpenRemark)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({{0, 1, 2, 3}, {100000, 1000000, 10000000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A cast whose tail text (dat/EndInfo.txt, endinfo on) is one line of n
+// characters (0 Latin letters and digits, 1 Chinese).
+void BM_CastLongTailText(benchmark::State& state) {
+  Window& win = TheWindow();
+  SetIni("");
+  const size_t n = static_cast<size_t>(state.range(1));
+  WriteBytes(g_dir + "dat/EndInfo.txt", LineGbk(static_cast<int>(state.range(0)), n) + "\r\n");
+  for (auto _ : state) win.Cast(state);
+  PerChar(state, n);
+  fs::remove(g_dir + "dat/EndInfo.txt");
+}
+BENCHMARK(BM_CastLongTailText)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({{0, 1}, {100000, 1000000, 10000000}})
+    ->Unit(benchmark::kMillisecond);
+
+// A cast whose dat/set.ini holds one line of n bytes besides its keys.
+void BM_CastLongSettingsLine(benchmark::State& state) {
+  Window& win = TheWindow();
+  fs::remove(g_dir + "dat/EndInfo.txt");
+  const size_t n = static_cast<size_t>(state.range(0));
+  SetIni("[note]\r\ntext=" + ChineseLineGbk(n / 2) + "\r\n");
+  for (auto _ : state) win.Cast(state);
+  SetIni("");
+}
+BENCHMARK(BM_CastLongSettingsLine)->ArgName("bytes")->Arg(0)->Arg(20000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  g_dir = MakeBenchDataFolder();
+  fs::create_directories(g_dir + "Kavro_f");
+  UseProgramFontConfig(g_dir);
+  int qargc = 1;
+  QApplication app(qargc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_win.reset();
+  std::error_code ec;
+  fs::remove_all(g_dir, ec);
+  return 0;
+}
