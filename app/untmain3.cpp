@@ -212,18 +212,20 @@ bool TFrmMain::LoadEditorFile(QTextEdit* edit, const std::string& path, std::str
   // New text starts in the control's font size, black, no style.
   const QFont f = edit->font();
   const int size = f.pointSize() > 0 ? f.pointSize() : 12;
-  if (LooksLikeRtf(data)) {
-    RichDocument doc;
-    doc.SetDefaultFont(S(f.family()), size);
-    if (!ReadRtf(data, doc, &error)) return false;
-    ShowRichDocument(edit, doc);
-    return true;
-  }
-  std::string text = IsValidUtf8(data) ? data : GbkToUtf8(data);
-  std::erase(text, '\r');
   RichDocument doc;
   doc.SetDefaultFont(S(f.family()), size);
-  doc.Append(text);
+  if (LooksLikeRtf(data)) {
+    if (!ReadRtf(data, doc, &error)) return false;
+  } else {
+    std::string text = IsValidUtf8(data) ? data : GbkToUtf8(data);
+    std::erase(text, '\r');
+    doc.Append(text);
+  }
+  // Qt's layout does not come back from a text far taller than the pane.
+  if (!FitsTextEdit(edit, doc)) {
+    error = "too tall to show: " + path;
+    return false;
+  }
   ShowRichDocument(edit, doc);
   return true;
 }

@@ -371,7 +371,16 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   Cast(*w);
   EXPECT_TRUE(Texts().empty());
   EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("┌")));
-  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(QString(100000, QChar(0x79)))) << S(w->RedtKavro->toPlainText().right(20));
+  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(QString(100000, QChar(0x79))));
+
+  // So is a text file that tall, imported into the chart text.
+  const QString shown = w->RedtKavro->toPlainText();
+  WriteFileBytes(dir.File("tall.txt"), tail);
+  prompter.Clear();
+  prompter.PlanText(dir.File("tall.txt"));
+  w->RdyimportClick();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"导入文件出错,请重试一次"});
+  EXPECT_EQ(w->RedtKavro->toPlainText(), shown);
 }
 
 }  // namespace
