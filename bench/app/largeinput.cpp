@@ -238,6 +238,7 @@ void BM_OpenRemark(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenRemark)
     ->ArgNames({"kind", "chars"})
+    ->Args({1, 100})  // the cost of opening a case at all
     ->ArgsProduct({{0, 1, 2, 3}, {100000, 1000000, 10000000}})
     ->Unit(benchmark::kMillisecond);
 
@@ -254,6 +255,7 @@ void BM_CastLongTailText(benchmark::State& state) {
 }
 BENCHMARK(BM_CastLongTailText)
     ->ArgNames({"kind", "chars"})
+    ->Args({1, 100})  // the cost of a cast at all
     ->ArgsProduct({{0, 1}, {100000, 1000000, 10000000}})
     ->Unit(benchmark::kMillisecond);
 
