@@ -74,6 +74,28 @@ class TextPanes : public ::testing::Test {
     w.cbomin->setCurrentIndex(30);
     w.BtnPaiClick();
   }
+  // An hour chart case of 2024-03-05 10:30 in class 出行, its stored remark
+  // text "库里的评语", with the remark file name given.
+  static TRecordData StoredCase(const char* name, const char* remarkFile) {
+    TRecordData r;
+    r.family = kFamilyShi;
+    r.year = 2024;
+    r.month = 3;
+    r.day = 5;
+    r.hour = 10;
+    r.minute = 30;
+    r.name = name;
+    r.matter = "问事";
+    r.place = "未知地-未知地";
+    r.province = 34;
+    r.longitude = 120;
+    r.latitude = 30;
+    r.birthYear = 1980;
+    r.className = "出行";
+    r.remarkText = "库里的评语";
+    r.remarkFile = remarkFile;
+    return r;
+  }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (const auto& a : prompter.asked())
@@ -131,23 +153,7 @@ TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
   {
     MRecordBase s;
     ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
-    TRecordData r;
-    r.family = kFamilyShi;
-    r.year = 2024;
-    r.month = 3;
-    r.day = 5;
-    r.hour = 10;
-    r.minute = 30;
-    r.name = "古人";
-    r.matter = "问事";
-    r.place = "未知地-未知地";
-    r.province = 34;
-    r.longitude = 120;
-    r.latitude = 30;
-    r.birthYear = 1980;
-    r.className = "出行";
-    r.remarkText = "库里的评语";
-    r.remarkFile = "古人_file";
+    TRecordData r = StoredCase("古人", "古人_file");
     ASSERT_GT(s.AddRecord(r), 0);
     WriteRemarkText(remark, "文件里的评语", false);
   }
@@ -300,26 +306,9 @@ TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
   {
     MRecordBase s;
     ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
-    TRecordData r;
-    r.family = kFamilyShi;
-    r.year = 2024;
-    r.month = 3;
-    r.day = 5;
-    r.hour = 10;
-    r.minute = 30;
-    r.place = "未知地-未知地";
-    r.province = 34;
-    r.longitude = 120;
-    r.latitude = 30;
-    r.birthYear = 1980;
-    r.className = "出行";
-    r.remarkText = "库里的评语";
-    r.name = "高评";
-    r.remarkFile = "高评_file";
-    ASSERT_GT(s.AddRecord(r), 0);
-    r.name = "长评";
-    r.remarkFile = "长评_file";
-    ASSERT_GT(s.AddRecord(r), 0);
+    TRecordData high = StoredCase("高评", "高评_file"), wide = StoredCase("长评", "长评_file");
+    ASSERT_GT(s.AddRecord(high), 0);
+    ASSERT_GT(s.AddRecord(wide), 0);
   }
   // 25,000 paragraphs of 300 points: some 10 million pixels.
   RichDocument tall;
