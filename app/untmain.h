@@ -108,6 +108,8 @@ class TFrmMain : public QMainWindow {
   void mnuT_diliClick();
   // Shows ChartDoc in RedtKavro.
   void ShowChartText();
+  // "N个字，M段": the size of a text too tall to show, for its message.
+  static std::string TextSizeWords(const RichDocument& doc);
 
   // ---- picture clicks (app/untmain_picture.cpp) ----
   // A mouse press on ImgKavro (button: a Qt::MouseButton value; x, y in

@@ -338,10 +338,8 @@ void TFrmMain::pop_ming_paiClick() {
     remark.Append(rec.remarkText);
   }
   if (!FitsTextEdit(RedtPingYu, remark)) {
-    const size_t paragraphs = remark.Paragraphs().size();
-    prompter_.Info("案例“" + rec.name.Str() + "”的评语太长（" +
-                   std::to_string(remark.Length() - (paragraphs - 1)) + "个字，" +
-                   std::to_string(paragraphs) + "段），评语框显示不了，案例没有打开。评语文件没有改动。");
+    prompter_.Info("案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(remark) +
+                   "），评语框显示不了，案例没有打开。评语文件没有改动。");
     return;
   }
   if (CurCaseStored && RedtPingYu->document()->isModified() &&

@@ -214,12 +214,16 @@ void TFrmMain::ShowChartText() {
   } else {
     // Only a tail text can make a chart this long; the chart itself stands.
     RedtKavro->clear();
-    const size_t paragraphs = ChartDoc->Paragraphs().size();
-    prompter_.Info("命稿太长（" + std::to_string(ChartDoc->Length() - (paragraphs - 1)) + "个字，" +
-                   std::to_string(paragraphs) +
-                   "段），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
+    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc) +
+                   "），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
   }
   RedtKavro->document()->setModified(modified);
+}
+
+std::string TFrmMain::TextSizeWords(const RichDocument& doc) {
+  // Each paragraph but the last ends in a break, which is no character.
+  const size_t paragraphs = doc.Paragraphs().size();
+  return std::to_string(doc.Length() - (paragraphs - 1)) + "个字，" + std::to_string(paragraphs) + "段";
 }
 
 void TFrmMain::BtnPaiClick() {

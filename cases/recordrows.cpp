@@ -610,10 +610,8 @@ int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::strin
   }
   const int id = AddRecord(rec);
   if (id < 0) {
-    const std::string why = ErrorText;
     storefiles::RemoveFile(path);
     storefiles::NoteEnd(note);
-    ErrorText = why;
     return -1;
   }
   storefiles::NoteEnd(note);
@@ -631,10 +629,8 @@ bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write
   }
   if (!ModifyRecord(id, rec)) {
     if (fresh) {
-      const std::string why = ErrorText;
       storefiles::RemoveFile(path);
       storefiles::NoteEnd(note);
-      ErrorText = why;
     }
     return false;
   }
@@ -661,11 +657,7 @@ bool MRecordBase::DeleteCase(int id, const std::string& remarkPath) {
     storefiles::NoteAdd(note, remarkPath.substr(folder.size(), remarkPath.size() - folder.size() - 4));
   }
   if (!DeleteRecord(id)) {
-    if (noted) {
-      const std::string why = ErrorText;
-      storefiles::NoteEnd(note);
-      ErrorText = why;
-    }
+    if (noted) storefiles::NoteEnd(note);
     return false;
   }
   if (!remarkPath.empty() && storefiles::IsFile(remarkPath)) storefiles::RemoveFile(remarkPath);

@@ -78,10 +78,10 @@ bool ReadFile(const std::string& path, std::string& data);
 
 // A note an operation keeps beside the store while it runs: what it is
 // making, so that the next start can tell its leftovers from everything
-// else after a kill. Written with plain appends (no fault hook, no sync): it
-// only has to outlive the process, and each line is on disk before the file
-// it names is made. The note last begun stays open until its end, so a line
-// costs one write.
+// else after a kill. Written with plain appends and never synced (its steps
+// are counted by the fault hook but never fail): it only has to outlive the
+// process, and each line is written before the file it names is made. The
+// note last begun stays open until its end, so a line costs one write.
 bool NoteBegin(const std::string& path, const std::string& firstLine);
 bool NoteAdd(const std::string& path, const std::string& line);
 // The lines of a note; false when there is none.

@@ -1,11 +1,17 @@
 #pragma once
-// A fresh data folder like the program's for a window benchmark: dat/dili.ini
-// and fonts/fonts.conf copied from the runtime files of the build.
+// What the window benchmarks share: a fresh data folder like the program's
+// (dat/dili.ini and fonts/fonts.conf copied from the runtime files of the
+// build), and the moment they cast.
 #include <stdlib.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "app/untmain.h"
 
 // The folder's path with a trailing '/'; the caller removes it.
 inline std::string MakeBenchDataFolder() {
@@ -22,4 +28,16 @@ inline std::string MakeBenchDataFolder() {
   fs::copy_file(runtime / "fonts" / "fonts.conf", dir / "fonts" / "fonts.conf");
   fs::copy_file(runtime / "dat" / "dili.ini", dir / "dat" / "dili.ini");
   return dir.string() + "/";
+}
+
+// The input panel set to a Gregorian 2024-03-05 10:30 时家 chart.
+inline void PutBenchMoment(TFrmMain& w) {
+  w.EdtYear->setText("2024");
+  w.cbom->setCurrentIndex(2);
+  w.cbod->setCurrentIndex(4);
+  w.cbos->setCurrentIndex(10);
+  w.cbomin->setCurrentIndex(30);
+  w.Rdogl->setChecked(true);
+  w.CboPanShi->setCurrentIndex(0);
+  w.CboPanShiClick();
 }

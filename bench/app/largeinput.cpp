@@ -160,14 +160,7 @@ struct Window {
     QCoreApplication::processEvents();
     w->Page1->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    w->EdtYear->setText("2024");
-    w->cbom->setCurrentIndex(2);
-    w->cbod->setCurrentIndex(4);
-    w->cbos->setCurrentIndex(10);
-    w->cbomin->setCurrentIndex(30);
-    w->Rdogl->setChecked(true);
-    w->CboPanShi->setCurrentIndex(0);
-    w->CboPanShiClick();
+    PutBenchMoment(*w);
   }
 
   // 打开案例 on the stored case, up to both panes painted.

@@ -144,14 +144,7 @@ struct CastWindow {
     w->resize(1200, 850);
     w->show();
     QCoreApplication::processEvents();
-    w->EdtYear->setText("2024");
-    w->cbom->setCurrentIndex(2);
-    w->cbod->setCurrentIndex(4);
-    w->cbos->setCurrentIndex(10);
-    w->cbomin->setCurrentIndex(30);
-    w->Rdogl->setChecked(true);
-    w->CboPanShi->setCurrentIndex(0);
-    w->CboPanShiClick();
+    PutBenchMoment(*w);
   }
 };
 

@@ -134,6 +134,16 @@ void PrepareFileDialog(QFileDialog& dlg) {
     QObject::connect(files, &QFileSystemModel::directoryLoaded, tree, widen);
 }
 
+// Shows a file dialog made ready by PrepareFileDialog: the first path
+// chosen, or nothing when it was cancelled.
+std::optional<std::string> RunFileDialog(QFileDialog& dlg) {
+  PrepareFileDialog(dlg);
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+  const QString s = dlg.selectedFiles().front();
+  if (s.isEmpty()) return std::nullopt;
+  return S(s);
+}
+
 }  // namespace
 
 QtPrompter::QtPrompter(QWidget* owner) : owner_(owner) {}
@@ -261,11 +271,7 @@ std::optional<std::string> QtPrompter::OpenFileName(const std::string& caption,
   QFileDialog dlg(AskingWindow(), Q(caption), Q(initialDir), Q(filter));
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   dlg.setFileMode(QFileDialog::ExistingFile);
-  PrepareFileDialog(dlg);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  const QString s = dlg.selectedFiles().front();
-  if (s.isEmpty()) return std::nullopt;
-  return S(s);
+  return RunFileDialog(dlg);
 }
 
 std::optional<std::string> QtPrompter::SaveFileName(const std::string& caption,
@@ -275,15 +281,12 @@ std::optional<std::string> QtPrompter::SaveFileName(const std::string& caption,
   QFileDialog dlg(AskingWindow(), Q(caption), Q(initialPath), Q(filter));
   dlg.setAcceptMode(QFileDialog::AcceptSave);
   dlg.setFileMode(QFileDialog::AnyFile);
-  PrepareFileDialog(dlg);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  const QString s = dlg.selectedFiles().front();
-  if (s.isEmpty()) return std::nullopt;
-  if (selectedFilter) {
+  auto chosen = RunFileDialog(dlg);
+  if (chosen && selectedFilter) {
     QStringList filters = Q(filter).split(";;");
     *selectedFilter = std::max<int>(0, static_cast<int>(filters.indexOf(dlg.selectedNameFilter())));
   }
-  return S(s);
+  return chosen;
 }
 
 std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
@@ -291,11 +294,7 @@ std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
   QFileDialog dlg(AskingWindow(), Q(caption), Q(initialDir));
   dlg.setFileMode(QFileDialog::Directory);
   dlg.setOption(QFileDialog::ShowDirsOnly);
-  PrepareFileDialog(dlg);
-  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-  const QString s = dlg.selectedFiles().front();
-  if (s.isEmpty()) return std::nullopt;
-  return S(s);
+  return RunFileDialog(dlg);
 }
 
 QFont QtPrompter::FontDialogStart(const FontChoice& initial) {
