@@ -209,8 +209,10 @@ class TFrmMain : public QMainWindow {
                              std::string& error);
   // Reads a rich-text or plain-text file (GBK, or UTF-8 when it is valid
   // UTF-8) into an editor, replacing its content; the editor is untouched
-  // when the file cannot be read.
+  // when the file cannot be read (error kImportFailed) or is too tall for
+  // the editor to lay out (error says so).
   static bool LoadEditorFile(QTextEdit* edit, const std::string& path, std::string& error);
+  static constexpr char kImportFailed[] = "导入文件出错,请重试一次";
 
   // Hooks the tests replace. ExecDialog runs a modal dialog (unset: exec);
   // GetPrinter gives the printer the print dialog set up (unset: the Qt

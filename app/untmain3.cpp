@@ -201,12 +201,12 @@ bool TFrmMain::SaveEditorFile(const QTextEdit* edit, const std::string& path, bo
 bool TFrmMain::LoadEditorFile(QTextEdit* edit, const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot open " + path;
+    error = kImportFailed;
     return false;
   }
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) {
-    error = "cannot read " + path;
+    error = kImportFailed;
     return false;
   }
   // New text starts in the control's font size, black, no style.
@@ -223,7 +223,7 @@ bool TFrmMain::LoadEditorFile(QTextEdit* edit, const std::string& path, std::str
   }
   // Qt's layout does not come back from a text far taller than the pane.
   if (!FitsTextEdit(edit, doc)) {
-    error = "too tall to show: " + path;
+    error = "这个文件太长（" + TextSizeWords(doc) + "），显示不了，没有导入。";
     return false;
   }
   ShowRichDocument(edit, doc);
@@ -311,7 +311,8 @@ void TFrmMain::RdyimportClick() {
   std::string error;
   // The chart text is replaced only by a file that could be read.
   if (!LoadEditorFile(RedtKavro, *name, error)) {
-    prompter_.Plain("导入文件出错,请重试一次", "重试一次");
+    if (error == kImportFailed) prompter_.Plain(error, "重试一次");
+    else prompter_.Info(error);
     return;
   }
   // A saved chart text keeps its box as the cast showed it.

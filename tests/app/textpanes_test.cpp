@@ -368,7 +368,9 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   prompter.Clear();
   prompter.PlanText(dir.File("tall.txt"));
   w->RdyimportClick();
-  EXPECT_EQ(Texts(), std::vector<std::string>{"导入文件出错,请重试一次"});
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("这个文件太长（"), std::string::npos) << Texts()[0];
+  EXPECT_NE(Texts()[0].find("没有导入"), std::string::npos) << Texts()[0];
   EXPECT_EQ(w->RedtKavro->toPlainText(), shown);
 }
 
