@@ -76,9 +76,12 @@ class MRecordBase {
   std::string OpenNotice;
 
   // Opens or creates the store at path. 0 on success, -1 on failure. A
-  // missing file becomes a new store; a file holding neither table gets both.
-  // A file that is not an SQLite database, is damaged, or belongs to another
-  // program (it has tables, none of them ours) is refused and not touched.
+  // missing file, or one without any table, becomes a new store; a case
+  // table of ours without its extra table gets that table. A file that is
+  // not an SQLite database, is damaged, or whose tables are not both of
+  // ours with every one of our columns (another program's, only
+  // case_extra, a case_data of another shape) is refused untouched: the
+  // schema is read before anything is made.
   // A case_extra.primaryId below the highest stored id is raised to it.
   // programDir: where Kavro_f/ and dat/ live (the program's folder).
   // convert: take over dat/Kavro.dat of the old program (ConvertOldData);
@@ -90,7 +93,8 @@ class MRecordBase {
   int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
   // Opens an existing store for reading only: nothing is created, repaired
   // or written, now or by later operations of this object. 0, or -1 when
-  // the file is missing, is no SQLite database or has no case_extra table.
+  // the file is missing, is no SQLite database or is no whole case store
+  // (both tables with every one of our columns, the check of OpenBase).
   // PrimaryId is the higher of case_extra.primaryId and the highest id.
   int OpenSource(const std::string& path, const std::string& programDir = AppDir());
 

@@ -13,6 +13,9 @@ namespace recordsql {
 // Texts the user sees.
 inline constexpr char kOpenFailed[] = "无法创建或者打开数据库！";
 inline constexpr char kNotCaseStore[] = "这不是案例数据库，或者数据库文件已经损坏！";
+// A file whose tables are not those of a case store (another program's, or
+// ours in another shape); OpenBase and OpenSource refuse it untouched.
+inline constexpr char kForeignStore[] = "这不是案例数据库（数据库的结构与案例数据库的不符），程序没有改动它！";
 inline constexpr char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
 
 inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";

@@ -43,20 +43,66 @@ constexpr const char kCountDamaged[] =
     "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
 static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
 
-// Which tables the file holds: ours, and whether any other. Gives SQLITE_DONE
-// when every row was read; the connection's error then stands for the rest.
-int ListTables(sqlite3* db, bool& hasData, bool& hasExtra, bool& hasOther) {
+// The columns of case_extra as the store makes them; case_data's are
+// MRecordBase::kColumnNames.
+constexpr const char* kExtraColumns[] = {"PlatformId", "verCode", "primaryId", "className", "baseType"};
+
+// Whether the table has every one of the columns (it may have more: a
+// later version may add some). Names match as SQLite matches them, without
+// regard to ASCII case. SQLITE_DONE when the columns were read.
+int HasColumns(sqlite3* db, const char* table, const char* const* columns, size_t count, bool& has) {
+  std::vector<std::string> names;
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &s, nullptr);
+  int rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC);
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) names.emplace_back(ColumnText(s, 0));
+  }
+  sqlite3_finalize(s);
+  has = true;
+  for (size_t i = 0; i < count && has; ++i)
+    has = std::any_of(names.begin(), names.end(),
+                      [&](const std::string& n) { return sqlite3_stricmp(n.c_str(), columns[i]) == 0; });
+  return rc;
+}
+
+// What a read-only look at the schema finds: no table or view at all (a new
+// file), a case store, the case table of one without its extra table, or
+// anything else (another program's tables, ours in another shape), which
+// is not ours to write into.
+enum class StoreShape { kEmpty, kStore, kCasesOnly, kForeign };
+
+// SQLITE_DONE with the shape, or the code of the failure that kept the
+// schema from being read. SQLite's own objects (sqlite_...) do not count;
+// an index or trigger belongs to a table and goes with it.
+int ReadShape(sqlite3* db, StoreShape& shape) {
+  bool hasData = false, hasExtra = false, hasOther = false;
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view')", -1, &s,
+                              nullptr);
   if (rc == SQLITE_OK) rc = SQLITE_ROW;
   while (rc == SQLITE_ROW && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-    std::string_view name = ColumnText(s, 0);
-    if (name == "case_data") hasData = true;
-    else if (name == "case_extra") hasExtra = true;
+    const std::string type(ColumnText(s, 0)), name(ColumnText(s, 1));
+    if (sqlite3_strnicmp(name.c_str(), "sqlite_", 7) == 0) continue;
+    if (type == "table" && sqlite3_stricmp(name.c_str(), "case_data") == 0) hasData = true;
+    else if (type == "table" && sqlite3_stricmp(name.c_str(), "case_extra") == 0) hasExtra = true;
     else hasOther = true;
   }
   sqlite3_finalize(s);
-  return rc;
+  if (rc != SQLITE_DONE) return rc;
+  bool dataColumns = false, extraColumns = false;
+  if (hasData && (rc = HasColumns(db, "case_data", MRecordBase::kColumnNames, MRecordBase::kColumns,
+                                  dataColumns)) != SQLITE_DONE)
+    return rc;
+  if (hasExtra && (rc = HasColumns(db, "case_extra", kExtraColumns, std::size(kExtraColumns), extraColumns)) !=
+                      SQLITE_DONE)
+    return rc;
+  if (!hasData && !hasExtra && !hasOther) shape = StoreShape::kEmpty;
+  else if (hasData && dataColumns && hasExtra && extraColumns) shape = StoreShape::kStore;
+  // The cases of a store that lost its extra table: it is made again.
+  else if (hasData && dataColumns && !hasExtra) shape = StoreShape::kCasesOnly;
+  else shape = StoreShape::kForeign;
+  return SQLITE_DONE;
 }
 
 }  // namespace
@@ -160,20 +206,18 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
       }
       return -1;
     }
-    bool hasData = false, hasExtra = false, hasOther = false;
-    rc = ListTables(db_, hasData, hasExtra, hasOther);
-    if (rc != SQLITE_DONE) {
-      SetOpenError(rc, SqlMessage());
+    // Decided from the schema as it is, before anything is made: a file
+    // that is no case store (nor an empty one to make a store of) is
+    // another program's, or ours damaged, and gets nothing added.
+    StoreShape shape = StoreShape::kForeign;
+    rc = ReadShape(db_, shape);
+    if (rc != SQLITE_DONE || shape == StoreShape::kForeign) {
+      if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
+      else ErrorText = refused_ = kForeignStore;
       Disconnect();
       return -1;
     }
-    if (!hasData && !hasExtra && hasOther) {
-      // Another program's database: not ours to add tables to.
-      ErrorText = kNotCaseStore;
-      refused_ = kNotCaseStore;
-      Disconnect();
-      return -1;
-    }
+    bool hasData = shape != StoreShape::kEmpty, hasExtra = shape == StoreShape::kStore;
     // A missing table is made; when that fails the opening goes on and the
     // operations that need the table report it.
     if (!hasData || !hasExtra) {
@@ -233,6 +277,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
 int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {
   Disconnect();
   readOnly_ = true;
+  refused_.clear();
   DbPath = path;
   ProgramDir = storefiles::WithSlash(programDir);
   PrimaryId = 0;
@@ -243,28 +288,25 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   if (!Connect(false, true)) return -1;
-  bool hasData = false, hasExtra = false, hasOther = false;
-  int rc = ListTables(db_, hasData, hasExtra, hasOther);
-  if (rc != SQLITE_DONE) {
-    SetOpenError(rc, SqlMessage());
-    Disconnect();
-    return -1;
-  }
-  if (!hasExtra) {
-    ErrorText = kNotCaseStore;
+  // Only a whole case store is a source: one without its case table, or
+  // with tables of another shape, would bring back or add nothing sound.
+  StoreShape shape = StoreShape::kForeign;
+  int rc = ReadShape(db_, shape);
+  if (rc != SQLITE_DONE || shape != StoreShape::kStore) {
+    if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
+    else ErrorText = refused_ = kForeignStore;
     Disconnect();
     return -1;
   }
   int id = ReadPrimaryIdNoOpen();
   long long maxId = 0;
-  if (id >= 0 && hasData && !ReadMaxId(maxId)) {
+  if (id >= 0 && !ReadMaxId(maxId)) {
     SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
     id = -1;
   }
   Disconnect();
   if (id < 0) return -1;
-  // Without a case table there is no case to read.
-  PrimaryId = hasData ? static_cast<int>(std::max<long long>(id, maxId)) : 0;
+  PrimaryId = static_cast<int>(std::max<long long>(id, maxId));
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "cases/recordbase.h"
+#include "cases/recordsql.h"
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
 
@@ -48,6 +49,8 @@ constexpr const char kStoreInUse[] = "数据库正被其他程序使用，请稍
 constexpr const char kBackupDamaged[] = "案例数据库文件已经损坏，无法备份！";
 constexpr const char kRestoreDamaged[] = "备份的数据库文件已经损坏，无法还原！";
 constexpr const char kImportDamaged[] = "导入的数据库文件已经损坏，无法导入！";
+constexpr const char kRestoreForeign[] = "备份里的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法还原！";
+constexpr const char kImportForeign[] = "导入的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法导入！";
 
 constexpr const char kBackupMarker[] = "save.txt";
 constexpr const char kPart[] = ".part";
@@ -236,7 +239,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   {
     MRecordBase check;
     if (check.OpenSource(srcDb, ProgramDir) != 0) {
-      ErrorText = check.ErrorText;
+      ErrorText = check.refused_ == recordsql::kForeignStore ? std::string(kRestoreForeign) : check.ErrorText;
       return false;
     }
     bool damaged = false;
@@ -396,7 +399,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   MRecordBase src;
   if (src.OpenSource(path, ProgramDir) != 0) {
-    ErrorText = kImportOpenFailed;
+    ErrorText = src.refused_ == recordsql::kForeignStore ? kImportForeign : kImportOpenFailed;
     return 0;
   }
   bool damaged = false;

@@ -334,7 +334,7 @@ TEST_F(Dialogs, EditClassOnARefusedStoreShowsTheRefusal) {
     const char* what;
     const char* message;
   } rows[] = {
-      {"another program's database", "这不是案例数据库，或者数据库文件已经损坏！"},
+      {"another program's database", "这不是案例数据库（数据库的结构与案例数据库的不符），程序没有改动它！"},
       {"damaged pages", "案例数据库文件已经损坏，程序没有改动它，请用备份还原！"},
   };
   for (const Row& row : rows) {

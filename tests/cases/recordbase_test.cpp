@@ -417,15 +417,19 @@ TEST_F(Store, DamagedPrimaryIdIsRepairedAtOpen) {
 
 TEST_F(Store, MissingTablesAreMade) {
   {
+    // Our columns in another order.
+    std::string cols;
+    for (int c = MRecordBase::kColumns - 1; c >= 0; --c)
+      cols += std::string(MRecordBase::kColumnNames[c]) + (c == 0 ? " integer primary key" : ", ");
     RawDb raw(path);
-    ASSERT_TRUE(raw.Exec("CREATE TABLE case_data (id integer primary key, name char(20))"));
-    ASSERT_TRUE(raw.Exec("INSERT INTO case_data VALUES (5, 'x')"));
+    ASSERT_TRUE(raw.Exec("CREATE TABLE case_data (" + cols + ")"));
+    ASSERT_TRUE(raw.Exec("INSERT INTO case_data (id, name) VALUES (5, 'x')"));
   }
   MRecordBase b;
   ASSERT_EQ(Open(b), 0) << b.ErrorText;
   EXPECT_EQ(b.GetMaxId(), 5);
   TRecordData r;
-  ASSERT_TRUE(b.GetRecord(5, r));  // the missing columns read as empty texts
+  ASSERT_TRUE(b.GetRecord(5, r));  // by column name; the columns without a value read as empty texts
   EXPECT_EQ(r.name.Str(), "x");
   EXPECT_EQ(r.matter.Str(), "要问的事情。");
   // An empty file is a new store.
@@ -836,7 +840,7 @@ TEST_F(Store, RefusalsGiveTheirReasonInChinese) {
     ASSERT_TRUE(RawDb(v).Exec("CREATE VIEW case_data AS SELECT 1 AS id"));
     MRecordBase b;
     EXPECT_EQ(b.OpenBase(v, false, dir.path()), -1);
-    EXPECT_EQ(b.ErrorText, "无法创建数据主表！（数据库的结构与案例数据库的不符）");
+    EXPECT_EQ(b.ErrorText, "这不是案例数据库（数据库的结构与案例数据库的不符），程序没有改动它！");
     seen.push_back(b.ErrorText);
   }
   {
