@@ -214,7 +214,12 @@ int MRecordBase::ConvertOldData() {
     std::string oldRemark;
     const bool hasOld = RemarkPath(c.rec.remarkFile, oldRemark) && storefiles::IsFile(oldRemark);
     std::string text = kDefaultRemark;
-    if (hasOld && !ReadRemarkPlainText(oldRemark, text)) {
+    // An empty old file holds no remark (even an empty one is an RTF
+    // document): like a file that does not read, it gives the default text.
+    struct stat st;
+    const bool empty = hasOld && stat(oldRemark.c_str(), &st) == 0 && st.st_size == 0;
+    const bool readable = hasOld && !empty && ReadRemarkPlainText(oldRemark, text);
+    if (hasOld && !readable) {
       text = kDefaultRemark;
       unreadable = true;
     }
@@ -226,7 +231,7 @@ int MRecordBase::ConvertOldData() {
       RemarkPath(c.rec.remarkFile, path);
       made.push_back(path);
       std::string data;
-      bool ok = hasOld ? storefiles::ReadFile(oldRemark, data) : (data = RemarkTextFile(text), true);
+      bool ok = readable ? storefiles::ReadFile(oldRemark, data) : (data = RemarkTextFile(text), true);
       if (!ok || !batch.Fill(path, data)) {
         old.CloseFile();
         return fail("无法写入评语文件：" + path);
