@@ -12,7 +12,7 @@ namespace {
 // Nutation in longitude: argument P + Q t + R t^2 (radians), amplitude A in
 // 0.01 arc-second; the first row's amplitude also drifts by -1.742 t.
 constexpr double kNutation[10][4] = {
-    {2.1824, -33.75705, 0.000036, -1720}, {3.5069, 1256.66393, 0.000011, -132},
+    {kNodePhase, -kNodeRate, 0.000036, -1720}, {3.5069, 1256.66393, 0.000011, -132},
     {1.3375, 16799.4182, -0.000051, -23}, {4.3649, -67.5141, 0.000072, 21},
     {0.04, -628.302, 0, -14},             {2.36, 8328.691, 0, 7},
     {3.46, 1884.966, 0, -5},              {5.44, 16833.175, 0, -4},
@@ -148,8 +148,8 @@ double EarthLon(double t, int n) { return EarthSeries(t, n); }
 double MoonLon(double t, int n) { return MoonSeries(t, n); }
 
 double EarthSpeed(double t) {
-  double f = 628.307585 * t;
-  return 628.332 + 21 * std::sin(1.527 + f) + 0.44 * std::sin(1.48 + f * 2) +
+  double f = kEarthAnomalyRate * t;
+  return kSunSpeedMean + 21 * std::sin(1.527 + f) + 0.44 * std::sin(1.48 + f * 2) +
          0.129 * std::sin(5.82 + f) * t + 0.00055 * std::sin(4.21 + f) * t * t;
 }
 
@@ -168,8 +168,8 @@ double MoonSunElongation(double t, int moonN, int sunN) {
 }
 
 double SunLongitudeTime(double w) {
-  double v = 628.3319653318;
-  double t = (w - 1.75347 - kPi) / v;
+  double v = kSunMeanMotion;
+  double t = (w - kEarthLonJ2000 - kPi) / v;
   v = EarthSpeed(t);
   t += (w - SunApparentLon(t, 10)) / v;
   v = EarthSpeed(t);
@@ -178,8 +178,8 @@ double SunLongitudeTime(double w) {
 }
 
 double MoonSunElongationTime(double w) {
-  double v = 7771.37714500204;
-  double t = (w + 1.08472) / v;
+  double v = kMoonSunMeanMotion;
+  double t = (w - kElongationJ2000) / v;
   t += (w - MoonSunElongation(t, 3, 3)) / v;
   v = MoonSpeed(t) - EarthSpeed(t);
   t += (w - MoonSunElongation(t, 20, 10)) / v;
@@ -188,28 +188,28 @@ double MoonSunElongationTime(double w) {
 }
 
 double SunLongitudeTimeFast(double w) {
-  double v = 628.3319653318;
-  double t = (w - 1.75347 - kPi) / v;
-  t -= (0.000005297 * t * t + 0.0334166 * std::cos(4.669257 + 628.307585 * t) +
-        0.0002061 * std::cos(2.67823 + 628.307585 * t) * t) /
+  double v = kSunMeanMotion;
+  double t = (w - kEarthLonJ2000 - kPi) / v;
+  t -= (0.000005297 * t * t + 0.0334166 * std::cos(4.669257 + kEarthAnomalyRate * t) +
+        0.0002061 * std::cos(2.67823 + kEarthAnomalyRate * t) * t) /
        v;
-  t += (w - EarthLon(t, 8) - kPi + (20.5 + 17.2 * std::sin(2.1824 - 33.75705 * t)) / kRad) / v;
+  t += (w - EarthLon(t, 8) - kPi + (20.5 + 17.2 * std::sin(kNodePhase - kNodeRate * t)) / kRad) / v;
   return t;
 }
 
 double MoonSunElongationTimeFast(double w) {
-  double v = 7771.37714500204;
-  double t = (w + 1.08472) / v;
+  double v = kMoonSunMeanMotion;
+  double t = (w - kElongationJ2000) / v;
   double t2 = t * t;
   t -= (-0.00003309 * t2 + 0.10976 * std::cos(0.784758 + 8328.6914246 * t + 0.000152292 * t2) +
         0.02224 * std::cos(0.1874 + 7214.0628654 * t - 0.00021848 * t2) -
-        0.03342 * std::cos(4.669257 + 628.307585 * t)) /
+        0.03342 * std::cos(4.669257 + kEarthAnomalyRate * t)) /
        v;
   t2 = t * t;
   double l = MoonLon(t, 20) -
-             (4.8950632 + 628.3319653318 * t + 0.000005297 * t2 +
-              0.0334166 * std::cos(4.669257 + 628.307585 * t) +
-              0.0002061 * std::cos(2.67823 + 628.307585 * t) * t +
+             (4.8950632 + kSunMeanMotion * t + 0.000005297 * t2 +
+              0.0334166 * std::cos(4.669257 + kEarthAnomalyRate * t) +
+              0.0002061 * std::cos(2.67823 + kEarthAnomalyRate * t) * t +
               0.000349 * std::cos(4.6261 + 1256.61517 * t) - 20.5 / kRad);
   v = 7771.38 - 914 * std::sin(0.7848 + 8328.691425 * t + 0.0001523 * t2) -
       179 * std::sin(2.543 + 15542.7543 * t) - 160 * std::sin(0.1874 + 7214.0629 * t);
@@ -219,12 +219,14 @@ double MoonSunElongationTimeFast(double w) {
 
 double EquationOfTimeT(double t) {
   double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
+  // The Sun's mean longitude in 1e-9 rad: kEarthLonJ2000 to more digits,
+  // and kSunMeanMotion in these units.
   double l = (1753470142 + 628331965331.8 * t + 5296.74 * t2 + 0.432 * t3 - 0.1124 * t4 -
               0.00009 * t5) /
                  1e9 +
              kPi - 20.5 / kRad;
-  double dpsi = -17.2 * std::sin(2.1824 - 33.75705 * t) / kRad;
-  double deps = 9.2 * std::cos(2.1824 - 33.75705 * t) / kRad;
+  double dpsi = -17.2 * std::sin(kNodePhase - kNodeRate * t) / kRad;
+  double deps = 9.2 * std::cos(kNodePhase - kNodeRate * t) / kRad;
   double e = MeanObliquity(t) + deps;
   double lon = EarthLon(t, 50) + kPi + SunAberration(t) + dpsi;
   double lat = -(2796 * std::cos(3.1987 + 8433.46616 * t) + 1016 * std::cos(5.4225 + 550.75532 * t) +

@@ -73,7 +73,7 @@ double DeltaTYear(double y) {
   return r[1] + r[2] * u + r[3] * u * u + r[4] * u * u * u;
 }
 
-double DeltaTDays(double d) { return DeltaTYear(d / 365.2425 + 2000) / 86400; }
+double DeltaTDays(double d) { return DeltaTYear(d / kGregorianYear + 2000) / kSecondsPerDay; }
 
 }  // namespace eph
 
@@ -129,7 +129,7 @@ double TJDate::ToJD() const { return JD(Y, M, D + ((s / 60.0 + m) / 60.0 + h) / 
 
 TDateRec TJDate::ToDateHM(double jd) {
   FromJD(jd);
-  if (s > 30) FromJD(jd - s / 86400.0 + 60 / 86400.0 + 5 / 86400.0);
+  if (s > 30) FromJD(jd - s / eph::kSecondsPerDay + 60 / eph::kSecondsPerDay + 5 / eph::kSecondsPerDay);
   return TDateRec{static_cast<int16_t>(Y), static_cast<int16_t>(M), static_cast<int16_t>(D),
                   static_cast<int16_t>(h), static_cast<int16_t>(m)};
 }

@@ -1,25 +1,18 @@
 #pragma once
-// The numeric floor of the calendar: shared constants, angle reduction,
+// The numeric floor of the calendar: angle reduction,
 // delta T and calendar date <-> Julian day. Everything here is a pure
 // function of its arguments; nothing caches and nothing fails.
 //
 // Conventions: t is Julian centuries of dynamical time (TT) from J2000.0,
-// t = (JD - 2451545) / 36525; angles are radians; "days from J2000" count
-// from JD 2451545.0.
+// t = (JD - kJ2000) / kDaysPerCentury; angles are radians; "days from
+// J2000" count from JD kJ2000 (calendar/astroconst.h).
 #include <array>
 #include <cstdint>
 
+#include "calendar/astroconst.h"
 #include "calendar/daterec.h"
 
 namespace eph {
-
-// The calendar uses this truncated value of pi everywhere (angle reduction,
-// the derived constants below, every "+ pi" of the longitudes). It is part
-// of the results: the solar-term and new-moon days are computed with it.
-inline constexpr double kPi = 3.14159265;
-// Arc-seconds per radian, from the truncated pi.
-inline constexpr double kRad = 648000.0 / kPi;
-inline constexpr double kPi2 = 2.0 * kPi;
 
 // floor(x) as a 32-bit int. x must lie within the int range.
 int FloorInt(double x);

@@ -5,6 +5,8 @@
 
 #include "calendar/eph.h"
 
+using namespace eph;
+
 namespace {
 
 // Mean new moons of the historical calendars: pairs (start Julian day,
@@ -40,6 +42,12 @@ constexpr int kMonthNumberTable[12] = {11, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 // 1960-01-01: from here on every day comes from the full ephemeris.
 constexpr double kModernStartJD = 2436935;
+// Julian days where the counts of the longitude arguments start: the term
+// count k (longitude k pi / 12) at the March equinox of 1999 (1999-03-21),
+// the new-moon count k (elongation 2 k pi) at the new moon of 2000-01-07
+// (Beijing date).
+constexpr double kTermCountEpochJD = 2451259;
+constexpr double kMoonCountEpochJD = 2451551;
 
 // Corrections of the low-precision days to the days the historical
 // calendars used, from the closing day of each fit table to the end of 1959:
@@ -128,47 +136,52 @@ void SSQ_class::Init() {
 }
 
 double SSQ_class::SolarTermLow(double w) {
-  double v = 628.3319653318;
+  double v = kSunMeanMotion;
   double t = (w - 4.895062166) / v;
-  t -= (53 * t * t + 334116 * std::cos(4.67 + 628.307585 * t) +
+  t -= (53 * t * t + 334116 * std::cos(4.67 + kEarthAnomalyRate * t) +
         2061 * std::cos(2.678 + 628.3076 * t) * t) /
        v / 10000000;
+  // The apparent solar longitude in 1e-7 rad; its rate is kSunMeanMotion
+  // in these units.
   double l = 48950621.66 + 6283319653.318 * t + 53 * t * t +
-             334166 * std::cos(4.669257 + 628.307585 * t) +
+             334166 * std::cos(4.669257 + kEarthAnomalyRate * t) +
              3489 * std::cos(4.6261 + 1256.61517 * t) +
-             2060.6 * std::cos(2.67823 + 628.307585 * t) * t - 994 -
-             834 * std::sin(2.1824 - 33.75705 * t);
+             2060.6 * std::cos(2.67823 + kEarthAnomalyRate * t) * t - 994 -
+             834 * std::sin(kNodePhase - kNodeRate * t);
   // The second part is a built-in delta T of 32 (t + 1.8)^2 - 20 seconds.
-  t -= (l / 10000000 - w) / 628.332 + (32 * (t + 1.8) * (t + 1.8) - 20) / 86400 / 36525;
-  return t * 36525 + 8.0 / 24;
+  t -= (l / 10000000 - w) / kSunSpeedMean +
+       (32 * (t + 1.8) * (t + 1.8) - 20) / kSecondsPerDay / kDaysPerCentury;
+  return t * kDaysPerCentury + kBeijingOffset;
 }
 
 double SSQ_class::NewMoonLow(double w) {
-  double v = 7771.37714500204;
-  double t = (w + 1.08472) / v;
+  double v = kMoonSunMeanMotion;
+  double t = (w - kElongationJ2000) / v;
   t -= (-0.0000331 * t * t + 0.10976 * std::cos(0.785 + 8328.6914 * t) +
         0.02224 * std::cos(0.187 + 7214.0629 * t) - 0.03342 * std::cos(4.669 + 628.3076 * t)) /
            v +
-       (32 * (t + 1.8) * (t + 1.8) - 20) / 86400 / 36525;
-  return t * 36525 + 8.0 / 24;
+       (32 * (t + 1.8) * (t + 1.8) - 20) / kSecondsPerDay / kDaysPerCentury;
+  return t * kDaysPerCentury + kBeijingOffset;
 }
 
 double SSQ_class::SolarTermHigh(double w) {
-  double d = eph::SunLongitudeTimeFast(w) * 36525;
-  d = d - eph::DeltaTDays(d) + 8.0 / 24;
-  double v = ((d + 0.5) - std::floor(d + 0.5)) * 86400;
+  double d = eph::SunLongitudeTimeFast(w) * kDaysPerCentury;
+  d = d - eph::DeltaTDays(d) + kBeijingOffset;
+  double v = ((d + 0.5) - std::floor(d + 0.5)) * kSecondsPerDay;
   // Within 20 minutes of Beijing midnight the fast moment may name the
   // wrong day: solve again with the full series.
-  if (v < 1200 || v > 86400 - 1200) d = eph::SunLongitudeTime(w) * 36525 - eph::DeltaTDays(d) + 8.0 / 24;
+  if (v < 1200 || v > kSecondsPerDay - 1200) {
+    d = eph::SunLongitudeTime(w) * kDaysPerCentury - eph::DeltaTDays(d) + kBeijingOffset;
+  }
   return d;
 }
 
 double SSQ_class::NewMoonHigh(double w) {
-  double d = eph::MoonSunElongationTimeFast(w) * 36525;
-  d = d - eph::DeltaTDays(d) + 8.0 / 24;
-  double v = ((d + 0.5) - std::floor(d + 0.5)) * 86400;
-  if (v < 1800 || v > 86400 - 1800) {
-    d = eph::MoonSunElongationTime(w) * 36525 - eph::DeltaTDays(d) + 8.0 / 24;
+  double d = eph::MoonSunElongationTimeFast(w) * kDaysPerCentury;
+  d = d - eph::DeltaTDays(d) + kBeijingOffset;
+  double v = ((d + 0.5) - std::floor(d + 0.5)) * kSecondsPerDay;
+  if (v < 1800 || v > kSecondsPerDay - 1800) {
+    d = eph::MoonSunElongationTime(w) * kDaysPerCentury - eph::DeltaTDays(d) + kBeijingOffset;
   }
   return d;
 }
@@ -192,13 +205,13 @@ int32_t SSQ_class::CalcTerm(double jd) {
   constexpr int nTable = sizeof kTermFitTable / sizeof kTermFitTable[0];
   const double f1 = kTermFitTable[0] - pc, f2 = kTermFitTable[nTable - 1] - pc;
   // Count of solar terms (half-months) from the March equinox of 1999.
-  auto termCount = [&] { return std::floor((jd + pc - 2451259) / 365.2422 * 24); };
+  auto termCount = [&] { return std::floor((jd + pc - kTermCountEpochJD) / kTropicalYear * 24); };
   if (jd < f1 || jd >= kModernStartJD) {
     double k = termCount();
     int64_t key = static_cast<int64_t>(k);
     auto it = termMemo_.find(key);
     if (it != termMemo_.end()) return it->second;
-    int32_t r = static_cast<int32_t>(std::floor(SolarTermHigh(k * eph::kPi / 12) + 0.5));
+    int32_t r = static_cast<int32_t>(std::floor(SolarTermHigh(k * kPi / 12) + 0.5));
     if (termMemo_.size() >= kMemoLimit) termMemo_.clear();
     termMemo_.emplace(key, r);
     return r;
@@ -210,11 +223,13 @@ int32_t SSQ_class::CalcTerm(double jd) {
                kTermFitTable[i + 1] * std::floor((jd + pc - kTermFitTable[i]) / kTermFitTable[i + 1]);
     d = std::floor(d + 0.5);
     if (d == 1683460) ++d;
-    return static_cast<int32_t>(d - 2451545);
+    return static_cast<int32_t>(d - kJ2000);
   }
+  // The correction text belongs to the series' days with pi to double
+  // precision (see kPiFull); no term of this range moves with either value.
   double k = termCount();
-  int32_t d = static_cast<int32_t>(std::floor(SolarTermLow(k * eph::kPi / 12) + 0.5));
-  double idx = std::floor((jd - f2) / 365.2422 * 24);
+  int32_t d = static_cast<int32_t>(std::floor(SolarTermLow(k * kPiFull / 12) + 0.5));
+  double idx = std::floor((jd - f2) / kTropicalYear * 24);
   char c = (idx >= 0 && idx < static_cast<double>(TermFix.size())) ? TermFix[static_cast<size_t>(idx)] : '0';
   if (c == '1') return d + 1;
   if (c == '2') return d - 1;
@@ -226,13 +241,13 @@ int32_t SSQ_class::CalcNewMoon(double jd) {
   constexpr int nTable = sizeof kNewMoonFitTable / sizeof kNewMoonFitTable[0];
   const double f1 = kNewMoonFitTable[0] - pc, f2 = kNewMoonFitTable[nTable - 1] - pc;
   // Count of lunations from the new moon of 2000-01-06.
-  auto moonCount = [&] { return std::floor((jd + pc - 2451551) / 29.5306); };
+  auto moonCount = [&] { return std::floor((jd + pc - kMoonCountEpochJD) / kSynodicMonth); };
   if (jd < f1 || jd >= kModernStartJD) {
     double k = moonCount();
     int64_t key = static_cast<int64_t>(k);
     auto it = moonMemo_.find(key);
     if (it != moonMemo_.end()) return it->second;
-    int32_t r = static_cast<int32_t>(std::floor(NewMoonHigh(k * 2 * eph::kPi) + 0.5));
+    int32_t r = static_cast<int32_t>(std::floor(NewMoonHigh(k * 2 * kPi) + 0.5));
     if (moonMemo_.size() >= kMemoLimit) moonMemo_.clear();
     moonMemo_.emplace(key, r);
     return r;
@@ -245,11 +260,14 @@ int32_t SSQ_class::CalcNewMoon(double jd) {
     d = std::floor(d + 0.5);
     // The calendar of -103 (太初历) began its month one day after the fit.
     if (d == 1683460) ++d;
-    return static_cast<int32_t>(d - 2451545);
+    return static_cast<int32_t>(d - kJ2000);
   }
+  // The correction text belongs to the series' days with pi to double
+  // precision (see kPiFull); with the calendar's pi seven new moons of
+  // 619..1959 fall a day off.
   double k = moonCount();
-  int32_t d = static_cast<int32_t>(std::floor(NewMoonLow(k * 2 * eph::kPi) + 0.5));
-  double idx = std::floor((jd - f2) / 29.5306);
+  int32_t d = static_cast<int32_t>(std::floor(NewMoonLow(k * 2 * kPiFull) + 0.5));
+  double idx = std::floor((jd - f2) / kSynodicMonth);
   char c = (idx >= 0 && idx < static_cast<double>(NewMoonFix.size())) ? NewMoonFix[static_cast<size_t>(idx)]
                                                                       : '0';
   if (c == '1') return d + 1;
@@ -258,7 +276,7 @@ int32_t SSQ_class::CalcNewMoon(double jd) {
 }
 
 int32_t SSQ_class::Calc(double day, const std::string& kind) {
-  double jd = day + 2451545;
+  double jd = day + kJ2000;
   return kind == "气" ? CalcTerm(jd) : CalcNewMoon(jd);
 }
 
@@ -266,15 +284,15 @@ void SSQ_class::CalcYear(int32_t day) {
   // Estimate of the winter solstice at or before the day (day 355 is that
   // of 2000), one year earlier when the solstice nearest it is still to
   // come. Days of one year share the estimate and its solstice day.
-  double year = std::floor((day - 355 + 183) / 365.2422);
+  double year = std::floor((day - 355 + 183) / kTropicalYear);
   if (!haveProbe_ || year != probeYear_) {
     probeYear_ = year;
-    probeW_ = year * 365.2422 + 355;
-    probeSolstice_ = CalcTerm(probeW_ + 2451545);
+    probeW_ = year * kTropicalYear + 355;
+    probeSolstice_ = CalcTerm(probeW_ + kJ2000);
     haveProbe_ = true;
   }
   double w = probeW_;
-  if (probeSolstice_ > day) w -= 365.2422;
+  if (probeSolstice_ > day) w -= kTropicalYear;
 
   uint64_t key;
   std::memcpy(&key, &w, sizeof key);
@@ -303,10 +321,10 @@ void SSQ_class::CalcYear(int32_t day) {
 }
 
 void SSQ_class::LayOut(double w) {
-  for (int i = 0; i < 25; ++i) TermDay[i] = CalcTerm(w + 15.2184 * i + 2451545);
-  double nm = CalcNewMoon(TermDay[0] + 2451545.0);
+  for (int i = 0; i < 25; ++i) TermDay[i] = CalcTerm(w + 15.2184 * i + kJ2000);
+  double nm = CalcNewMoon(TermDay[0] + kJ2000);
   if (nm > TermDay[0]) nm -= 29.53;
-  for (int i = 0; i < 15; ++i) NewMoonDay[i] = CalcNewMoon(nm + 29.5306 * i + 2451545);
+  for (int i = 0; i < 15; ++i) NewMoonDay[i] = CalcNewMoon(nm + kSynodicMonth * i + kJ2000);
 
   Leap = 0;
   for (int i = 0; i < 14; ++i) {
@@ -314,7 +332,7 @@ void SSQ_class::LayOut(double w) {
     MonthNo[i] = i;
   }
 
-  const int yy0 = static_cast<int>(std::floor((TermDay[0] + 10 + 180) / 365.2422)) + 2000;
+  const int yy0 = static_cast<int>(std::floor((TermDay[0] + 10 + 180) / kTropicalYear)) + 2000;
   if (yy0 >= -721 && yy0 <= -104) {
     // The calendars of the Spring and Autumn period, the Warring States and
     // Qin to early Han: each era counts months from its own start; an
@@ -325,17 +343,17 @@ void SSQ_class::LayOut(double w) {
     for (int i = 0; i < 3; ++i) {
       int yy = yy0 + i - 1;
       if (yy >= -220) {
-        eraStart[i] = CalcNewMoon(std::floor(0.866 + (yy + 220) * 12.369) * 29.5306 - 810904 + 2451545);
+        eraStart[i] = CalcNewMoon(std::floor(0.866 + (yy + 220) * 12.369) * kSynodicMonth - 810904 + kJ2000);
         longMonth[i] = 10;
         offset[i] = 11;
       } else if (yy >= -479) {
-        eraStart[i] = CalcNewMoon(std::floor(0.5 + (yy + 479) * 12.368422) * 29.5306 - 905462 + 2451545);
+        eraStart[i] = CalcNewMoon(std::floor(0.5 + (yy + 479) * 12.368422) * kSynodicMonth - 905462 + kJ2000);
         longMonth[i] = 13;
         offset[i] = 2;
       } else {
         // From -721 on; the year before -721 has no era of its own, so its
         // months are counted by the -721 rule carried one year back.
-        eraStart[i] = CalcNewMoon(std::floor(0.342 + (yy + 721) * 12.368422) * 29.5306 - 993847 + 2451545);
+        eraStart[i] = CalcNewMoon(std::floor(0.342 + (yy + 721) * 12.368422) * kSynodicMonth - 993847 + kJ2000);
         longMonth[i] = 13;
         offset[i] = 2;
       }
@@ -343,7 +361,7 @@ void SSQ_class::LayOut(double w) {
     for (int i = 0; i < 14; ++i) {
       int j = 2;
       while (j > 0 && NewMoonDay[i] < eraStart[j]) --j;
-      int f = static_cast<int>(std::floor((NewMoonDay[i] - eraStart[j] + 15) / 29.5306));
+      int f = static_cast<int>(std::floor((NewMoonDay[i] - eraStart[j] + 15) / kSynodicMonth));
       MonthNo[i] = (f >= 12) ? longMonth[j] : kMonthNumberTable[Mod12(f + offset[j])];
     }
     return;
@@ -362,7 +380,7 @@ void SSQ_class::LayOut(double w) {
   }
 
   for (int i = 0; i < 14; ++i) {
-    int dm = NewMoonDay[i] + 2451545;
+    int dm = NewMoonDay[i] + static_cast<int>(kJ2000);
     int v = MonthNo[i];
     int num = kMonthNumberTable[v % 12];
     if ((dm >= 1724360 && dm <= 1729794) || (dm >= 1807724 && dm <= 1808699)) {

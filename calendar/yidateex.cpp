@@ -4,6 +4,8 @@
 
 #include "calendar/eph.h"
 
+using namespace eph;
+
 namespace {
 
 inline bool YearInRange(int y) { return y >= MYiDateEx::kMinYear && y <= MYiDateEx::kMaxYear; }
@@ -63,12 +65,12 @@ bool MYiDateEx::LunarOfDay(int32_t d, TDateRec& lunar, int16_t& monthDays) {
     }
   }
   // Day -5810 is the first day of lunar year 1984.
-  lunar.Year = static_cast<int16_t>(std::floor((s + 5810) / 365.2422 + 0.5) + 1984);
+  lunar.Year = static_cast<int16_t>(std::floor((s + 5810) / kTropicalYear + 0.5) + 1984);
   return leap;
 }
 
 bool MYiDateEx::SolarToLunar(const TDateRec& solar, TDateRec& lunar, int16_t& monthDays) {
-  int32_t d = static_cast<int32_t>(DayNumberJD(solar.Year, solar.Month, solar.Day) - 2451545);
+  int32_t d = static_cast<int32_t>(DayNumberJD(solar.Year, solar.Month, solar.Day) - kJ2000);
   LastDay = d;
   TDateRec r = solar;
   bool leap = LunarOfDay(d, r, monthDays);
@@ -108,17 +110,17 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) 
 
   TDateRec g{};
   int16_t len;
-  bool gl = LunarOfDay(static_cast<int32_t>(j - 2451545), g, len);
-  LastDay = static_cast<int32_t>(j - 2451545);
+  bool gl = LunarOfDay(static_cast<int32_t>(j - kJ2000), g, len);
+  LastDay = static_cast<int32_t>(j - kJ2000);
   int step = LunarKey(lunar.Year, lunar.Month, lunar.Day, leap) < LunarKey(g.Year, g.Month, g.Day, gl) ? -1 : 1;
 
   for (int n = 0; n < 181; ++n, j += step) {
     TDateRec c{};
-    bool cl = LunarOfDay(static_cast<int32_t>(j - 2451545), c, len);
+    bool cl = LunarOfDay(static_cast<int32_t>(j - kJ2000), c, len);
     if (c.Year == lunar.Year && c.Month == lunar.Month && c.Day == lunar.Day && cl == leap) {
       // j is the Julian day number, that is the day's noon: 12:00:01.
       TDateRec found;
-      JDToDate(static_cast<double>(j) + 1 / 86400.0, found);
+      JDToDate(static_cast<double>(j) + 1 / kSecondsPerDay, found);
       if (!YearInRange(found.Year)) {
         LunarOutsideRange = true;
         break;
@@ -153,9 +155,9 @@ bool MYiDateEx::IsValidDate(const TDateRec& date) {
 void MYiDateEx::NextDay(TDateRec& date) { JDToDate(DateToJD(date) + 1, date); }
 
 double MYiDateEx::EquationOfTime(const TDateRec& date) {
-  double x = TJDate::JD(date.Year, date.Month, date.Day + (date.Hour + date.Minute / 60.0) / 24) - 8.0 / 24 -
-             2451545;
-  return eph::EquationOfTimeT((x + eph::DeltaTDays(x)) / 36525) * 86400;
+  double x = TJDate::JD(date.Year, date.Month, date.Day + (date.Hour + date.Minute / 60.0) / 24) -
+             kBeijingOffset - kJ2000;
+  return EquationOfTimeT((x + DeltaTDays(x)) / kDaysPerCentury) * kSecondsPerDay;
 }
 
 int MYiDateEx::ToSolarTime(float longitude, TDateRec& date, int mode) {
@@ -164,7 +166,7 @@ int MYiDateEx::ToSolarTime(float longitude, TDateRec& date, int mode) {
   if (mode == 1) e = static_cast<int>(std::trunc(EquationOfTime(date)));
   // Four minutes of time per degree west of the Beijing meridian (120 E).
   double c = std::floor((120 - static_cast<double>(longitude)) * 4 * 60);
-  JDToDate(j + (e - c) / 86400, date);
+  JDToDate(j + (e - c) / kSecondsPerDay, date);
   return e;
 }
 
@@ -189,10 +191,10 @@ const MYiDateEx::TTermMoment& MYiDateEx::Term(int year, int n) {
   int64_t deg = static_cast<int64_t>(year - 1999) * 360 + n;
   auto it = termJDMemo_.find(deg);
   if (it != termJDMemo_.end()) return it->second;
-  double t = eph::SunLongitudeTime(eph::kPi2 * (static_cast<double>(deg) / 360));
-  double d = t * 36525;
+  double t = SunLongitudeTime(kPi2 * (static_cast<double>(deg) / 360));
+  double d = t * kDaysPerCentury;
   TTermMoment m;
-  m.jd = d + 2451545 + 8.0 / 24 - eph::DeltaTDays(d);
+  m.jd = d + kJ2000 + kBeijingOffset - DeltaTDays(d);
   JDToDate(m.jd, m.minute);
   m.minuteJD = DateToJD(m.minute);
   if (termJDMemo_.size() >= 200000) termJDMemo_.clear();

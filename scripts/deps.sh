@@ -1,10 +1,51 @@
 #!/bin/sh
 # Installs the Debian 12 packages the program and its tests need, skipping
 # those already present, so a machine that has them all needs no network.
+#
+# While another program installs packages, a package it is replacing reads
+# as not installed and apt-get cannot take the package locks, so the script
+# first waits (at most KAVRO_LOCK_WAIT seconds, 600 unless set) until no
+# process holds them. KAVRO_PACKAGE_LOCKS, when set, names the lock files
+# to wait for instead of apt's and dpkg's own (the test uses its own file).
 set -eu
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
 fonts-arphic-uming fontconfig xvfb xauth"
+locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
+wait_limit="${KAVRO_LOCK_WAIT:-600}"
+
+# Succeeds when some process holds a lock (fcntl or flock, as apt, dpkg and
+# flock(1) take them) on the file: /proc/locks names the locked files by
+# device and inode, which anyone may read, root or not.
+lock_held() {
+  ident=$(stat -L -c '%Hd %Ld %i' "$1" 2>/dev/null) || return 1
+  set -- $ident
+  key=$(printf '%02x:%02x:%s' "$1" "$2" "$3")
+  awk -v key="$key" '{ for (i = 1; i <= NF; i++) if ($i == key) found = 1 } END { exit !found }' \
+    /proc/locks 2>/dev/null
+}
+
+# Waits until none of the lock files is held, saying once what it waits
+# for; after wait_limit seconds it goes on and lets apt-get report.
+wait_for_locks() {
+  waited=0
+  for lock in $locks; do
+    while lock_held "$lock"; do
+      if [ "$waited" -eq 0 ]; then
+        echo "Waiting for another program to finish installing packages (lock $lock held), at most $wait_limit s..."
+      fi
+      if [ "$waited" -ge "$wait_limit" ]; then
+        echo "Lock $lock still held after $wait_limit s; going on."
+        return 0
+      fi
+      sleep 1
+      waited=$((waited + 1))
+    done
+  done
+  if [ "$waited" -gt 0 ]; then echo "Package locks free after $waited s."; fi
+}
+
+wait_for_locks
 missing=""
 for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -12,6 +53,11 @@ done
 if [ -n "$missing" ]; then
   echo "Installing:$missing"
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+  # Another install may have started since the check: wait again (apt-get
+  # update does not wait for its lists lock), and let apt-get wait for the
+  # dpkg lock itself should one start later still.
+  wait_for_locks
+  $SUDO apt-get -o DPkg::Lock::Timeout="$wait_limit" update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout="$wait_limit" install -y \
+    --no-install-recommends $missing
 fi

@@ -81,18 +81,72 @@ TEST_F(Lunar, RangesOfTheThreeMethods) {
 TEST_F(Lunar, HistoricalDaysDifferFromAstronomyWhereTheCorrectionsSaySo) {
   // Every correction character is applied: the corrected range yields days
   // one away from the low-precision day exactly where the text holds 1 or 2.
+  // The text belongs to the series' days with pi to double precision.
   int moved = 0;
   const double f2 = 1947168 - 14;
   for (size_t i = 0; i < 2000; ++i) {
     double jd = f2 + 29.5306 * i + 10;
     double k = std::floor((jd + 14 - 2451551) / 29.5306);
-    int low = static_cast<int>(std::floor(SSQ_class::NewMoonLow(k * 2 * eph::kPi) + 0.5));
+    int low = static_cast<int>(std::floor(SSQ_class::NewMoonLow(k * 2 * eph::kPiFull) + 0.5));
     char c = ssq.NewMoonFix[static_cast<size_t>(std::floor((jd - f2) / 29.5306))];
     int want = low + (c == '1' ? 1 : c == '2' ? -1 : 0);
     EXPECT_EQ(ssq.Calc(jd - kJ2000, "朔"), want) << jd;
     moved += (want != low);
   }
   EXPECT_GT(moved, 0);
+}
+
+// New moons of 619..1959 whose low-precision moment lies within a minute
+// of Beijing midnight, on the day the calendars of their time began the
+// month (Julian dates before 1582).
+TEST_F(Lunar, NewMoonsNearMidnightOf619To1959FallOnTheHistoricalDay) {
+  struct Case {
+    int y, m, d;
+  } cases[] = {{628, 12, 1},  {649, 1, 19},   {823, 11, 7},  {1007, 8, 16},
+               {1215, 6, 29}, {1650, 11, 23}, {1771, 8, 10}};
+  for (const Case& c : cases) {
+    const int day = DayNo(c.y, c.m, c.d);
+    EXPECT_EQ(ssq.Calc(day, "朔"), day) << c.y << "-" << c.m << "-" << c.d;
+    ssq.CalcYear(day);
+    bool starts = false;
+    for (int i = 0; i < 15; ++i) starts |= ssq.NewMoonDay[i] == day;
+    EXPECT_TRUE(starts) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+TEST_F(Lunar, EveryMonthOf619To1959HasTwentyNineOrThirtyDays) {
+  const int first = DayNo(619, 1, 1), last = DayNo(1959, 12, 31);
+  int months = 0;
+  for (int d = first; d <= last; d += 120) {
+    ssq.CalcYear(d);
+    for (int i = 0; i < 14; ++i) {
+      if (ssq.NewMoonDay[i] < first || ssq.NewMoonDay[i + 1] > last) continue;
+      ASSERT_TRUE(ssq.MonthLen[i] == 29 || ssq.MonthLen[i] == 30)
+          << "month from day " << ssq.NewMoonDay[i] << " has " << ssq.MonthLen[i] << " days";
+      ++months;
+    }
+  }
+  EXPECT_GT(months, 16000);
+}
+
+// The solar terms of the corrected range (1645..1959) lie far enough from
+// Beijing midnight that the series' day is the same with the calendar's pi
+// and with pi to double precision: every term, both ways.
+TEST_F(Lunar, CorrectedTermsAreTheSameWithEitherPi) {
+  const double f2 = 2322147.76 - 7;
+  int checked = 0;
+  for (double jd = f2; jd < 2436935; jd += 15.2184 / 4) {
+    double k = std::floor((jd + 7 - 2451259) / 365.2422 * 24);
+    size_t idx = static_cast<size_t>(std::floor((jd - f2) / 365.2422 * 24));
+    ASSERT_LT(idx, ssq.TermFix.size());
+    int fix = ssq.TermFix[idx] == '1' ? 1 : ssq.TermFix[idx] == '2' ? -1 : 0;
+    int truncated = static_cast<int>(std::floor(SSQ_class::SolarTermLow(k * eph::kPi / 12) + 0.5)) + fix;
+    int full = static_cast<int>(std::floor(SSQ_class::SolarTermLow(k * eph::kPiFull / 12) + 0.5)) + fix;
+    EXPECT_EQ(truncated, full) << jd;
+    EXPECT_EQ(ssq.Calc(jd - kJ2000, "气"), truncated) << jd;
+    ++checked;
+  }
+  EXPECT_GT(checked, 7500 * 4);
 }
 
 TEST_F(Lunar, YearWithoutLeapMonth) {

@@ -148,6 +148,20 @@ TEST(WnlMonth, LeapMonths) {
   }
 }
 
+TEST(WnlMonth, June1215EndsTheFifthMonthOnItsThirtiethDay) {
+  // The sixth lunar month of 1215 began on 06-29 (Julian); the fifth has no
+  // 31st day.
+  MWnlCalendar cal;
+  TWnlPage page;
+  ASSERT_TRUE(cal.MakePage(D(1215, 6, 29), page));
+  const TWnlDay* last = DayOf(page, 28);
+  const TWnlDay* first = DayOf(page, 29);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(last->Lunar, "五月三十");
+  EXPECT_EQ(first->Lunar, "六月初一");
+}
+
 TEST(WnlMonth, PillarsTurnAtLiChunAndAt23) {
   MWnlCalendar cal;
   struct Case {
