@@ -369,10 +369,11 @@ inline int RunCut(int k, const std::string& root, const std::string& logPath, co
 struct Cut {
   int step = 0;
   bool torn = false;
+  bool later = false;  // after the whole run and a later commit of the store
   bool finished() const { return step == 0; }
   std::string Describe() const {
     return (step == 0 ? std::string("power cut after the whole run") : "power cut before step " + std::to_string(step)) +
-           (torn ? ", last write torn" : "");
+           (later ? " and a later commit" : "") + (torn ? ", last write torn" : "");
   }
 };
 
@@ -380,9 +381,13 @@ struct Cut {
 // the whole run; for each, the durable state is laid out with and without a
 // torn last write, and check(cut) looks at it (typically through the
 // program's own opening). reset() lays the fixture out afresh in root
-// before each run. Gives the number of cut runs made.
+// before each run. later, when given, is a commit of the store after op in
+// the same process, with one more cut after it: what op left unsynced must
+// not be lost by what a later sync makes durable. Gives the number of cut
+// runs made.
 inline int CutLoop(int trials, const std::string& root, const std::function<void()>& reset,
-                   const std::function<int()>& op, const std::function<void(const Cut&)>& check) {
+                   const std::function<int()>& op, const std::function<void(const Cut&)>& check,
+                   const std::function<int()>& later = nullptr) {
   TempDir logs;
   const std::string logPath = logs.File("log");
   reset();
@@ -391,17 +396,22 @@ inline int CutLoop(int trials, const std::string& root, const std::function<void
   EXPECT_GT(steps, 0);
   std::vector<int> ks = faultsteps::Spread(steps, trials);
   ks.push_back(0);
+  if (later) ks.push_back(-1);
+  auto opThenLater = [&] {
+    const int rc = op();
+    return rc != 0 ? rc : later();
+  };
   int runs = 0;
   for (int k : ks) {
     reset();
-    const int status = RunCut(k, root, logPath, op);
+    const int status = k >= 0 ? RunCut(k, root, logPath, op) : RunCut(0, root, logPath, opThenLater);
     EXPECT_EQ(status, k > 0 ? faultsteps::kKilled : 0) << "step " << k << " of " << steps;
     ++runs;
     Durable d;
     EXPECT_TRUE(ReadLog(logPath, d));
     for (bool torn : {false, true}) {
       if (torn && !d.hasWrite) continue;
-      Cut cut{k, torn};
+      Cut cut{k < 0 ? 0 : k, torn, k < 0};
       SCOPED_TRACE(cut.Describe() + " (" + std::to_string(steps) + " steps)");
       Rebuild(root, d, torn);
       check(cut);
