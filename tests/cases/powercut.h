@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -401,6 +402,8 @@ inline int CutLoop(int trials, const std::string& root, const std::function<void
     const int rc = op();
     return rc != 0 ? rc : later();
   };
+  std::printf("[ power cuts ] %d steps; cut before %zu of them, after the whole run%s\n", steps, ks.size() - 1 - (later ? 1 : 0),
+              later ? " and after a later commit" : "");
   int runs = 0;
   for (int k : ks) {
     reset();

@@ -231,7 +231,8 @@ void CutEverywhere(const char* name, Disk& d, const std::function<int()>& op, co
         }
       },
       LaterCommit(d));
-  std::printf("[ power cuts ] %s: %d cut runs (old values %d, new values %d)\n", name, runs, olds, news);
+  std::printf("[ power cuts ] %s: %d cut runs; layouts with the old values %d, with the new %d\n", name, runs, olds,
+              news);
   EXPECT_GT(news, 0);
 }
 
