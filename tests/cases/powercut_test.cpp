@@ -1,6 +1,7 @@
 // Every operation on the case store under simulated power cuts: cut at
-// steps spread over its whole run and once after it, with only what was
-// synced left on the disk (powercut.h), the program's next start must find
+// steps spread over its whole run, once after it and once after a later
+// commit of the store, with only what was synced left on the disk
+// (powercut.h), the program's next start must find
 // no case lost or doubled, every case's remark file holding its stored
 // text, a sound SQLite file in rollback-journal mode, and the store
 // still keeping a commit through the next power cut.
@@ -22,7 +23,7 @@ namespace {
 
 const bool kInstalled = (faultsteps::Install(), true);
 
-// Cut points per operation (besides the one after the whole run).
+// Cut points per operation inside its run (besides the cuts after it).
 constexpr int kTrials = 16;
 
 // The program folder, which is the whole disk of the power cut, and a copy
