@@ -274,6 +274,10 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   // and nothing may write the schema behind SQLite's back.
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  // A commit ends by removing the rollback journal; at FULL that removal
+  // may still be lost in a power cut, which brings the journal back and
+  // rolls the commit back at the next start. EXTRA syncs the folder too.
+  if (!readOnly) sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
   db_ = db;
   depth_ = 1;
   return true;

@@ -89,9 +89,18 @@ inline int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   if (Tick()) return SQLITE_IOERR_TRUNCATE;
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
+// Whether a sync goes on to SQLite's own (set by the power-cut runs, whose
+// syncs are taken and logged below SQLite, never made).
+inline std::atomic<bool>& RealSyncs() {
+  static std::atomic<bool> r{false};
+  return r;
+}
 // A sync is counted but not made: the tests' scratch folders need no
 // protection from a power loss, and the loops run many times faster.
-inline int Sync(sqlite3_file*, int) { return Tick() ? SQLITE_IOERR_FSYNC : SQLITE_OK; }
+inline int Sync(sqlite3_file* f, int flags) {
+  if (Tick()) return SQLITE_IOERR_FSYNC;
+  return RealSyncs().load() ? Real(f)->pMethods->xSync(Real(f), flags) : SQLITE_OK;
+}
 inline int FileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
 inline int Lock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
 inline int Unlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
