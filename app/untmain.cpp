@@ -672,7 +672,7 @@ void TFrmMain::LayoutMatterButtons() {
   }
 }
 
-void TFrmMain::FitMatterPanel() {
+void TFrmMain::FitPanelsToFont() {
   // The buttons' grid as LayoutMatterButtons lays it: gaps of m pixels,
   // five columns, two rows; each button as wide as its label and a frame.
   const int m = QFontMetrics(font()).horizontalAdvance(U("国")) / 6;
@@ -686,6 +686,10 @@ void TFrmMain::FitMatterPanel() {
       QSize(PanMatter->minimumWidth(), PanMatter->minimumHeight() + MeoInfo->minimumHeight())));
   for (QWidget* c : {static_cast<QWidget*>(Tree), static_cast<QWidget*>(PanTreeCol)})
     c->setMinimumWidth(std::max(c->minimumWidth(), PanSel->minimumWidth()));
+  // The input panel scrolls up and down only: its width holds its fields,
+  // which a smaller font does not shrink in proportion to its bounds.
+  const int input = PanInput->minimumSizeHint().width() + ScrInput->verticalScrollBar()->sizeHint().width();
+  if (ScrInput->width() < input || ScrInput->minimumWidth() < input) ScrInput->setFixedWidth(input);
 }
 
 void TFrmMain::LayoutPicPanel() {

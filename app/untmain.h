@@ -102,10 +102,11 @@ class TFrmMain : public QMainWindow {
   void ShowDuan(int item);
   void BtoMatterClick(int tag);
   void LayoutMatterButtons();
-  // Gives the lower left panel and the tree column the least sizes that
-  // hold the matter buttons' labels whole and the reading box at its
-  // designed height, at the fonts the window has now.
-  void FitMatterPanel();
+  // Gives the panels the least sizes their controls need at the fonts the
+  // window has now: the lower left panel and the tree column hold the
+  // matter buttons' labels whole and the reading box at its designed
+  // height; the input panel is as wide as its fields need.
+  void FitPanelsToFont();
   void UpDyearClick();
   void SbtoNowClick();
   void cbodiZClick();

@@ -83,7 +83,8 @@ QSize TFrmMain::LayoutSize() const {
   chartW = std::max(chartW + 2 * frame, PanLeft->minimumSizeHint().width());
   const int treeW = std::max({KvInit.treewid, PanTreeCol->minimumWidth(), PanTreeCol->minimumSizeHint().width()});
   const QMargins pm = PanMain->layout() ? PanMain->layout()->contentsMargins() : QMargins();
-  const int width = pm.left() + pm.right() + treeW + chartW + ScrInput->width() + 2 * handle;
+  const int inputW = std::max(ScrInput->minimumWidth(), ScrInput->sizeHint().width());
+  const int width = pm.left() + pm.right() + treeW + chartW + inputW + 2 * handle;
   const int chartH = Page1->tabBar()->sizeHint().height() + PanPicPan->height() +
                      2 * ScrollBox1->frameWidth() + 2 * frame + handle +
                      std::max(KvInit.pinghei, RedtPingYu->minimumHeight());
@@ -130,7 +131,7 @@ void TFrmMain::LoadSettings() {
 
   const std::vector<std::string> spare{"ImgKavro"};
   ctx_.uiFont->AdjustForm(this, &spare);
-  FitMatterPanel();
+  FitPanelsToFont();
 
   // A skin is a style sheet in skins/<name>.skn; it is switched on when the
   // window is first shown.

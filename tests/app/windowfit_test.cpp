@@ -128,7 +128,13 @@ bool Inside(QWidget* c) {
     r.translate(w->pos());
     if (auto* area = qobject_cast<QAbstractScrollArea*>(p ? p->parentWidget() : nullptr);
         area && area->viewport() == p) {
-      // Reachable by scrolling: go on with the scroll area itself.
+      // Reachable by scrolling, along each way the area can scroll.
+      const QRect v = p->rect().adjusted(-1, -1, 1, 1);
+      if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && (r.left() < v.left() || r.right() > v.right()))
+        return false;
+      if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && (r.top() < v.top() || r.bottom() > v.bottom()))
+        return false;
+      // Then on with the scroll area itself.
       w = area;
       r = area->rect();
       continue;
