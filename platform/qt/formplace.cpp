@@ -97,6 +97,8 @@ QScrollArea* NewScroll(QWidget* parent) {
   scroll->setFrameShape(QFrame::NoFrame);
   // A holder, not a stop of Tab; it brings the focused control into view.
   scroll->setFocusPolicy(Qt::NoFocus);
+  // See-through, so the window's own background (a skin's too) stays.
+  scroll->viewport()->setAutoFillBackground(false);
   return scroll;
 }
 
@@ -207,7 +209,15 @@ bool FitOnScreen(QWidget* window) {
       if (frame.bottom() > a.bottom()) frame.moveBottom(a.bottom());
       if (frame.left() < a.left()) frame.moveLeft(a.left());
       if (frame.top() < a.top()) frame.moveTop(a.top());
-      if (frame.topLeft() != window->pos()) window->move(frame.topLeft());
+      // The frame's corner goes to the window system: before the window is
+      // framed, a move would place its client area there, and its title
+      // above the screen.
+      if (frame.topLeft() != window->pos()) {
+        if (QWindow* win = window->windowHandle())
+          win->setFramePosition(frame.topLeft());
+        else
+          window->move(frame.topLeft());
+      }
     }
   }
   return scrolls;
