@@ -23,6 +23,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   TKavroApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
   KeepModalsAboveStayOnTop();
+  KeepWindowsOnScreen();
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;
   app.SetPrompter(&prompter);

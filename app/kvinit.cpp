@@ -19,6 +19,7 @@ void TKvInit::Read(const IniFile& ini) {
   top = ini.ReadInteger("winpos", "top", d.top);
   width = ini.ReadInteger("winpos", "width", d.width);
   height = ini.ReadInteger("winpos", "height", d.height);
+  sized = ini.ValueExists("winpos", "width") && ini.ValueExists("winpos", "height");
   state = ini.ReadInteger("winpos", "state", d.state);
   treewid = ini.ReadInteger("winpos", "treewid", d.treewid);
   selhei = ini.ReadInteger("winpos", "selhei", d.selhei);

@@ -20,6 +20,11 @@ struct TKvInit {
   int top = 10;
   int width = 400;
   int height = 400;
+  // False when the file gives no client size (no width or no height in
+  // [winpos], as at a first start): the window then takes the size its
+  // layout needs, within the screen, centred; every other key keeps its
+  // default as ever.
+  bool sized = false;
   int state = 0;
   int treewid = 180;  // case tree, at least 30
   int selhei = 80;    // lower left panel (MeoInfo and the matter buttons), at least 50

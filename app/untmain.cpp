@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -102,6 +103,10 @@ constexpr size_t kStartCases = 1000;
 
 // Designed width of the input panel, pixels at 9 points.
 constexpr int kInputPanelWidth = 220;
+// The matter buttons' panel and the reading box above it at the designed
+// font (pixels); together the lower left panel's default height.
+constexpr int kMatterHeight = 48;
+constexpr int kReadingHeight = 80 - kMatterHeight;
 
 // The text the chart area shows before the first cast.
 const char* const kIntroText =
@@ -568,9 +573,11 @@ void TFrmMain::BuildForm() {
   sl->setContentsMargins(0, 0, 0, 0);
   sl->setSpacing(0);
   MeoInfo = Named(new QPlainTextEdit(PanSel), "MeoInfo");
-  MeoInfo->setMinimumSize(TKvInit::kMinTreeWidth, 1);
+  // What the lower left panel's default height leaves above the matter
+  // buttons (pixels at the designed font); the font scaler scales it.
+  MeoInfo->setMinimumSize(TKvInit::kMinTreeWidth, kReadingHeight);
   PanMatter = NewPanel(PanSel, "PanMatter");
-  PanMatter->setMinimumSize(TKvInit::kMinTreeWidth, 48);
+  PanMatter->setMinimumSize(TKvInit::kMinTreeWidth, kMatterHeight);
   PanMatter->installEventFilter(this);
   const char* matters[10] = {"考试", "求财", "疾病", "失物", "阴宅", "婚姻", "出行", "孕产", "天气", "行人"};
   for (int i = 0; i < 10; ++i) {
@@ -663,6 +670,26 @@ void TFrmMain::LayoutMatterButtons() {
     BtoMatter[i]->setGeometry(r.left() + m + col * (w + m), r.top() + m + line * (h + m),
                               w > 0 ? w : 0, h > 0 ? h : 0);
   }
+}
+
+void TFrmMain::FitPanelsToFont() {
+  // The buttons' grid as LayoutMatterButtons lays it: gaps of m pixels,
+  // five columns, two rows; each button as wide as its label and a frame.
+  const int m = QFontMetrics(font()).horizontalAdvance(U("国")) / 6;
+  int label = 0;
+  for (QPushButton* b : BtoMatter) label = std::max(label, b->fontMetrics().horizontalAdvance(b->text()));
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+  const int w = 6 * m + 5 * (label + frame);
+  const int h = 3 * m + 2 * (BtoMatter[0]->fontMetrics().height() + frame);
+  PanMatter->setMinimumSize(PanMatter->minimumSize().expandedTo(QSize(w, h)));
+  PanSel->setMinimumSize(PanSel->minimumSize().expandedTo(
+      QSize(PanMatter->minimumWidth(), PanMatter->minimumHeight() + MeoInfo->minimumHeight())));
+  for (QWidget* c : {static_cast<QWidget*>(Tree), static_cast<QWidget*>(PanTreeCol)})
+    c->setMinimumWidth(std::max(c->minimumWidth(), PanSel->minimumWidth()));
+  // The input panel scrolls up and down only: its width holds its fields,
+  // which a smaller font does not shrink in proportion to its bounds.
+  const int input = PanInput->minimumSizeHint().width() + ScrInput->verticalScrollBar()->sizeHint().width();
+  if (ScrInput->width() < input || ScrInput->minimumWidth() < input) ScrInput->setFixedWidth(input);
 }
 
 void TFrmMain::LayoutPicPanel() {

@@ -87,6 +87,10 @@ class TFrmMain : public QMainWindow {
   // Writes the window settings; false after reporting a failed write.
   bool SaveSettings();
   void LayoutPicPanel();
+  // The client size at which every pane shows whole: the tree and remark
+  // panes at their given sizes, the chart tabs as wide as the picture and
+  // their tab names, the input panel as high as its fields.
+  QSize LayoutSize() const;
   bool Shown() const { return shown_; }
 
   // ---- input panel and cast road ----
@@ -98,6 +102,11 @@ class TFrmMain : public QMainWindow {
   void ShowDuan(int item);
   void BtoMatterClick(int tag);
   void LayoutMatterButtons();
+  // Gives the panels the least sizes their controls need at the fonts the
+  // window has now: the lower left panel and the tree column hold the
+  // matter buttons' labels whole and the reading box at its designed
+  // height; the input panel is as wide as its fields need.
+  void FitPanelsToFont();
   void UpDyearClick();
   void SbtoNowClick();
   void cbodiZClick();

@@ -9,9 +9,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWindow>
@@ -57,7 +60,40 @@ QPoint FramePlace(QRect frame) {
   return frame.topLeft();
 }
 
+// The frame the window system will put round the client area (pixels),
+// before the window has one: a title bar and thin borders.
+QMargins FrameAllowance(const QWidget* w) {
+  if (const QWindow* win = w->windowHandle())
+    if (!win->frameMargins().isNull()) return win->frameMargins();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+  const int border = 4;
+  return {border, w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
+}
+
 }  // namespace
+
+QSize TFrmMain::LayoutSize() const {
+  const int handle = SplitMain->handleWidth();
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  // The chart tabs: every tab name, the text tab's tool strip with its 择日,
+  // the picture whole.
+  const QWidget* textBar = TabText->findChild<QWidget*>("PanFast_T");
+  int chartW = std::max(Page1->tabBar()->sizeHint().width(), textBar ? textBar->sizeHint().width() : 0);
+  chartW = std::max(chartW, PanPicPan->width() + 2 * ScrollBox1->frameWidth());
+  chartW = std::max(chartW + 2 * frame, PanLeft->minimumSizeHint().width());
+  const int treeW = std::max({KvInit.treewid, PanTreeCol->minimumWidth(), PanTreeCol->minimumSizeHint().width()});
+  const QMargins pm = PanMain->layout() ? PanMain->layout()->contentsMargins() : QMargins();
+  const int inputW = std::max(ScrInput->minimumWidth(), ScrInput->sizeHint().width());
+  const int width = pm.left() + pm.right() + treeW + chartW + inputW + 2 * handle;
+  const int chartH = Page1->tabBar()->sizeHint().height() + PanPicPan->height() +
+                     2 * ScrollBox1->frameWidth() + 2 * frame + handle +
+                     std::max(KvInit.pinghei, RedtPingYu->minimumHeight());
+  const int inputH = PanInput->sizeHint().height();
+  const int treeH = Tree->sizeHint().height() + handle + std::max(KvInit.selhei, PanSel->minimumHeight());
+  const int menuH = menuBar() ? menuBar()->sizeHint().height() : 0;
+  const int height = menuH + pm.top() + pm.bottom() + std::max({chartH, inputH, treeH});
+  return {width, height};
+}
 
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
   UpDyear->SetPosition(year);
@@ -95,6 +131,7 @@ void TFrmMain::LoadSettings() {
 
   const std::vector<std::string> spare{"ImgKavro"};
   ctx_.uiFont->AdjustForm(this, &spare);
+  FitPanelsToFont();
 
   // A skin is a style sheet in skins/<name>.skn; it is switched on when the
   // window is first shown.
@@ -115,8 +152,22 @@ void TFrmMain::LoadSettings() {
   // panel sizes; the state is applied once the window shows. The window is
   // already made but not yet framed, so the frame's corner goes to the
   // window system, which puts the frame there once it knows its size.
-  resize(KvInit.width, KvInit.height);
-  const QPoint corner = FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height));
+  QPoint corner;
+  if (KvInit.sized) {
+    resize(KvInit.width, KvInit.height);
+    corner = FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height));
+  } else {
+    // No size kept yet: as large as the layout wants, within the screen's
+    // work area, and centred on it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QMargins frame = FrameAllowance(this);
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize size = LayoutSize().boundedTo(room);
+    resize(size);
+    corner = QPoint(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2,
+                    area.top() + (area.height() - size.height() - frame.top() - frame.bottom()) / 2);
+  }
   if (QWindow* win = windowHandle())
     win->setFramePosition(corner);
   else

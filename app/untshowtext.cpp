@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -32,9 +33,7 @@ void TFrmShowText::FormShow() {
   if (scaled_) return;
   scaled_ = true;
   if (uiFont_) uiFont_->AdjustForm(this);
-  // Centred on the screen.
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
 }
 
 void TFrmShowText::showEvent(QShowEvent* e) {

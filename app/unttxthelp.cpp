@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/uifont.h"
 
 const char* const TFrmTxtHelp::kUsageText =
@@ -95,8 +96,7 @@ void TFrmTxtHelp::FormShow() {
   if (scaled_) return;
   scaled_ = true;
   if (uiFont_) uiFont_->AdjustForm(this);
-  if (const QScreen* s = QGuiApplication::primaryScreen())
-    move(s->availableGeometry().center() - rect().center());
+  CentreOnScreen(this);
 }
 
 void TFrmTxtHelp::showEvent(QShowEvent* e) {

@@ -5,6 +5,7 @@
 
 #include "platform/gbk.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/qtstring.h"
 
 namespace caseui {
@@ -23,10 +24,12 @@ void SetFormFont(QWidget* form, int size) {
 }
 
 void FixAndCentre(QWidget* form, bool fixed) {
-  if (fixed) form->setFixedSize(form->sizeHint());
-  else form->resize(form->sizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    form->move(screen->availableGeometry().center() - form->rect().center());
+  if (fixed) {
+    ::FixAndCentre(form);
+    return;
+  }
+  form->resize(form->sizeHint());
+  CentreOnScreen(form);
 }
 
 }  // namespace caseui

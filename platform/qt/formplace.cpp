@@ -3,9 +3,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,16 +42,209 @@ class ModalStacking : public QObject {
   }
 };
 
+// The names of the scrolling page: "qt_" marks them as the platform's own
+// parts, so the font scaler looks through them to the form's controls.
+const char* const kScrollName = "qt_fit_scroll";
+const char* const kPageName = "qt_fit_page";
+
+const QScreen* ScreenOf(const QWidget* w) {
+  if (const QWidget* p = w->parentWidget())
+    if (const QScreen* s = p->window()->screen()) return s;
+  if (const QScreen* s = w->screen()) return s;
+  return QGuiApplication::primaryScreen();
+}
+
+// The frame the window system adds around the client area (pixels): the
+// window's own once it is framed, else one title bar and a thin border.
+QMargins FrameOf(const QWidget* w) {
+  if (const QWindow* win = w->windowHandle()) {
+    const QMargins m = win->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
+  const int border = 4;
+  const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
+  return {border, title, border, border};
+}
+
+// The client size the window may have on its screen.
+QSize RoomFor(const QWidget* w) {
+  const QScreen* s = ScreenOf(w);
+  if (!s) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+  const QMargins f = FrameOf(w);
+  const QRect a = s->availableGeometry();
+  return {std::max(1, a.width() - f.left() - f.right()), std::max(1, a.height() - f.top() - f.bottom())};
+}
+
+// The Tab order of the window's controls, from the window round its chain.
+std::vector<QWidget*> TabChain(QWidget* window) {
+  std::vector<QWidget*> out;
+  for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+    if (out.size() > 10000) break;
+    out.push_back(w);
+  }
+  return out;
+}
+
+void RestoreTabChain(const std::vector<QWidget*>& chain) {
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QScrollArea* NewScroll(QWidget* parent) {
+  auto* scroll = new QScrollArea(parent);
+  scroll->setObjectName(QString::fromLatin1(kScrollName));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  // A holder, not a stop of Tab; it brings the focused control into view.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  // See-through, so the window's own background (a skin's too) stays.
+  scroll->viewport()->setAutoFillBackground(false);
+  return scroll;
+}
+
+// Moves the window's controls onto a page in a scroll area that fills it.
+void PutOnScrollingPage(QWidget* window) {
+  const std::vector<QWidget*> chain = TabChain(window);
+  if (auto* mw = qobject_cast<QMainWindow*>(window)) {
+    QWidget* central = mw->takeCentralWidget();
+    if (!central) return;
+    QScrollArea* scroll = NewScroll(mw);
+    scroll->setWidget(central);
+    mw->setCentralWidget(scroll);
+    RestoreTabChain(chain);
+    return;
+  }
+  // The page is made inside the window first, so its controls never leave
+  // the window on their way.
+  auto* page = new QWidget(window);
+  page->setObjectName(QString::fromLatin1(kPageName));
+  std::vector<QWidget*> loose;
+  for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (c != page && !c->isWindow()) loose.push_back(c);
+  if (QLayout* l = window->layout()) {
+    // Taken over with its controls; a fixed size rule now holds the page.
+    page->setLayout(l);
+  } else {
+    // Controls placed by hand keep their places on a page as large as they
+    // need.
+    QRect used;
+    for (QWidget* c : loose) used |= c->geometry();
+    page->setMinimumSize(used.right() + 1, used.bottom() + 1);
+  }
+  for (QWidget* c : loose)
+    if (c->parentWidget() == window) {
+      const QRect g = c->geometry();
+      const bool shown = !c->isHidden();
+      c->setParent(page);
+      c->setGeometry(g);
+      c->setVisible(shown);
+    }
+  QScrollArea* scroll = NewScroll(window);
+  scroll->setWidget(page);
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  RestoreTabChain(chain);
+}
+
+// Sees every window once it is shown: the notice comes after the window's
+// own show handler has scaled and placed it.
+class WindowFit : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::ShowToParent && obj->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(obj);
+      const Qt::WindowType type = w->windowType();
+      if (w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+          type != Qt::Desktop)
+        FitOnScreen(w);
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
+bool FitOnScreen(QWidget* window) {
+  if (!window) return false;
+  const QSize room = RoomFor(window);
+  bool scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kScrollName)) != nullptr;
+  const bool fixed = window->minimumSize() == window->maximumSize() && window->minimumWidth() > 0;
+  QLayout* l = window->layout();
+  QSize least = l ? l->totalMinimumSize() : window->minimumSize();
+  if (auto* mw = qobject_cast<QMainWindow*>(window)) least = mw->minimumSizeHint();
+  if (fixed) least = least.expandedTo(window->size());
+  if (!scrolls && (least.width() > room.width() || least.height() > room.height())) {
+    const QSize before = fixed ? window->size() : window->size().expandedTo(least);
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (window->layout()) window->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    PutOnScrollingPage(window);
+    scrolls = true;
+    // Room for the scroll bars the page will need.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize want = before + QSize(bar + 2, bar + 2);
+    want = want.boundedTo(room);
+    if (fixed)
+      window->setFixedSize(want);
+    else
+      window->resize(want);
+  } else if (window->width() > room.width() || window->height() > room.height()) {
+    const QSize cut = window->size().boundedTo(room);
+    if (fixed)
+      window->setFixedSize(cut);
+    else
+      window->resize(cut);
+  }
+  // Back onto the work area when it reaches over an edge.
+  if (const QScreen* s = ScreenOf(window)) {
+    const QRect a = s->availableGeometry();
+    const QMargins f = FrameOf(window);
+    QRect frame = QRect(window->pos(), window->size() + QSize(f.left() + f.right(), f.top() + f.bottom()));
+    if (window->isVisible() || window->testAttribute(Qt::WA_Moved)) {
+      if (frame.right() > a.right()) frame.moveRight(a.right());
+      if (frame.bottom() > a.bottom()) frame.moveBottom(a.bottom());
+      if (frame.left() < a.left()) frame.moveLeft(a.left());
+      if (frame.top() < a.top()) frame.moveTop(a.top());
+      // The frame's corner goes to the window system: before the window is
+      // framed, a move would place its client area there, and its title
+      // above the screen.
+      if (frame.topLeft() != window->pos()) {
+        if (QWindow* win = window->windowHandle())
+          win->setFramePosition(frame.topLeft());
+        else
+          window->move(frame.topLeft());
+      }
+    }
+  }
+  return scrolls;
+}
+
 void CentreOnScreen(QWidget* form) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    form->move(screen->availableGeometry().center() - form->rect().center());
+  FitOnScreen(form);
+  if (const QScreen* screen = ScreenOf(form)) {
+    const QMargins f = FrameOf(form);
+    const QSize outer = form->size() + QSize(f.left() + f.right(), f.top() + f.bottom());
+    const QRect a = screen->availableGeometry();
+    form->move(a.left() + (a.width() - outer.width()) / 2, a.top() + (a.height() - outer.height()) / 2);
+  }
 }
 
 void FixAndCentre(QWidget* form) {
   form->setFixedSize(form->sizeHint());
   CentreOnScreen(form);
+}
+
+void KeepWindowsOnScreen() {
+  QCoreApplication* app = QCoreApplication::instance();
+  const QString name = QStringLiteral("WindowFit");
+  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+  auto* filter = new WindowFit(app);
+  filter->setObjectName(name);
+  app->installEventFilter(filter);
 }
 
 void KeepModalsAboveStayOnTop() {

@@ -1,13 +1,28 @@
 #pragma once
-// Where the program's dialogs open: centred on the screen, most of them with
-// a fixed single border sized to what their controls need; and how they
-// stack: above the window that asks and above the windows that stay on top.
+// Where the program's windows open: centred on the screen, most dialogs with
+// a fixed single border sized to what their controls need, and never larger
+// than the screen's work area; and how they stack: above the window that
+// asks and above the windows that stay on top.
 class QWidget;
 
-// Centres the form on the primary screen's work area.
+// Fits the form to its screen's work area (FitOnScreen), then centres it.
 void CentreOnScreen(QWidget* form);
-// Fixes the form at its layout's preferred size, then centres it.
+// Fixes the form at its layout's preferred size, or at the work area where
+// that is larger, then centres it.
 void FixAndCentre(QWidget* form);
+
+// A window larger than its screen's work area (frame included) is brought
+// within it: its size is cut to the work area, and when its controls need
+// more room than that, they are put on a page that scrolls, so every control
+// stays reachable. A window that fits is left as it is, apart from being
+// moved back onto the work area. Calling it again changes nothing more.
+// True when the window's controls now scroll.
+bool FitOnScreen(QWidget* window);
+
+// From now on every window the program shows (dialogs, message boxes, the
+// main window) is fitted to its screen as it is shown (FitOnScreen). Needs
+// the application object; installing twice changes nothing.
+void KeepWindowsOnScreen();
 
 // From now on every modal dialog or message box shown while a window that
 // stays on top (the custom chart viewer) is visible stays on top as well, so

@@ -161,9 +161,12 @@ bool MUiFont::AdjustForm(QWidget* form, const std::vector<std::string>* names) {
   QFont f = SongFont(s + iFontSizeVar);
   QToolTip::setFont(f);
   if (bChangeMenuSize) {
+    // The screen's menu font: every menu bar and every menu, the drop-down
+    // menus of the bar and the popup menus alike, made or still to be made.
     QApplication::setFont(f, "QMenu");
     QApplication::setFont(f, "QMenuBar");
     for (QMenuBar* mb : form->findChildren<QMenuBar*>()) mb->setFont(f);
+    for (QMenu* m : form->findChildren<QMenu*>()) m->setFont(f);
   }
   return true;
 }

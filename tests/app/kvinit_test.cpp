@@ -174,3 +174,27 @@ TEST(InstanceLock, ASecondCopyOnTheSameFolderIsRefused) {
   EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::Locked);
   EXPECT_NE(InstanceInUseText("/x/dat").find("/x/dat"), std::string::npos);
 }
+
+TEST(KvInit, OnlyAFileWithTheClientSizeGivesTheWindowsSize) {
+  struct Case {
+    const char* text;
+    bool sized;
+  } cases[] = {
+      {"", false},
+      {"[winpos]\r\ntreewid=200\r\n", false},
+      {"[winpos]\r\nwidth=900\r\n", false},
+      {"[winpos]\r\nwidth=900\r\nheight=700\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDir dir;
+    if (*c.text) WriteFileBytes(dir.File("kvinit.ini"), c.text);
+    IniFile ini(dir.File("kvinit.ini"));
+    TKvInit k;
+    k.Read(ini);
+    EXPECT_EQ(k.sized, c.sized);
+    // The keys the file lacks keep their defaults either way.
+    EXPECT_EQ(k.leftwid, 100);
+    EXPECT_EQ(k.selhei, 80);
+  }
+}

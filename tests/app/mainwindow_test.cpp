@@ -131,8 +131,15 @@ TEST_F(MainWindow, HasTheNamedControlsAndTitle) {
 TEST_F(MainWindow, FirstStartTakesTheDefaults) {
   auto w = Start();
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
-  EXPECT_EQ(w->pos(), QPoint(10, 10));
-  EXPECT_EQ(w->size(), QSize(400, 400));
+  // No size kept yet: the size the layout wants, within the work area,
+  // centred on it.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_LE(w->width(), area.width());
+  EXPECT_LE(w->height(), area.height());
+  EXPECT_GT(w->width(), 400);
+  EXPECT_GT(w->height(), 400);
+  EXPECT_LE(std::abs(w->geometry().center().x() - area.center().x()), 1);
+  EXPECT_LE(std::abs(w->geometry().center().y() - area.center().y()), 1);
   EXPECT_EQ(w->CboPanShi->currentIndex(), 1);  // 日家奇门
   EXPECT_EQ(w->CboPanJu->currentIndex(), 0);   // 拆补
   EXPECT_EQ(w->CboZhuanFei->currentIndex(), 0);
@@ -165,7 +172,11 @@ TEST_F(MainWindow, StoredValuesOutOfRangeAreClamped) {
                  "[minggao]\r\nsheng=99\r\nshi=500\r\nfsize=-3\r\n[tree]\r\nsort=7\r\n");
   auto w = Start();
   EXPECT_EQ(w->CboPanShi->currentIndex(), 2);  // 月家奇门
-  EXPECT_EQ(w->Tree->width(), 30);
+  // Kept at 30; on screen the tree column is as narrow as the matter
+  // buttons' labels let it be.
+  EXPECT_EQ(w->KvInit.treewid, 30);
+  EXPECT_EQ(w->PanTreeCol->width(), w->PanTreeCol->minimumWidth());
+  EXPECT_LT(w->PanTreeCol->width(), 180);
   EXPECT_GE(w->RedtPingYu->height(), 20);
   EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // a row past the list: the first
   EXPECT_EQ(w->cbodiC->currentIndex(), 0);

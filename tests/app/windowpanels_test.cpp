@@ -93,18 +93,35 @@ class WindowPanels : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(WindowPanels, AFirstStartInASmallWindowKeepsTheDefaultPanels) {
-  // The 400 × 400 client of a first start cannot hold the default panels
-  // side by side; they are squeezed on screen, but the file keeps them.
+TEST_F(WindowPanels, AFirstStartShowsTheDefaultPanelsWholeAndKeepsThem) {
+  // No size kept yet: the window takes the size its layout needs within the
+  // screen, so the default panels show at their sizes; the file keeps them.
   auto w = Start();
-  EXPECT_EQ(w->size(), QSize(400, 400));
-  EXPECT_LT(w->PanTreeCol->width(), 180);
+  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  EXPECT_EQ(w->PanSel->height(), 80);
+  EXPECT_EQ(w->RedtPingYu->height(), 80);
+  ExpectChartTakesTheRest(*w);
   Close(w);
   const Kept k = Written();
   EXPECT_EQ(k.treewid, 180);
   EXPECT_EQ(k.leftwid, 100);
   EXPECT_EQ(k.selhei, 80);
   EXPECT_EQ(k.pinghei, 80);
+}
+
+TEST_F(WindowPanels, AFileWithoutTheWindowsSizeKeepsTheDefaultPanels) {
+  // A file that holds other keys but no client size starts as a first
+  // start does; the panel keys it lacks keep their defaults.
+  WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nleft=20\r\nstate=0\r\n[set]\r\npanshi=0\r\n");
+  auto w = Start();
+  EXPECT_EQ(w->KvInit.treewid, 180);
+  EXPECT_EQ(w->KvInit.leftwid, 100);
+  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  EXPECT_EQ(w->PanSel->height(), 80);
+  Close(w);
+  const Kept k = Written();
+  EXPECT_EQ(k.treewid, 180);
+  EXPECT_EQ(k.leftwid, 100);
 }
 
 TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {

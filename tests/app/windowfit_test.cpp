@@ -1,0 +1,288 @@
+// Every window and dialog of the program at every font step of the settings
+// dialog (-10 .. +10) on a 1366 × 768 screen: it lies within the screen's
+// work area, and none of its controls is cut: each one shows whole inside
+// the window (or on a page that scrolls) and is large enough for its text.
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "app/untmain.h"
+#include "app/untshowtext.h"
+#include "app/unttxthelp.h"
+#include "app/untyixing.h"
+#include "calendar/ui/untdili.h"
+#include "calendar/ui/untwnl.h"
+#include "cases/recordbase.h"
+#include "cases/ui/unteditclass.h"
+#include "cases/ui/untexportclass.h"
+#include "cases/ui/untflei.h"
+#include "cases/ui/untsamename.h"
+#include "cases/ui/untsearch.h"
+#include "common/appdir.h"
+#include "engine/ui/untcuspan.h"
+#include "engine/ui/untendfo.h"
+#include "engine/ui/untset.h"
+#include "engine/ui/untshowcus.h"
+#include "platform/prompter.h"
+#include "platform/qt/formplace.h"
+#include "platform/qt/uifont.h"
+#include "programfolder.h"
+#include "qtapp.h"
+#include "search/ui/untgoodday.h"
+#include "search/ui/untkvcond.h"
+#include "search/ui/untselectcond.h"
+#include "search/ui/untselectplace.h"
+#include "testutil.h"
+
+namespace {
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+
+// The application object on one offscreen screen of 1366 × 768 pixels.
+QApplication* SmallScreenApp() {
+  static const bool set = [] {
+    static TempDir dir;
+    WriteFileBytes(dir.File("screen.json"),
+                   "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": 1366, "
+                   "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + dir.File("screen.json").c_str());
+    return true;
+  }();
+  (void)set;
+  QApplication* app = App();
+  KeepWindowsOnScreen();
+  return app;
+}
+
+QString Plain(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The widest line of a text (pixels).
+int TextWidth(const QFontMetrics& fm, const QString& text) {
+  int w = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
+  return w;
+}
+
+// Why the control is cut, or "" when it shows whole.
+std::string CutReason(QWidget* c) {
+  const QFontMetrics fm = c->fontMetrics();
+  const QStyle* st = c->style();
+  std::string why;
+  auto need = [&](int w, int h) {
+    if (c->width() < w || c->height() < h)
+      why = std::to_string(c->width()) + "x" + std::to_string(c->height()) + " < " + std::to_string(w) + "x" +
+            std::to_string(h);
+  };
+  if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+    // Blanks that pad a label are not part of what it says.
+    const QString t = Plain(b->text()).trimmed();
+    if (t.isEmpty()) return {};
+    int extra = 2;
+    if (qobject_cast<QCheckBox*>(c))
+      extra = st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, c) +
+              st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, c);
+    else if (qobject_cast<QRadioButton*>(c))
+      extra = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, c) +
+              st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, c);
+    need(TextWidth(fm, t) + extra, fm.height());
+  } else if (auto* l = qobject_cast<QLabel*>(c)) {
+    if (l->text().isEmpty()) return {};
+    if (l->wordWrap())
+      need(1, l->heightForWidth(l->width()));
+    else
+      need(l->minimumSizeHint().width(), fm.height());
+  } else if (qobject_cast<QComboBox*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c)) {
+    need(fm.horizontalAdvance(QString::fromUtf8("国")), fm.height());
+  }
+  return why;
+}
+
+// Whether the control lies whole inside every widget it is drawn in, up to
+// its window; the page of a scroll area counts as reachable by scrolling.
+bool Inside(QWidget* c) {
+  QWidget* w = c;
+  QRect r = c->rect();
+  while (!w->isWindow()) {
+    QWidget* p = w->parentWidget();
+    r.translate(w->pos());
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(p ? p->parentWidget() : nullptr);
+        area && area->viewport() == p) {
+      // Reachable by scrolling, along each way the area can scroll.
+      const QRect v = p->rect().adjusted(-1, -1, 1, 1);
+      if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && (r.left() < v.left() || r.right() > v.right()))
+        return false;
+      if (area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && (r.top() < v.top() || r.bottom() > v.bottom()))
+        return false;
+      // Then on with the scroll area itself.
+      w = area;
+      r = area->rect();
+      continue;
+    }
+    if (!p->rect().adjusted(-1, -1, 1, 1).contains(r)) return false;
+    w = p;
+  }
+  return true;
+}
+
+struct Checked {
+  int controls = 0;
+  std::vector<std::string> faults;
+};
+
+void CheckWindow(QWidget* window, Checked& out) {
+  const QRect area = window->screen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  if (!area.contains(frame))
+    out.faults.push_back("window " + std::to_string(frame.width()) + "x" + std::to_string(frame.height()) +
+                         " at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) +
+                         " beyond the work area");
+  for (QWidget* c : window->findChildren<QWidget*>()) {
+    if (!c->isVisible() || c->window() != window) continue;
+    if (!(qobject_cast<QAbstractButton*>(c) || qobject_cast<QLabel*>(c) || qobject_cast<QComboBox*>(c) ||
+          qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractSpinBox*>(c)))
+      continue;
+    // Parts of Qt's own composite controls are their owner's business.
+    if (c->objectName().isEmpty() && c->parentWidget() && qobject_cast<QComboBox*>(c->parentWidget())) continue;
+    ++out.controls;
+    const std::string name = c->objectName().isEmpty() ? std::string(c->metaObject()->className())
+                                                        : c->objectName().toStdString();
+    if (const std::string why = CutReason(c); !why.empty()) out.faults.push_back(name + " too small: " + why);
+    if (!Inside(c)) out.faults.push_back(name + " reaches out of what holds it");
+  }
+}
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+class WindowFit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SmallScreenApp();
+    MakeProgramFolder(dir, true);
+    WriteFileBytes(dir.File("dat/set.ini"), "");
+  }
+  void TearDown() override {
+    TFrmShowCustom::CloseViewer();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Shows the window, checks it and closes it.
+  void Check(QWidget* w, const std::string& name, int step) {
+    SCOPED_TRACE(name + " at step " + std::to_string(step));
+    w->show();
+    Settle();
+    Checked c;
+    CheckWindow(w, c);
+    if (getenv("FIT_DUMP"))
+      printf("%s %d: %dx%d at %d,%d, %d controls, screen %dx%d\n", name.c_str(), step, w->width(), w->height(),
+             w->x(), w->y(), c.controls, w->screen()->availableGeometry().width(),
+             w->screen()->availableGeometry().height());
+    for (const std::string& f : c.faults) ADD_FAILURE() << f;
+    w->hide();
+  }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MRecordBase store;
+};
+
+// The font steps the settings dialog offers.
+constexpr int kSteps[] = {-10, -8, -6, -4, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+}  // namespace
+
+TEST_F(WindowFit, EveryDialogFitsAndShowsEveryControlWholeAtEveryFontStep) {
+  for (int step : kSteps) {
+    MUiFont font(step, true);
+    TFindDayCond cond{};
+    cond.start = {2024, 2, 10};
+    cond.end = {2024, 3, 1};
+    std::vector<std::string> list;
+    TPlaceSet places{};
+    const std::string d = dir.path() + "/dat/";
+    struct Form {
+      const char* name;
+      std::function<std::unique_ptr<QWidget>()> make;
+    };
+    const Form forms[] = {
+        {"TFrmShowText", [&] { return std::make_unique<TFrmShowText>(&font); }},
+        {"TFrmTxtHelp", [&] { return std::make_unique<TFrmTxtHelp>(&font); }},
+        {"TFrmYiXing", [&] { return std::make_unique<TFrmYiXing>(&font); }},
+        {"TFrmEditClass", [&] { return std::make_unique<TFrmEditClass>(font, prompter, store); }},
+        {"TFrmExportClass", [&] { return std::make_unique<TFrmExportClass>(font, prompter); }},
+        {"TFrmFenLei", [&] { return std::make_unique<TFrmFenLei>(font, prompter); }},
+        {"TFrmSameName", [&] { return std::make_unique<TFrmSameName>(font, prompter); }},
+        {"TFrmSearch", [&] { return std::make_unique<TFrmSearch>(font, prompter, store); }},
+        {"TFrmDiLi", [&] { return std::make_unique<TFrmDiLi>(font, prompter, d + "dili.ini"); }},
+        {"TFrmWnl", [&] { return std::make_unique<TFrmWnl>(font, prompter); }},
+        {"TFrmCustomPan", [&] { return std::make_unique<TFrmCustomPan>(prompter, nullptr, d + "custom.dat"); }},
+        {"TFrmEndfo",
+         [&] { return std::make_unique<TFrmEndfo>(font, prompter, nullptr, d + "EndInfo.txt", d + "set.ini"); }},
+        {"TFrmSet", [&] { return std::make_unique<TFrmSet>(font, prompter, nullptr, d + "set.ini"); }},
+        {"TFrmGoodDay", [&] { return std::make_unique<TFrmGoodDay>(font, prompter, cond, list); }},
+        {"TFrmKvCond", [&] { return std::make_unique<TFrmKvCond>(prompter); }},
+        {"TFrmSelectCond", [&] { return std::make_unique<TFrmSelectCond>(font, prompter, cond); }},
+        {"TFrmSelectPlace", [&] { return std::make_unique<TFrmSelectPlace>(font, places); }},
+    };
+    for (const Form& f : forms) {
+      std::unique_ptr<QWidget> w = f.make();
+      if (auto* wnl = dynamic_cast<TFrmWnl*>(w.get())) wnl->setAttribute(Qt::WA_DeleteOnClose, false);
+      Check(w.get(), f.name, step);
+    }
+    TPaiPanInfo info{};
+    info.year = 2024;
+    info.month = 2;
+    info.day = 10;
+    info.hour = 12;
+    if (QWidget* v = TFrmShowCustom::ShowViewer(font, info, &prompter, d + "custom.dat", d + "set.ini")) {
+      Check(v, "TFrmShowCustom", step);
+      TFrmShowCustom::CloseViewer();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
+  for (int step : kSteps) {
+    std::filesystem::remove(dir.File("dat/kvinit.ini"));
+    MUiFont font(step, true);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+    Check(w.get(), "TFrmMain", step);
+    // The drop-down menus take the menu bar's font.
+    // (Only where the step is applied: the application keeps the menu font
+    // of the last step that was.)
+    if (step != 0 && 9 + step >= 3)
+      for (QMenu* m : w->menuBar()->findChildren<QMenu*>())
+        EXPECT_EQ(m->font().pointSize(), w->menuBar()->font().pointSize()) << step;
+    // The reading box keeps its designed height, scaled.
+    double rw = 1, rh = 1;
+    if (step != 0) font.GetScale(w->font().pointSize() - step, rw, rh);
+    EXPECT_GE(w->MeoInfo->height(), static_cast<int>(32 * rh) - 1) << step;
+    w->show();
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+  }
+}
