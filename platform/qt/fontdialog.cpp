@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,7 +45,8 @@ QIcon Swatch(const QColor& colour, int height) {
   QPixmap p(height * 2, height);
   p.fill(colour);
   QPainter paint(&p);
-  paint.setPen(Qt::black);
+  // Grey: the edge of a black swatch shows on a dark skin as well.
+  paint.setPen(Qt::gray);
   paint.drawRect(0, 0, p.width() - 1, p.height() - 1);
   return QIcon(p);
 }
@@ -125,6 +127,8 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
     : QDialog(parent), initial_(initial), pickColour_(std::move(pickColour)) {
   setObjectName(QStringLiteral("TFontDialog"));
   setWindowTitle(QStringLiteral("字体"));
+  // A dialog of fixed size: a close button, nothing to minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
   auto label = [this](const char* name, const char* text) {
     auto* l = new QLabel(QString::fromUtf8(text), this);
@@ -164,9 +168,17 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   // Every face of the system; a name that is no face of its own (the
   // program's "宋体", which fontconfig maps to a face) heads the list as
   // it was given.
+  // A family that several foundries make is listed once, by its own name
+  // ("C059", not "C059 [urw]"): that is the name a rich edit keeps.
   QStringList faces;
-  for (const QString& f : QFontDatabase::families())
-    if (!QFontDatabase::isPrivateFamily(f)) faces << f;
+  QSet<QString> seen;
+  for (const QString& f : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(f)) continue;
+    const qsizetype foundry = f.indexOf(QStringLiteral(" ["));
+    const QString name = foundry > 0 && f.endsWith(u']') ? f.left(foundry) : f;
+    if (!seen.contains(name)) faces << name;
+    seen.insert(name);
+  }
   const QString given = Q(initial.family);
   bool listed = given.isEmpty();
   for (const QString& f : faces) listed = listed || f.compare(given, Qt::CaseInsensitive) == 0;
@@ -233,8 +245,8 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   grid->addWidget(LstStyle, 2, 1);
   grid->addWidget(LstSize, 2, 2);
   grid->addWidget(effects, 3, 0);
-  grid->addWidget(sample, 3, 1, 1, 2);
-  grid->addLayout(buttons, 1, 3, 3, 1);
+  grid->addWidget(sample, 3, 1, 1, 3);
+  grid->addLayout(buttons, 1, 3, 2, 1);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
   // Column widths from what they list: the longest face (the list scrolls

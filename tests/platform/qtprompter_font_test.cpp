@@ -91,7 +91,8 @@ FontChoice Song(int size) {
 // A face other than the program's own, with styles of its own.
 QString OtherFace() {
   for (const QString& f : QFontDatabase::families())
-    if (!f.contains("UMing") && QFontDatabase::isSmoothlyScalable(f) && !QFontDatabase::isPrivateFamily(f))
+    if (!f.contains("UMing") && !f.contains(" [") && QFontDatabase::isSmoothlyScalable(f) &&
+        !QFontDatabase::isPrivateFamily(f))
       return f;
   return {};
 }
@@ -153,6 +154,11 @@ TEST(FontDialog, GivesBackFaceStyleSizeEffectsAndColourChosen) {
     auto* style = Child<QListWidget>(d, "LstStyle");
     auto* size = Child<QLineEdit>(d, "EdtSize");
     ASSERT_TRUE(face && style && size);
+    // Faces by their own names, each once, whatever foundries make them.
+    QStringList listed;
+    for (int i = 0; i < face->count(); ++i) listed << face->item(i)->text();
+    EXPECT_TRUE(listed.filter(" [").isEmpty()) << listed.filter(" [").join(", ").toStdString();
+    EXPECT_EQ(listed.removeDuplicates(), 0);
     face->setCurrentRow(RowOf(face, other));
     EXPECT_EQ(Child<QLineEdit>(d, "EdtFace")->text(), other);
     style->setCurrentRow(RowOf(style, U("倾斜")));
