@@ -249,23 +249,6 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   grid->addLayout(buttons, 1, 3, 2, 1);
   grid->setSizeConstraint(QLayout::SetFixedSize);
 
-  // Column widths from what they list: the longest face (the list scrolls
-  // past a share of the screen), the longest style, a four-digit size.
-  const int frame = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-                    4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
-  const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
-                           ->availableGeometry();
-  QStringList styles;
-  for (const QString& s : StyleNames()) styles << s;
-  LstFace->setFixedWidth(std::clamp(Widest(LstFace, faces) + frame,
-                                    fontMetrics().horizontalAdvance(QStringLiteral("国")) * 10,
-                                    std::max(100, screen.width() / 3)));
-  LstStyle->setFixedWidth(std::max(Widest(LstStyle, styles), Widest(LblStyle, {LblStyle->text()})) +
-                          frame);
-  LstSize->setFixedWidth(std::max(Widest(LstSize, {QStringLiteral("8888")}),
-                                  Widest(LblSize, {LblSize->text()})) +
-                         frame);
-
   // Where the user starts: everything as given.
   const int face = RowOf(LstFace, given);
   LstFace->setCurrentRow(face);
@@ -310,16 +293,40 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   EdtFace->installEventFilter(this);
   EdtSize->installEventFilter(this);
 
-  FitScreen();
+  Measure();
   Refresh();
   EdtFace->setFocus();
   EdtFace->selectAll();
 }
 
-void TFontDialog::FitScreen() {
+void TFontDialog::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  // A font given after the dialog was made (a larger interface font) needs
+  // the measures taken again.
+  if (e->type() == QEvent::FontChange && layout()) Measure();
+}
+
+void TFontDialog::Measure() {
   const QRect screen = (parentWidget() && parentWidget()->screen() ? parentWidget()->screen()
                                                                     : QGuiApplication::primaryScreen())
                            ->availableGeometry();
+  const int em = fontMetrics().horizontalAdvance(QStringLiteral("国"));
+  // Column widths from what they list: the longest face (the list scrolls
+  // past a third of the screen), the longest style, a four-digit size, and
+  // never narrower than the caption above.
+  const int frame = style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                    4 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 12;
+  QStringList faces, styles;
+  for (int i = 0; i < LstFace->count(); ++i) faces << LstFace->item(i)->text();
+  for (const QString& s : StyleNames()) styles << s;
+  LstFace->setFixedWidth(std::clamp(std::max(Widest(LstFace, faces) + frame, Widest(LblFace, {LblFace->text()})),
+                                    em * 10, std::max(em * 10, screen.width() / 3)));
+  LstStyle->setFixedWidth(std::max(Widest(LstStyle, styles) + frame, Widest(LblStyle, {LblStyle->text()})));
+  LstSize->setFixedWidth(std::max(Widest(LstSize, {QStringLiteral("8888")}) + frame,
+                                  Widest(LblSize, {LblSize->text()})));
+  PnlSample->setMinimumWidth(0);
+  PnlSample->setMaximumWidth(QWIDGETSIZE_MAX);
+
   // The window manager's title bar is outside the dialog's own height.
   const int titleRoom = fontMetrics().height() * 2 + 8;
   for (int rows = kListRows; rows >= kLeastListRows; --rows) {
@@ -331,7 +338,6 @@ void TFontDialog::FitScreen() {
   }
   // Too wide: the face list gives up width first (its names scroll), then
   // the sample (it cuts what it cannot show).
-  const int em = fontMetrics().horizontalAdvance(QStringLiteral("国"));
   auto over = [&] {
     layout()->activate();
     return sizeHint().width() + 16 - screen.width();
@@ -339,6 +345,14 @@ void TFontDialog::FitScreen() {
   if (over() > 0) LstFace->setFixedWidth(std::max(em * 6, LstFace->minimumWidth() - over()));
   if (over() > 0) PnlSample->setFixedWidth(std::max(em * 4, PnlSample->sizeHint().width() - over()));
   layout()->activate();
+  // Grown while shown: moved back inside the free area.
+  if (isVisible()) {
+    const QSize whole = frameGeometry().size() - geometry().size() + sizeHint();
+    QPoint at = pos();
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - whole.width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - whole.height())));
+    move(at);
+  }
 }
 
 bool TFontDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -81,6 +81,7 @@ class TFontDialog : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void FaceTyped(const QString& text);
@@ -88,7 +89,9 @@ class TFontDialog : public QDialog {
   void ColourActivated(int index);
   void SetCustomColour(uint32_t colour);
   void Refresh();
-  void FitScreen();
+  // Sizes the columns to what they show and the whole to the screen's free
+  // area: the lists give up rows, then the face list and the sample width.
+  void Measure();
 
   FontChoice initial_;
   ColourPicker pickColour_;

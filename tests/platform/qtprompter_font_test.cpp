@@ -304,13 +304,24 @@ TEST(FontDialog, FitsTheScreenWithEveryTextWhole) {
   App();
   const QFont before = QApplication::font();
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  // The program's 9 points with the smallest and the largest step, and between.
-  for (int points : {5, 9, 14, 19}) {
-    SCOPED_TRACE(points);
+  // The program's 9 points with the smallest and the largest step, and
+  // between; last, a larger font given to the dialog once it is up.
+  struct Row {
+    int points;       // the program's
+    int givenLater;   // the dialog's own, 0 for none
+  };
+  for (const Row row : {Row{5, 0}, Row{9, 0}, Row{14, 0}, Row{19, 0}, Row{9, 19}}) {
+    SCOPED_TRACE(row.points * 100 + row.givenLater);
     QFont f = before;
-    f.setPointSize(points);
+    f.setPointSize(row.points);
     QApplication::setFont(f);
     WithDialog(Song(12), [&](QDialog& d) {
+      if (row.givenLater) {
+        QFont later = f;
+        later.setPointSize(row.givenLater);
+        d.setFont(later);
+        QApplication::processEvents();
+      }
       const QSize size = d.frameGeometry().size();
       EXPECT_LE(size.width(), screen.width());
       EXPECT_LE(size.height(), screen.height());
@@ -331,6 +342,12 @@ TEST(FontDialog, FitsTheScreenWithEveryTextWhole) {
         auto* l = Child<QListWidget>(d, list);
         ASSERT_TRUE(l);
         EXPECT_GE(l->height(), 3 * l->sizeHintForRow(0)) << list;
+      }
+      // The styles and the sizes show whole; only the face list may scroll
+      // sideways.
+      for (const char* list : {"LstStyle", "LstSize"}) {
+        auto* l = Child<QListWidget>(d, list);
+        EXPECT_GE(l->viewport()->width(), l->sizeHintForColumn(0)) << list;
       }
       Child<QPushButton>(d, "BtnCancel")->click();
     });
