@@ -165,11 +165,10 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   LblStyle->setBuddy(LstStyle);
   LblSize->setBuddy(EdtSize);
 
-  // Every face of the system; a name that is no face of its own (the
-  // program's "宋体", which fontconfig maps to a face) heads the list as
-  // it was given.
-  // A family that several foundries make is listed once, by its own name
-  // ("C059", not "C059 [urw]"): that is the name a rich edit keeps.
+  // Every face of the system, a family that several foundries make once by
+  // its own name ("C059", not "C059 [urw]"): that is the name a rich edit
+  // keeps. A name that is no face of its own (the program's "宋体", which
+  // fontconfig maps to a face) heads the list as it was given.
   QStringList faces;
   QSet<QString> seen;
   for (const QString& f : QFontDatabase::families()) {
