@@ -33,7 +33,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::Next() {
 
 MsgResult ScriptedPrompter::Message(const std::string& text, const std::string& caption,
                                     MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) {
-  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton, Asker()});
+  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton, Asker(), std::nullopt});
   if (buttons == MsgButtons::Ok) {
     // A plain notice takes no planned answer, so plans stay with questions.
     return MsgResult::Ok;
@@ -47,7 +47,7 @@ MsgResult ScriptedPrompter::Message(const std::string& text, const std::string& 
 std::optional<std::string> ScriptedPrompter::TextDialog(const std::string& kind,
                                                         const std::string& caption,
                                                         const std::string& text) {
-  asked_.push_back(Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
+  asked_.push_back(Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt});
   auto a = Next();
   if (!a || !a->accept || !a->text) return std::nullopt;
   return a->text;
@@ -78,22 +78,22 @@ std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& cap
   return TextDialog("folder", caption, "");
 }
 
-std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice&) {
-  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
+std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice& initial) {
+  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), initial});
   auto a = Next();
   if (!a || !a->accept || !a->font) return std::nullopt;
   return a->font;
 }
 
 std::optional<uint32_t> ScriptedPrompter::ChooseColour(uint32_t) {
-  asked_.push_back(Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
+  asked_.push_back(Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt});
   auto a = Next();
   if (!a || !a->accept || !a->colour) return std::nullopt;
   return a->colour;
 }
 
 bool ScriptedPrompter::ChoosePrinter() {
-  asked_.push_back(Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker()});
+  asked_.push_back(Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt});
   auto a = Next();
   return a && a->accept;
 }

@@ -124,6 +124,7 @@ class ScriptedPrompter : public Prompter {
     MsgButtons buttons = MsgButtons::Ok;
     MsgResult defaultButton = MsgResult::Ok;
     const void* owner = nullptr;  // the asking window, when one was named
+    std::optional<FontChoice> font;  // the font a font dialog started from
   };
   struct Answer {
     std::optional<MsgResult> result;

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -27,6 +26,7 @@
 #include <QTreeView>
 #include <cstring>
 
+#include "platform/qt/fontdialog.h"
 #include "platform/qt/qtstring.h"
 
 namespace {
@@ -297,35 +297,17 @@ std::optional<std::string> QtPrompter::BrowseFolder(const std::string& caption,
   return RunFileDialog(dlg);
 }
 
-QFont QtPrompter::FontDialogStart(const FontChoice& initial) {
-  QFont f(Q(initial.family), initial.size);
-  // The dialog lists real faces only: a name that fontconfig maps to a face
-  // (the program's "宋体") starts it on that face, not on the first one.
-  f.setFamily(QFontInfo(f).family());
-  f.setBold(initial.bold);
-  f.setItalic(initial.italic);
-  f.setUnderline(initial.underline);
-  f.setStrikeOut(initial.strikeOut);
-  return f;
-}
-
 std::optional<FontChoice> QtPrompter::ChooseFont(const FontChoice& initial) {
-  const QFont f = FontDialogStart(initial);
-  QFontDialog dlg(f, AskingWindow());
-  dlg.setOption(QFontDialog::DontUseNativeDialog);
+  TFontDialog* shown = nullptr;
+  // The colour dialog of the custom colour is owned by the font dialog.
+  TFontDialog dlg(initial, AskingWindow(), [this, &shown](uint32_t start) {
+    AskedBy asking(*this, static_cast<const QWidget*>(shown));
+    return ChooseColour(start);
+  });
+  shown = &dlg;
   PrepareStandardDialog(dlg);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-  const QFont r = dlg.selectedFont();
-  FontChoice c;
-  // The face the name stood for, kept: the name goes back as it came.
-  c.family = r.family() == f.family() ? initial.family : S(r.family());
-  c.size = r.pointSize() > 0 ? r.pointSize() : initial.size;
-  c.bold = r.bold();
-  c.italic = r.italic();
-  c.underline = r.underline();
-  c.strikeOut = r.strikeOut();
-  c.colour = initial.colour;
-  return c;
+  return dlg.Chosen();
 }
 
 std::optional<uint32_t> QtPrompter::ChooseColour(uint32_t initial) {

@@ -2,8 +2,9 @@
 // The Prompter on Qt's standard dialogs, owned by the asking window: the
 // asker named through Prompter::AskedBy (a QWidget), else the modal dialog in
 // front, else the window given as owner (the main window). Boxes make room
-// for their whole title and wrap a long text; the file, font and colour
-// dialogs are Qt's own, in Chinese whatever the system's language.
+// for their whole title and wrap a long text; the file and colour dialogs
+// are Qt's own and the font dialog the program's (TFontDialog), all in
+// Chinese whatever the system's language.
 #include <QFont>
 #include <QPointer>
 #include <QWidget>
@@ -36,10 +37,6 @@ class QtPrompter : public Prompter {
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
   std::optional<uint32_t> ChooseColour(uint32_t initial) override;
   bool ChoosePrinter() override;
-
-  // The font the font dialog starts on: the face the initial name resolves
-  // to, with the initial size and style.
-  static QFont FontDialogStart(const FontChoice& initial);
 
   // Makes Qt's own texts of the standard dialogs Chinese and Chinese the
   // default locale of the program, whatever the system's: once, before the
