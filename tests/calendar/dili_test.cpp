@@ -17,6 +17,7 @@
 #include "platform/qt/uifont.h"
 #include "testutil.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 namespace {
 
@@ -282,7 +283,9 @@ TEST_F(DiLiEditor, AddAsksBeforeOverwritingAndRefusesBadNames) {
   f->LedtShiName->setText("");
   f->BtoAddClick();
   EXPECT_TRUE(prompter.asked().empty());
-  EXPECT_EQ(f->LedtShiName->maxLength(), 10);
+  // A name is typed in at most 10 characters.
+  TypeKeys(f->LedtShiName, QString::fromUtf8("一二三四五六七八九十百"));
+  EXPECT_EQ(f->LedtShiName->text(), QString::fromUtf8("一二三四五六七八九十"));
 }
 
 TEST_F(DiLiEditor, DeletingTheLastPlaceLeavesAnEmptyProvince) {
