@@ -163,6 +163,16 @@ TEST_F(WindowControls, APastedNameIsOneLineAndALongClassIsPickedWhole) {
   EXPECT_EQ(r.remarkFile, "李四王五_202403051030");
 }
 
+// 分类保存 shows the longest class name whole, in its field and its list.
+TEST_F(WindowControls, TheClassChoiceShowsTheLongestClassWhole) {
+  TFrmFenLei d(uiFont, prompter);
+  d.SetClasses({"出行", "一二三四五六七八九十"});
+  d.show();
+  d.CboFenLei->setCurrentIndex(1);
+  QLineEdit* edit = d.CboFenLei->lineEdit();
+  EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4);
+}
+
 // A name the program itself puts into 姓名 (here one with a terminal's colour
 // code, as an imported store may hold) reaches neither the record nor the
 // remark file's name with its control character.
