@@ -33,11 +33,6 @@ class ControlBehaviour : public QObject {
 
 }  // namespace
 
-void GiveControlBehaviour(QWidget* w) {
-  GiveOne(w);
-  for (QWidget* child : w->findChildren<QWidget*>()) GiveOne(child);
-}
-
 void InstallControlBehaviour() {
   QCoreApplication* app = QCoreApplication::instance();
   const QString name = QStringLiteral("ControlBehaviour");

@@ -17,11 +17,6 @@
 //
 // A line edit that checks its text with a validator of its own (a number
 // field) keeps it: such a validator refuses control characters itself.
-class QWidget;
-
-// Gives w and every control inside it its behaviour. Doing so twice changes
-// nothing.
-void GiveControlBehaviour(QWidget* w);
 
 // From now on every control of every window gets its behaviour as it is
 // first polished (before it is first shown), and every control made before
