@@ -76,7 +76,8 @@ TEST(PlaceName, RefusesWhatWouldBreakTheFile) {
   EXPECT_EQ(PlaceNameProblem("福州市"), "");
   EXPECT_EQ(PlaceNameProblem("一二三四五六七八九十"), "");
   EXPECT_NE(PlaceNameProblem("一二三四五六七八九十一"), "");
-  for (const char* bad : {"a=b", "[城", "城;", "", "   ", "\xF0\x9F\x98\x80"})
+  EXPECT_EQ(PlaceNameProblem("\t城 "), "");
+  for (const char* bad : {"a=b", "[城", "城;", "", "   ", "\xF0\x9F\x98\x80", "福\n州", "福\x1b州"})
     EXPECT_NE(PlaceNameProblem(bad), "") << bad;
 }
 
