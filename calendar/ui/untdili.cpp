@@ -12,8 +12,8 @@
 #include "common/names.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
-#include "platform/qt/inputlimit.h"
 #include "platform/qt/formplace.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
