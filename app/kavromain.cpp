@@ -7,6 +7,7 @@
 #include "app/untmain.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
+#include "platform/qt/controls.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/formplace.h"
 #include "platform/qt/qtprompter.h"
@@ -24,6 +25,7 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
   KeepModalsAboveStayOnTop();
   KeepWindowsOnScreen();
+  InstallControlBehaviour();
   QtPrompter qtPrompter;
   Prompter& prompter = qtPrompter;
   app.SetPrompter(&prompter);

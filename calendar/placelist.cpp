@@ -76,6 +76,9 @@ std::string PlaceNameProblem(std::string_view name) {
   if (Utf8Length(t) > kPlaceNameMaxChars) return "地名最多10个字";
   if (t.find_first_of("=[;") != std::string_view::npos)
     return "地名中不能含有“=”、“[”或“;”";
+  // A key of the place list is one line of its file.
+  for (char c : t)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "地名中不能含有换行等控制字符";
   return "";
 }
 

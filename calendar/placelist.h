@@ -52,7 +52,8 @@ std::string FormatPlaceValue(const TPlaceCoord& c);
 // Why a place name cannot be stored, or "" when it can: it must be non-empty
 // after trimming blanks, hold at most 10 characters, have a GBK form, and
 // hold none of "=", "[" or ";" (they would split the line into another key,
-// or start a section or a comment).
+// or start a section or a comment) and no control character (a line break
+// would end the line).
 std::string PlaceNameProblem(std::string_view name);
 
 // The place list of one file, read through IniFile; every change is written

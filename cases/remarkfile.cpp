@@ -182,13 +182,14 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
                 rec.minute);
   // The name goes into a file name: a slash or NUL in it (possible only in
   // an imported store) would leave the folder, a line break would split the
-  // name in the notes of the operations that make it, and a name too long for one
-  // file name is cut at a character boundary, leaving room for the moment,
-  // a "_k" counter and ".rtf".
+  // name in the notes of the operations that make it, any other control
+  // character would make a name no file list shows as it is, and a name too
+  // long for one file name is cut at a character boundary, leaving room for
+  // the moment, a "_k" counter and ".rtf".
   const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
   std::string name;
   for (char c : rec.name.View())
-    if (c != '/' && c != '\\' && c != '\0' && c != '\n' && c != '\r') name += c;
+    if (c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
   if (name.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

@@ -5,8 +5,10 @@
 namespace {
 
 // The characters a Windows file name cannot hold, the apostrophe (which once
-// ended SQL literals) and the store's separator.
+// ended SQL literals), the store's separator, and the control characters: a
+// name is one line of text wherever it is shown, stored or made a file name.
 bool IsRemoved(char c) {
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   switch (c) {
     case '"': case '*': case '<': case '>': case '?':
     case '\\': case '/': case '|': case ':': case '\'':

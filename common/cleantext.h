@@ -11,8 +11,9 @@ inline constexpr std::string_view DataSeparator = " ";
 
 // Cleans text (UTF-8) in place:
 // - an empty text becomes "甲" (a change) and nothing else is done;
-// - every " * < > ? \ / | : ' and every DataSeparator is removed (a text
-//   emptied by the removal stays empty);
+// - every " * < > ? \ / | : ', every DataSeparator and every control
+//   character (below U+0020, and U+007F) is removed (a text emptied by the
+//   removal stays empty);
 // - with limit > 0, characters are dropped from the end until at most limit
 //   characters remain (an ASCII and a Chinese character count one each).
 // Returns true when the text was changed.

@@ -13,6 +13,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/formplace.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -65,18 +66,18 @@ void TFrmDiLi::BuildForm() {
   CboShi->setMinimumWidth(130);
   CboShi->setMaxVisibleItems(20);
 
-  auto edit = [this](const char* name, int maxLen, int width) {
+  auto edit = [this](const char* name, int maxLen, const char* field, int width) {
     QLineEdit* e = Named(new QLineEdit(this), name);
-    e->setMaxLength(maxLen);
+    LimitInput(e, maxLen, TInputLimit::Unit::Chars, field, prompter_);
     e->setFixedWidth(width);
     return e;
   };
-  LedtJingDu = edit("LedtJingDu", 3, 44);
-  LedtJingFen = edit("LedtJingFen", 2, 36);
-  LedtWeiDu = edit("LedtWeiDu", 2, 44);
-  LedtWeiFen = edit("LedtWeiFen", 2, 36);
+  LedtJingDu = edit("LedtJingDu", 3, "经度", 44);
+  LedtJingFen = edit("LedtJingFen", 2, "经度的分数", 36);
+  LedtWeiDu = edit("LedtWeiDu", 2, "纬度", 44);
+  LedtWeiFen = edit("LedtWeiFen", 2, "纬度的分数", 36);
   LedtJingDu->setText("120");
-  LedtShiName = edit("LedtShiName", 10, 150);
+  LedtShiName = edit("LedtShiName", 10, "市县名", 150);
   LedtShiName->setText(QString::fromUtf8("市县名"));
 
   BtoEdit = Named(new QPushButton(QString::fromUtf8("修改"), this), "BtoEdit");

@@ -15,6 +15,7 @@
 
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
@@ -112,7 +113,7 @@ void TFrmWnl::BuildForm() {
   }
 
   EdtYear = Named(new QLineEdit(U("1900"), this), "EdtYear");
-  EdtYear->setMaxLength(5);
+  LimitInput(EdtYear, 5, TInputLimit::Unit::Chars, "年份", prompter_);
   EdtYear->setFixedWidth(52);
   UpYear = Named(new TUpDown(this), "UpYear");
   UpYear->SetRange(MYiDateEx::kMinYear, MYiDateEx::kMaxYear);

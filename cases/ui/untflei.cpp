@@ -32,7 +32,9 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   QPalette blue = CboFenLei->palette();
   blue.setColor(QPalette::Text, QColor(0, 0, 255));
   CboFenLei->setPalette(blue);
-  CboFenLei->setMinimumContentsLength(10);
+  // Room for the longest class name, kCleanClassLimit Chinese characters; the
+  // length counts widths of "x", each half a Chinese character.
+  CboFenLei->setMinimumContentsLength(2 * kCleanClassLimit + 1);
   Btnok = Named(new QPushButton(U("确定"), this), "Btnok");
   Btnno = Named(new QPushButton(U("取消"), this), "Btnno");
   Btnok->setDefault(true);

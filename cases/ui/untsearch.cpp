@@ -38,9 +38,9 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
   CboProv = Named(new QComboBox(this), "CboProv");
   CboProv->setMaxVisibleItems(25);
   LedtY1 = Named(new QLineEdit(this), "LedtY1");
-  LedtY1->setMaxLength(4);
+  LimitInput(LedtY1, 4, TInputLimit::Unit::Chars, "年份", prompter_);
   LedtY2 = Named(new QLineEdit(this), "LedtY2");
-  LedtY2->setMaxLength(4);
+  LimitInput(LedtY2, 4, TInputLimit::Unit::Chars, "年份", prompter_);
   // The fields are made in their order on the screen, which is the order
   // Tab takes.
   EdtName = Named(new QLineEdit(this), "EdtName");

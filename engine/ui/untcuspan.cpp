@@ -21,6 +21,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 
 namespace {
@@ -155,7 +156,7 @@ void TFrmCustomPan::BuildForm() {
   auto newEdit = [this](const char* name, const char* label, QGridLayout* at, int row) {
     auto* l = new QLabel(U(label), this);
     auto* e = Named(new QLineEdit(this), name);
-    e->setMaxLength(2);  // two double-byte characters, four bytes
+    LimitInput(e, 4, TInputLimit::Unit::GbkBytes, label, prompter_);  // one or two Chinese characters
     e->setFixedWidth(QFontMetrics(font()).horizontalAdvance(U("国")) * 3 + 10);
     l->setBuddy(e);
     at->addWidget(l, row, 0);

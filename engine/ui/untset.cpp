@@ -17,6 +17,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
@@ -115,7 +116,7 @@ void TFrmSet::BuildForm() {
 
   LblLeftText = Named(new QLabel(U("文本左距"), this), "LblLeftText");
   LedtLeftText = Named(new QLineEdit(this), "LedtLeftText");
-  LedtLeftText->setMaxLength(3);
+  LimitInput(LedtLeftText, 3, TInputLimit::Unit::Chars, "文本左距", prompter_);
   LblLeftText->setBuddy(LedtLeftText);
 
   ChkJiuGong = Named(new QCheckBox(U("显示九宫飞星"), this), "ChkJiuGong");

@@ -15,10 +15,13 @@ namespace {
 // Left-out text shown in a message: its first characters.
 std::string Excerpt(const std::u32string& text) {
   constexpr size_t kShown = 20;  // characters
-  QString head = QString::fromUcs4(text.data(), static_cast<qsizetype>(std::min(text.size(), kShown)));
-  for (QChar& c : head)
-    if (c == QChar('\n') || c == QChar('\r') || c == QChar('\t')) c = QChar(' ');
+  const QString head =
+      QString::fromUcs4(text.data(), static_cast<qsizetype>(std::min(text.size(), kShown)));
   return "“" + S(head) + (text.size() > kShown ? "……" : "") + "”";
+}
+
+bool IsLineBreak(char16_t c) {
+  return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 }  // namespace
@@ -31,6 +34,19 @@ TInputLimit::TInputLimit(QLineEdit* edit, int max, Unit unit, std::string field)
   // holds the focus for it.
   edit->installEventFilter(this);
   if (QWidget* proxy = edit->focusProxy()) proxy->installEventFilter(this);
+}
+
+QString TInputLimit::OneLine(const QString& text) {
+  QString line;
+  line.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    // CR LF is one line break: its LF makes the blank.
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    if (IsLineBreak(c) || c == u'\t') line += u' ';
+    else if (c >= 0x20 && c != 0x7F) line += text[i];
+  }
+  return line;
 }
 
 bool TInputLimit::eventFilter(QObject* watched, QEvent* event) {
@@ -60,10 +76,10 @@ bool TInputLimit::eventFilter(QObject* watched, QEvent* event) {
   return QValidator::eventFilter(watched, event);
 }
 
-bool TInputLimit::Tells() const {
-  if (typing_) return false;
-  // The program's own setText empties the edit's undo history before the
-  // text is checked, while every change of the user's is in it.
+bool TInputLimit::ByUser() const {
+  // The program's own setText (a combo box's pick and completion included)
+  // empties the edit's undo history before the text is checked, while every
+  // change of the user's is in it.
   return edit_->isUndoAvailable();
 }
 
@@ -73,6 +89,7 @@ int TInputLimit::Cost(char32_t c) const {
 }
 
 QValidator::State TInputLimit::validate(QString& input, int& pos) const {
+  if (!ByUser()) return Acceptable;
   // The change in hand replaced the old text between start and the old
   // text's last `tail` characters by input[start, pos).
   const QString& old = last_;
@@ -82,32 +99,31 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
   const qsizetype most = std::min(cursor, old.size() - tail);
   while (start < most && input[start] == old[start]) ++start;
   if (start > 0 && input[start - 1].isHighSurrogate()) --start;
-  const QString kept = input.left(start) + input.mid(cursor);
-  const std::u32string added = input.mid(start, cursor - start).toStdU32String();
+  const QString addedText = input.mid(start, cursor - start);
+  const QString line = OneLine(addedText);
 
   int room = max_;
-  for (char32_t c : kept.toStdU32String()) room -= Cost(c);
+  for (char32_t c : (input.left(start) + input.mid(cursor)).toStdU32String()) room -= Cost(c);
   std::u32string fits, over, noGbk;
-  for (char32_t c : added) {
+  for (char32_t c : line.toStdU32String()) {
     const std::string one = S(QString::fromUcs4(&c, 1));
     if (unit_ == Unit::GbkBytes && !IsGbkEncodable(one)) {
       noGbk += c;
-    } else if (over.empty() && Cost(c) <= room) {
+    } else if (max_ <= 0 || (over.empty() && Cost(c) <= room)) {
       fits += c;
       room -= Cost(c);
     } else {
       over += c;  // past the limit everything is cut, as a maximum length does
     }
   }
-  if (over.empty() && noGbk.empty()) return Acceptable;
-  // Typing and the program's own filling are cut without a word, as an edit
-  // with a maximum length does.
-  const bool tell = OnLeftOut && Tells();
+  if (over.empty() && noGbk.empty() && line == addedText) return Acceptable;
 
   const QString in = QString::fromUcs4(fits.data(), static_cast<qsizetype>(fits.size()));
   input = input.left(start) + in + input.mid(cursor);
   pos = static_cast<int>(start + in.size());
-  if (!tell) return Acceptable;
+  // Typing is cut without a word, as an edit with a maximum length does; the
+  // one-line rule itself says nothing either.
+  if (!OnLeftOut || typing_ || (over.empty() && noGbk.empty())) return Acceptable;
   std::string message;
   if (!noGbk.empty())
     message = field_ + "只能保存有GBK编码的字符，" + Excerpt(noGbk) + "没有加入。";
@@ -126,6 +142,9 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
 
 TInputLimit* LimitInput(QLineEdit* edit, int max, TInputLimit::Unit unit, std::string field,
                         Prompter& prompter) {
+  // The plain one-line rule an edit may already have gives way to its limit.
+  if (auto* plain = dynamic_cast<TInputLimit*>(const_cast<QValidator*>(edit->validator())))
+    plain->deleteLater();
   auto* limit = new TInputLimit(edit, max, unit, std::move(field));
   limit->OnLeftOut = [&prompter](const std::string& message) { prompter.Info(message, "提示"); };
   edit->setValidator(limit);

@@ -1,5 +1,5 @@
 #pragma once
-// Limits of line edits, counted where the input enters.
+// What a one-line edit takes from the user: one line, and at most its limit.
 #include <QString>
 #include <QValidator>
 #include <functional>
@@ -8,24 +8,35 @@
 class QLineEdit;
 class Prompter;
 
-// The limit of a line edit, counted where the input enters: in GBK bytes
-// (the fields the records keep in GBK-sized slots) or in characters. Whatever
-// comes in (typed, pasted, dropped, from an input method, or set by the
-// program) keeps what fits, as an edit with a maximum length does: with a byte
-// limit a character without a GBK form is left out, and the rest is cut where
-// the limit is reached. Typing past the limit takes no more characters and
-// says nothing, nor does the program's own filling of the edit; a paste, a
-// drop or an input-method commit that was cut tells OnLeftOut what was left
-// out, and why, once the edit holds its new text. The validator belongs to
-// the edit it is made for.
+// The input rule of a one-line edit, applied where the input enters.
+//
+// Whatever the user puts in (typed, pasted, dropped, or committed by an input
+// method) is made one line: a line break (CR LF, CR, LF, U+0085, U+2028,
+// U+2029) or a tab becomes one blank and every other control character (below
+// U+0020, and U+007F) is left out. What remains is held to the limit, when
+// there is one: in GBK bytes (the fields the records keep in GBK-sized slots,
+// where a character without a GBK form is left out as well) or in characters;
+// past the limit everything is cut, as an edit with a maximum length does.
+// Typing past the limit takes no more characters and says nothing; a paste,
+// a drop or an input-method commit that was cut tells OnLeftOut what was left
+// out, and why, once the edit holds its new text.
+//
+// What the program puts in (its own setText, an item picked from a combo
+// box's list, the list's completion of what is typed) is kept whole and as it
+// is: the limit and the rule hold the user's input, not the stored texts the
+// program shows. The validator belongs to the edit it is made for.
 class TInputLimit : public QValidator {
  public:
   enum class Unit { GbkBytes, Chars };
-  // field: the field's name in the message ("姓名").
+  // max: the limit in unit, 0 for none. field: the field's name in the
+  // message ("姓名").
   TInputLimit(QLineEdit* edit, int max, Unit unit, std::string field);
   State validate(QString& input, int& pos) const override;
   // The message for what a change left out.
   std::function<void(const std::string& message)> OnLeftOut;
+
+  // text as a one-line edit takes it from the user (see above).
+  static QString OneLine(const QString& text);
 
  protected:
   // Notes whether the change that comes next is a typed key.
@@ -33,8 +44,9 @@ class TInputLimit : public QValidator {
 
  private:
   int Cost(char32_t c) const;
-  // Whether a cut of the change in hand is told.
-  bool Tells() const;
+  // Whether the change in hand is the user's (and not the program's own
+  // filling of the edit).
+  bool ByUser() const;
   QLineEdit* edit_;
   int max_;
   Unit unit_;

@@ -18,6 +18,7 @@
 #include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
 #include "search/ui/checklist.h"
@@ -145,8 +146,9 @@ void TFrmKvCond::BuildForm() {
   ChkFuShi = NewCheckList(this, "ChkFuShi");
   LedtFuGong = Named(new QLineEdit(this), "LedtFuGong");
   LedtShiGong = Named(new QLineEdit(this), "LedtShiGong");
+  LimitInput(LedtFuGong, 2, TInputLimit::Unit::Chars, "直符落宫", prompter_);
+  LimitInput(LedtShiGong, 2, TInputLimit::Unit::Chars, "直使落宫", prompter_);
   for (QLineEdit* e : {LedtFuGong, LedtShiGong}) {
-    e->setMaxLength(2);
     e->setFixedWidth(e->fontMetrics().horizontalAdvance(QString::fromUtf8("国")) * 3);
   }
   auto* duty = new QHBoxLayout;

@@ -130,9 +130,11 @@ class TabChain {
       QWidget* now = QApplication::focusWidget();
       if (!now || (i > 0 && now == enabled.front())) break;
       visited.push_back(now);
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+      // The key as the desktop sends it, with the tab it types: a memo that
+      // takes it keeps the focus.
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
       QApplication::sendEvent(now, &press);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
       QApplication::sendEvent(now, &release);
       QApplication::processEvents();
     }

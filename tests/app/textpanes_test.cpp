@@ -290,10 +290,10 @@ TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w->EdtName->text(), QString(10, QChar(0x56FD)));
   EXPECT_TRUE(Texts().empty());
-  // Nor does the program's own filling of a field.
+  // The program's own filling of a field is kept whole, without a word.
   w->LedtEvent->setText(QString(300, QChar(0x5B57)));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w->LedtEvent->text(), QString(125, QChar(0x5B57)));
+  EXPECT_EQ(w->LedtEvent->text(), QString(300, QChar(0x5B57)));
   EXPECT_TRUE(Texts().empty());
 }
 

@@ -17,6 +17,7 @@
 #include "platform/qt/uifont.h"
 #include "testutil.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 namespace {
 
@@ -75,7 +76,8 @@ TEST(PlaceName, RefusesWhatWouldBreakTheFile) {
   EXPECT_EQ(PlaceNameProblem("福州市"), "");
   EXPECT_EQ(PlaceNameProblem("一二三四五六七八九十"), "");
   EXPECT_NE(PlaceNameProblem("一二三四五六七八九十一"), "");
-  for (const char* bad : {"a=b", "[城", "城;", "", "   ", "\xF0\x9F\x98\x80"})
+  EXPECT_EQ(PlaceNameProblem("\t城 "), "");
+  for (const char* bad : {"a=b", "[城", "城;", "", "   ", "\xF0\x9F\x98\x80", "福\n州", "福\x1b州"})
     EXPECT_NE(PlaceNameProblem(bad), "") << bad;
 }
 
@@ -282,7 +284,9 @@ TEST_F(DiLiEditor, AddAsksBeforeOverwritingAndRefusesBadNames) {
   f->LedtShiName->setText("");
   f->BtoAddClick();
   EXPECT_TRUE(prompter.asked().empty());
-  EXPECT_EQ(f->LedtShiName->maxLength(), 10);
+  // A name is typed in at most 10 characters.
+  TypeKeys(f->LedtShiName, QString::fromUtf8("一二三四五六七八九十百"));
+  EXPECT_EQ(f->LedtShiName->text(), QString::fromUtf8("一二三四五六七八九十"));
 }
 
 TEST_F(DiLiEditor, DeletingTheLastPlaceLeavesAnEmptyProvince) {

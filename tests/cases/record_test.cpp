@@ -25,6 +25,11 @@ TEST(CleanText, Cases) {
       {"乗", 1, "乗", false},
       {"abc", 2, "ab", true},
       {"full－width：ok", 0, "full－width：ok", false},  // only ASCII characters are removed
+      // A name is one line: no control character is kept.
+      {"李\r\n四\n王五", 10, "李四王五", true},
+      {"\x1b[31m红", 10, "[31m红", true},
+      {"\t类", 10, "类", true},
+      {"a\x7f\x01" "b", 0, "ab", true},
   };
   for (const Case& c : cases) {
     std::string t = c.in;

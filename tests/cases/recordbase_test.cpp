@@ -691,6 +691,9 @@ TEST_F(Store, RemarkFileNames) {
   b.MakeRemarkFileName(r, name);
   EXPECT_EQ(name, "..abc_-00503050807");
   EXPECT_TRUE(std::filesystem::exists(folder + "..abc_-00503050807.rtf"));
+  r.name = "\x1b[31m红\t\x7f";  // a name from an imported store
+  b.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "[31m红_-00503050807");
 
   std::string p;
   EXPECT_TRUE(b.RemarkPath("张三_1", p));

@@ -16,6 +16,7 @@
 #include "platform/qt/uifont.h"
 #include "testutil.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 namespace {
 
@@ -130,7 +131,8 @@ TEST_F(SetDialogTest, LeftTextMustBeANumberFrom0To999) {
     EXPECT_FALSE(std::filesystem::exists(ini)) << bad;
   }
   auto f = Open();
-  f->LedtLeftText->setText("9999");  // the edit keeps three characters
+  f->LedtLeftText->clear();
+  TypeKeys(f->LedtLeftText, "9999");  // the edit takes three characters
   EXPECT_EQ(f->LedtLeftText->text(), "999");
   prompter.Clear();
   f->BitBtn1Click();

@@ -1,14 +1,10 @@
-// The input limit of a line edit: every way in keeps what fits; typing and
-// the program's own filling say nothing, a paste, a drop or an input-method
-// commit that was cut says what was left out, once.
-#include <QApplication>
-#include <QClipboard>
+// The input limit of a line edit: every way the user puts text in keeps what
+// fits; typing says nothing, a paste, a drop or an input-method commit that
+// was cut says what was left out, once; what the program or a combo box's
+// list puts in is kept whole.
 #include <QComboBox>
-#include <QDropEvent>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
+#include <QCompleter>
 #include <QLineEdit>
-#include <QMimeData>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,62 +13,32 @@
 #include "platform/qt/inputlimit.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "userinput.h"
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-void Press(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, key, mods, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-  QApplication::sendEvent(w, &release);
-}
-
-void Type(QWidget* w, const QString& text) {
-  for (QChar ch : text) Press(w, 0, Qt::NoModifier, QString(ch));
-}
-
-void Drop(QLineEdit* edit, const QString& text) {
-  QMimeData data;
-  data.setText(text);
-  const QPointF at(edit->width() - 2, edit->height() / 2);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(edit, &enter);
-  QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(edit, &move);
-  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(edit, &drop);
-}
-
-void Commit(QWidget* w, const QString& text) {
-  QInputMethodEvent event;
-  event.setCommitString(text);
-  QApplication::sendEvent(w, &event);
-}
-
 struct Way {
   const char* name;
   std::function<void(QLineEdit*, QWidget* focus, const QString&)> enter;
+  bool byUser;  // else the program's own filling, kept whole
   bool tells;
 };
 
 const std::vector<Way>& Ways() {
   static const std::vector<Way> ways = {
-      {"typed", [](QLineEdit*, QWidget* f, const QString& t) { Type(f, t); }, false},
+      {"typed", [](QLineEdit*, QWidget* f, const QString& t) { TypeKeys(f, t); }, true, false},
       {"set by the program", [](QLineEdit* e, QWidget*, const QString& t) { e->setText(e->text() + t); },
-       false},
+       false, false},
       {"pasted", [](QLineEdit* e, QWidget*, const QString& t) {
          QApplication::clipboard()->setText(t);
          e->paste();
-       }, true},
-      {"pasted with Ctrl+V", [](QLineEdit*, QWidget* f, const QString& t) {
-         QApplication::clipboard()->setText(t);
-         Press(f, Qt::Key_V, Qt::ControlModifier, U("\x16"));
-       }, true},
-      {"dropped", [](QLineEdit* e, QWidget*, const QString& t) { Drop(e, t); }, true},
-      {"committed by an input method", [](QLineEdit*, QWidget* f, const QString& t) { Commit(f, t); },
-       true},
+       }, true, true},
+      {"pasted with Ctrl+V", [](QLineEdit*, QWidget* f, const QString& t) { PasteKeys(f, t); }, true, true},
+      {"dropped", [](QLineEdit* e, QWidget*, const QString& t) { DropText(e, t); }, true, true},
+      {"committed by an input method", [](QLineEdit*, QWidget* f, const QString& t) { CommitText(f, t); },
+       true, true},
   };
   return ways;
 }
@@ -93,7 +59,7 @@ class InputLimit : public ::testing::Test {
       told.clear();
       way.enter(edit, focus, U("国家人民"));
       QCoreApplication::sendPostedEvents();
-      EXPECT_EQ(edit->text(), U("ab国家")) << way.name;
+      EXPECT_EQ(edit->text(), way.byUser ? U("ab国家") : U("ab国家人民")) << way.name;
       if (way.tells) {
         ASSERT_EQ(told.size(), 1u) << way.name;
         EXPECT_NE(told[0].find("姓名最长6个字节"), std::string::npos) << told[0];
@@ -129,18 +95,68 @@ TEST_F(InputLimit, TypingAtTheLimitSaysNothing) {
   QLineEdit edit;
   LimitInput(&edit, 5, TInputLimit::Unit::Chars, "年份", prompter);
   edit.setFocus();
-  Type(&edit, U("-12345678"));
+  TypeKeys(&edit, U("-12345678"));
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(edit.text(), U("-1234"));
   EXPECT_TRUE(prompter.asked().empty());
   // A character without a GBK form typed into a byte-limited field is left out too.
   QLineEdit name;
   LimitInput(&name, 20, TInputLimit::Unit::GbkBytes, "姓名", prompter);
-  Type(&name, U("张"));
-  Commit(&name, U("😀"));
+  TypeKeys(&name, U("张"));
+  CommitText(&name, U("😀"));
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(name.text(), U("张"));
   ASSERT_EQ(prompter.asked().size(), 1u);
   EXPECT_EQ(prompter.asked()[0].caption, "提示");
   EXPECT_NE(prompter.LastText().find("GBK"), std::string::npos);
+}
+
+// A class of eight characters (16 bytes) in a 13-byte combo box: picked from
+// the list, by the program or by the keyboard, or completed from the list
+// while its first characters are typed, it stays whole; typed or pasted
+// whole, it is cut.
+TEST_F(InputLimit, WhatTheListPutsInIsKeptWhole) {
+  ScriptedPrompter prompter;
+  QComboBox combo;
+  combo.setEditable(true);
+  combo.setInsertPolicy(QComboBox::NoInsert);
+  combo.addItems({U("甲"), U("一二三四五六七八")});
+  LimitInput(combo.lineEdit(), 13, TInputLimit::Unit::GbkBytes, "类别", prompter);
+  combo.resize(240, 24);
+  combo.show();
+  combo.setFocus();
+  QApplication::processEvents();
+
+  combo.setCurrentIndex(1);
+  EXPECT_EQ(combo.currentText(), U("一二三四五六七八"));
+  combo.setCurrentIndex(0);
+  Press(&combo, Qt::Key_Down, Qt::NoModifier, QString());
+  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_EQ(combo.currentText(), U("一二三四五六七八"));
+
+  combo.clearEditText();
+  TypeKeys(&combo, U("一二"));
+  QApplication::processEvents();
+  EXPECT_EQ(combo.currentText(), U("一二三四五六七八")) << "the list's completion";
+
+  combo.clearEditText();
+  PasteKeys(&combo, U("一二三四五六七八"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(combo.currentText(), U("一二三四五六"));
+  EXPECT_NE(prompter.LastText().find("超出的2个字“七八”没有加入"), std::string::npos) << prompter.LastText();
+}
+
+// What the user puts in is made one line before it is counted: a pasted line
+// break is one blank, and the blank counts.
+TEST_F(InputLimit, OneLineFirstThenTheLimit) {
+  ScriptedPrompter prompter;
+  QLineEdit edit(U("ab"));
+  LimitInput(&edit, 6, TInputLimit::Unit::GbkBytes, "姓名", prompter);
+  edit.show();
+  edit.setFocus();
+  edit.end(false);
+  PasteKeys(&edit, U("国\r\n家\x1b人民"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(edit.text(), U("ab国 "));
+  EXPECT_NE(prompter.LastText().find("超出的3个字“家人民”没有加入"), std::string::npos) << prompter.LastText();
 }
