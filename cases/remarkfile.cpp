@@ -13,6 +13,7 @@
 
 #include "cases/recordbase.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 #include "platform/fileutil.h"
 #include "platform/gbk.h"
 #include "platform/rtf.h"
@@ -34,21 +35,23 @@ std::string WriteError(const std::string& path, int err) {
 
 // The remark folder, when the file's folder is missing (its parent, the
 // program folder, exists).
-void MakeFolderOf(const std::string& path) {
-  const std::string folder = storefiles::DirName(path);
-  if (!storefiles::IsDir(folder)) mkdir(folder.c_str(), 0755);
-}
+void MakeFolderOf(const std::string& path) { storefiles::MakeDir(storefiles::DirName(path)); }
 
 }  // namespace
 
 bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool exclusive,
                      std::string* error) {
-  if (storefiles::Fault("write", path)) {
-    if (error) *error = WriteError(path, EIO);
+  MakeFolderOf(path);
+  if (!exclusive) {
+    // Through the store's file steps: written beside, synced, renamed over.
+    if (storefiles::WriteFile(path, WriteRtf(doc))) return true;
+    if (error) *error = WriteError(path, errno);
     return false;
   }
-  MakeFolderOf(path);
-  if (!exclusive) return SaveRtfFile(path, doc, error);
+  if (storefiles::Fault("write", path)) {
+    if (error) *error = WriteError(path, errno);
+    return false;
+  }
   if (storefiles::Exists(path)) {
     if (error) *error = WriteError(path, EEXIST);
     return false;
@@ -143,7 +146,7 @@ bool IsRemarkWriteLeftover(const std::string& fileName) {
   auto endsWith = [&](const std::string& tail) {
     return fileName.size() > tail.size() && fileName.compare(fileName.size() - tail.size(), tail.size(), tail) == 0;
   };
-  if (endsWith(".rtf.part")) return true;
+  if (endsWith(".rtf.part") || endsWith(".rtf.new") || endsWith(".rtf.new.part")) return true;
   // mkstemp's six letters or digits after ".rtf.tmp-".
   const std::string mark = ".rtf.tmp-";
   if (fileName.size() < mark.size() + 6 + 1) return false;
@@ -206,22 +209,18 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   return path;
 }
 
-std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile,
-                                            const std::string& note) {
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files) {
   const std::string folder = RemarkFolder();
-  mkdir(folder.c_str(), 0755);
+  if (files) files->MakeDir(folder.substr(0, folder.size() - 1));
+  else storefiles::MakeDir(folder.substr(0, folder.size() - 1));
   return FreeRemarkName(rec, remarkFile, [&](const std::string& path) {
-    // Noted before it is made: an operation killed before it stored the
-    // case leaves no file the next start cannot tell as its own.
-    if (!note.empty()) storefiles::NoteAdd(note, path.substr(folder.size(), path.size() - folder.size() - 4));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
+    // Through the transaction, the name is noted before its file is made:
+    // an operation killed before it stored the case leaves no file the next
+    // start cannot tell as its own.
+    if (files ? files->Take(path) : storefiles::MakeEmpty(path)) return true;
     // Taken meanwhile: the next candidate. Any other failure (no folder, no
     // permission): the name is still the first free one, and writing the
     // remark will report the failure.
-    return errno != EEXIST;
+    return (files ? files->Error() : errno) != EEXIST;
   });
 }

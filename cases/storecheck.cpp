@@ -1,8 +1,7 @@
 // Checking and repairing a case store: the opening, which checks every
 // page before anything is written, makes missing tables and mends the
 // bookkeeping of case_extra; the read-only opening of a source store; the
-// page check; the rebuild of missing remark files; and the leftovers that
-// killed operations noted.
+// page check; the rebuild of missing remark files.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,9 +223,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   }
   Disconnect();
   if (!convert) return 0;
-  RecoverRestore();
-  RecoverLeftovers();
-  RecoverCaseNotes();
+  RecoverNotes();
   return ConvertOldData();
 }
 
@@ -318,7 +315,7 @@ bool MRecordBase::RebuildRemarkFiles() {
   // by the next start.
   const std::string note = RebuildNote();
   storefiles::NoteBegin(note, "rebuild");
-  mkdir(RemarkFolder().c_str(), 0755);
+  storefiles::MakeDir(RemarkFolder());
   if (!OpenDb()) return true;
   const bool reading = BeginReadTransaction();
   TRecordData rec;
@@ -345,63 +342,4 @@ bool MRecordBase::RebuildRemarkFiles() {
   CloseDb();
   if (complete) storefiles::NoteEnd(note);
   return true;
-}
-
-// ---------------------------------------------------------------------------
-// Leftovers of killed operations
-
-// The notes of an import and of an old-file conversion: the last id before
-// the operation, then the remark file names it makes, each noted before its
-// file is made. When the last id did not move on, the operation was never
-// stored, no case names these files, and they go.
-void MRecordBase::RecoverNotedRemarks(const std::string& note) {
-  std::vector<std::string> lines;
-  if (!storefiles::NoteRead(note, lines)) return;
-  char* end = nullptr;
-  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
-  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
-  int now = ReadPrimaryId();
-  if (now < 0) return;  // the store cannot be read now; the next start decides
-  now = std::max(now, PrimaryId);
-  if (known && now <= before) {
-    std::string path;
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
-  }
-  storefiles::NoteEnd(note);
-}
-
-int MRecordBase::RemarkNamed(const std::string& remarkFile) {
-  if (!Connect(false)) return -1;
-  sqlite3_stmt* s = nullptr;
-  int found = -1;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM case_data WHERE remarkFile = ?1 LIMIT 1", -1, &s, nullptr) ==
-      SQLITE_OK) {
-    BindText(s, 1, remarkFile);
-    const int rc = sqlite3_step(s);
-    found = rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
-  }
-  sqlite3_finalize(s);
-  Disconnect();
-  return found;
-}
-
-// The notes of a single add (存新, or 存旧 with a new remark name) and of a
-// delete: the remark name the operation made or was about to remove. A
-// killed add left a file no case names; a killed delete the file of a case
-// that is gone. Either goes; a file a case names stays.
-void MRecordBase::RecoverCaseNotes() {
-  for (const std::string& note : {AddNote(), DeleteNote()}) {
-    std::vector<std::string> lines;
-    if (!storefiles::NoteRead(note, lines)) continue;
-    bool readable = true;
-    std::string path;
-    for (size_t i = 1; i < lines.size() && readable; ++i) {
-      if (!RemarkPath(lines[i], path) || !storefiles::IsFile(path)) continue;
-      const int named = RemarkNamed(lines[i]);
-      if (named < 0) readable = false;  // the next start decides
-      else if (named == 0) storefiles::RemoveFile(path);
-    }
-    if (readable) storefiles::NoteEnd(note);
-  }
 }

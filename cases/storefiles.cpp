@@ -70,10 +70,14 @@ void SetSyncEnabled(bool on) { SyncOn() = on; }
 bool SyncEnabled() { return SyncOn(); }
 
 bool Fault(const char* step, const std::string& path) {
-  if (Hook() && Hook()(step, path)) {
-    errno = EIO;
+  if (!Hook()) return false;
+  const int before = errno;
+  errno = 0;
+  if (Hook()(step, path)) {
+    if (errno == 0) errno = EIO;
     return true;
   }
+  errno = before;
   return false;
 }
 
@@ -159,21 +163,21 @@ bool WriteAndClose(int fd, const std::string& path, const std::string& data) {
 
 }  // namespace
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  if (Fault("copy", to)) return false;
-  return CopyBeside(from, to, true);
-}
-
-bool FileBatch::Write(const std::string& path, const std::string& data) {
+bool WriteNew(const std::string& path, const std::string& data) {
   if (Fault("write", path)) return false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  if (!WriteAndClose(fd, path, data)) return false;
-  paths_.push_back(path);
-  return true;
+  return WriteAndClose(fd, path, data);
 }
 
-bool FileBatch::Fill(const std::string& path, const std::string& data) {
+bool MakeEmpty(const std::string& path) {
+  if (Fault("write", path)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  return close(fd) == 0;
+}
+
+bool FillEmpty(const std::string& path, const std::string& data) {
   if (Fault("write", path)) return false;
   // Not through a link, and never a file that holds anything.
   int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -184,28 +188,32 @@ bool FileBatch::Fill(const std::string& path, const std::string& data) {
     errno = EEXIST;
     return false;
   }
-  if (!WriteAndClose(fd, path, data)) return false;
-  paths_.push_back(path);
-  return true;
+  return WriteAndClose(fd, path, data);
 }
 
-bool FileBatch::Copy(const std::string& from, const std::string& to) {
+bool CopyOver(const std::string& from, const std::string& to) {
   if (Fault("copy", to)) return false;
-  if (!CopyBeside(from, to, false)) return false;
-  paths_.push_back(to);
+  return CopyBeside(from, to, false);
+}
+
+bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  if (files.empty() && folders.empty()) return true;
+  if (Fault("sync", files.empty() ? folders.front() : files.front())) return false;
+  if (!SyncOn()) return true;
+  for (const std::string& p : files)
+    if (!SyncPath(p, O_RDONLY)) return false;
+  for (const std::string& f : folders)
+    if (!SyncPath(f, O_RDONLY | O_DIRECTORY)) return false;
   return true;
 }
 
-// One sync of each file system the batch wrote to: the data of every file
-// and every new name at once, where a sync per file would cost one disk
-// round trip each.
-bool FileBatch::Sync() {
-  if (paths_.empty()) return true;
-  if (Fault("sync", paths_.front())) return false;
+bool SyncFileSystems(const std::vector<std::string>& files) {
+  if (files.empty()) return true;
+  if (Fault("sync", files.front())) return false;
   if (!SyncOn()) return true;
   std::vector<dev_t> done;
   std::string last;
-  for (const std::string& p : paths_) {
+  for (const std::string& p : files) {
     std::string folder = DirName(p);
     if (folder == last) continue;
     last = folder;
@@ -253,6 +261,12 @@ bool RemoveFile(const std::string& path) {
   if (!Exists(path)) return true;
   if (Fault("remove", path)) return false;
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool RemoveDir(const std::string& path) {
+  if (!Exists(path)) return true;
+  if (Fault("remove", path)) return false;
+  return rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST;
 }
 
 bool RemoveTree(const std::string& path) {
@@ -353,6 +367,14 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
   for (size_t nl; (nl = data.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(data.substr(at, nl - at));
   return true;
+}
+
+bool NoteSync(const std::string& path) {
+  if (Fault("sync", path)) return false;
+  if (!SyncOn()) return true;
+  const bool open = Current().fd >= 0 && Current().path == path;
+  const bool ok = open ? fsync(Current().fd) == 0 : SyncPath(path, O_RDONLY);
+  return ok && SyncPath(DirName(path), O_RDONLY | O_DIRECTORY);
 }
 
 void NoteEnd(const std::string& path) {

@@ -134,7 +134,8 @@ TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
   TempDir target;
   EXPECT_FALSE(p.store.BackupData(target.path()));
   EXPECT_EQ(p.store.ErrorText, "找不到评语文件！");
-  EXPECT_EQ(Dump(target.File("Kavro.db")), Dump(p.db));  // the database copy stays
+  // What the failed backup copied is gone again.
+  EXPECT_EQ(Files(target.path()), (std::map<std::string, std::string>{}));
 
   p.Add(Sample("乙"));
   ASSERT_TRUE(p.store.BackupData(target.path() + "/")) << p.store.ErrorText;
