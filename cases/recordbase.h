@@ -99,6 +99,10 @@ class MRecordBase {
   int OpenSource(const std::string& path, const std::string& programDir = AppDir());
 
   int GetMaxId() const { return PrimaryId; }
+  // Why the last connection, opening or page check failed, in Chinese
+  // (empty when nothing was said), for the operations that add it to their
+  // own message.
+  const std::string& LastReason() const { return reason_; }
 
   // The ids of the stored cases (rows with an id in 1..kMaxCaseId), in
   // ascending order, or descending when newestFirst; at most limit of them
@@ -343,6 +347,7 @@ class MRecordBase {
   bool readOnly_ = false;  // OpenSource: every connection read-only
   std::string refused_;    // why OpenBase refused the file; empty when it did not
   std::string connectReason_;    // why the last Connect failed, in Chinese
+  std::string reason_;           // LastReason()
   bool primaryDamaged_ = false;  // the last reading of primaryId found no valid id
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began

@@ -20,6 +20,8 @@ using namespace recordsql;
 namespace {
 
 // Texts the user sees.
+constexpr const char kBeginFailed[] = "无法开始写入数据库！";
+constexpr const char kCommitFailed[] = "无法把改动写入数据库！";
 constexpr const char kPrimaryIdFailed[] = "无法更新主键id！";
 constexpr const char kClassListFailed[] = "无法更新案例类别！";
 constexpr const char kClassListMissing[] = "无法读取案例类别！";
@@ -201,6 +203,7 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     connectReason_ = db ? SqlReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : SqlReason(rc);
+    reason_ = connectReason_;
     ErrorText = WithReason(kOpenFailed, connectReason_);
     sqlite3_close(db);
     return false;
@@ -236,13 +239,13 @@ void MRecordBase::CloseDb() { Disconnect(); }
 bool MRecordBase::BeginTransaction() {
   txPrimaryId_ = PrimaryId;
   if (db_ && Exec("BEGIN IMMEDIATE")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kBeginFailed, SqlMessage()) : std::string(kOpenFailed);
   return false;
 }
 
 bool MRecordBase::CommitTransaction() {
   if (db_ && Exec("COMMIT")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kCommitFailed, SqlMessage()) : std::string(kOpenFailed);
   if (db_) Exec("ROLLBACK");
   PrimaryId = txPrimaryId_;
   return false;
@@ -251,7 +254,7 @@ bool MRecordBase::CommitTransaction() {
 bool MRecordBase::BeginReadTransaction() {
   txPrimaryId_ = PrimaryId;
   if (db_ && Exec("BEGIN DEFERRED")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kBeginFailed, SqlMessage()) : std::string(kOpenFailed);
   return false;
 }
 
@@ -345,12 +348,12 @@ bool MRecordBase::ReadMaxId(long long& maxId) {
 int MRecordBase::ReadPrimaryIdNoOpen() {
   sqlite3_stmt* s = Prepare(kPrimary, kSelectPrimaryId);
   if (!s) {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kPrimaryIdUnreadable, SqlMessage());
     return -1;
   }
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kPrimaryIdUnreadable, SqlMessage());
     sqlite3_reset(s);
     return -1;
   }
@@ -585,10 +588,10 @@ bool MRecordBase::GetClassList(std::vector<std::string>& list) {
     } else if (rc == SQLITE_DONE) {
       ErrorText = kClassListMissing;
     } else {
-      ErrorText = SqlMessage();
+      ErrorText = WithReason(kClassListMissing, SqlMessage());
     }
   } else {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kClassListMissing, SqlMessage());
   }
   sqlite3_finalize(s);
   Disconnect();

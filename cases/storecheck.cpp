@@ -61,6 +61,7 @@ int ListTables(sqlite3* db, bool& hasData, bool& hasExtra, bool& hasOther) {
 }  // namespace
 
 void MRecordBase::SetOpenError(int rc, const std::string& detail) {
+  reason_ = detail.empty() ? SqlReason(rc) : detail;
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -85,7 +86,7 @@ void MRecordBase::SetOpenError(int rc, const std::string& detail) {
 
 bool MRecordBase::CreateTables(bool data, bool extra) {
   if (!Exec("BEGIN IMMEDIATE")) {
-    ErrorText = data ? kDataTableFailed : kExtraTableFailed;
+    ErrorText = WithReason(data ? kDataTableFailed : kExtraTableFailed, SqlMessage());
     return false;
   }
   const char* failure = nullptr;
@@ -120,6 +121,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   Disconnect();
   readOnly_ = false;
   refused_.clear();
+  reason_.clear();
   DbPath = path;
   ProgramDir = storefiles::WithSlash(programDir);
   PrimaryId = 0;
@@ -230,6 +232,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
 int MRecordBase::OpenSource(const std::string& path, const std::string& programDir) {
   Disconnect();
   readOnly_ = true;
+  reason_.clear();
   DbPath = path;
   ProgramDir = storefiles::WithSlash(programDir);
   PrimaryId = 0;
@@ -253,6 +256,7 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   int id = ReadPrimaryIdNoOpen();
+  if (id < 0) reason_ = SqlMessage();
   long long maxId = 0;
   if (id >= 0 && hasData && !ReadMaxId(maxId)) {
     SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
@@ -283,6 +287,16 @@ int MRecordBase::QuickCheckNoOpen(std::string& detail) {
   if (rc == SQLITE_ROW) {
     detail = std::string(ColumnText(s, 0));
     rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    // A page the check could not read ("... error code=266") is a failed
+    // read of the disk, not a damaged file.
+    const size_t at = detail.find("error code=");
+    if (rc == SQLITE_CORRUPT && at != std::string::npos) {
+      const int code = std::atoi(detail.c_str() + at + 11);
+      if ((code & 0xFF) != SQLITE_CORRUPT && code != 0) {
+        rc = code;
+        detail = SqlReason(code);
+      }
+    }
   } else {
     detail = SqlMessage();
     if (rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
@@ -301,8 +315,12 @@ bool MRecordBase::CheckPages(bool* damaged) {
   const int code = rc & 0xFF;
   const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
   if (damaged) *damaged = bad;
-  if (rc == SQLITE_CORRUPT) ErrorText = kFileDamaged;
-  else SetOpenError(rc, detail);
+  if (rc == SQLITE_CORRUPT) {
+    ErrorText = kFileDamaged;
+    reason_ = SqlReason(rc);
+  } else {
+    SetOpenError(rc, detail);
+  }
   return false;
 }
 

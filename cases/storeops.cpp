@@ -161,8 +161,11 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   }
   // A damaged store copied would pass for a sound backup.
   bool damaged = false;
+  reason_.clear();
   if (!RecoverJournal() || !CheckPages(&damaged)) {
-    ErrorText = damaged ? kBackupDamaged : kCopyDbFailed;
+    // A journal that stays is another connection's, still working.
+    const std::string why = LastReason().empty() ? std::string("数据库正被其他程序使用") : LastReason();
+    ErrorText = damaged ? std::string(kBackupDamaged) : WithReason(kCopyDbFailed, why);
     return false;
   }
   // The marker says the backup is whole. An earlier backup in the target
@@ -407,16 +410,18 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   MRecordBase src;
   if (src.OpenSource(path, ProgramDir) != 0) {
-    ErrorText = kImportOpenFailed;
+    ErrorText = WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
   bool damaged = false;
   if (!src.CheckPages(&damaged)) {
-    ErrorText = damaged ? kImportDamaged : kImportOpenFailed;
+    ErrorText = damaged ? std::string(kImportDamaged) : WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
+  src.ErrorText.clear();
   if (!src.CheckBaseType(kCaseStoreType)) {
-    ErrorText = kImportWrongType;
+    // A mark that could not be read says nothing about the store's type.
+    ErrorText = src.ErrorText.empty() ? std::string(kImportWrongType) : WithReason(kImportOpenFailed, src.ErrorText);
     return 0;
   }
   // The class list is written back whole; one that cannot be read would be
@@ -425,7 +430,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   if (!GetClassList(classes)) return 0;
   const int last = src.GetMaxId();
   if (!src.OpenDb()) {
-    ErrorText = kImportOpenFailed;
+    ErrorText = WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
   const bool reading = src.BeginReadTransaction();
@@ -590,8 +595,12 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
   };
   const int count = CopyCasesTo(tmp, wanted, "导出进度：", kExportNone, progress);
   if (count == 0) return 0;
-  if (fsx::Exists(path) || !fsx::Rename(tmp, path)) {
-    ErrorText = WithReason(kExportExists, 0, fsx::Exists(path) ? 0 : errno);
+  if (fsx::Exists(path)) {
+    ErrorText = kExportExists;
+    return 0;
+  }
+  if (!fsx::Rename(tmp, path)) {
+    ErrorText = WithReason(kRenameFailed, 0, errno);
     return 0;
   }
   files.Keep();
