@@ -29,6 +29,30 @@ std::string RemarkPlainText(const RichDocument& doc) {
 
 namespace {
 
+// The RTF of a remark. A NUL character (a plain-text remark file may hold
+// one) goes as the byte \'00, which reads back as NUL, where the writer's
+// \u0 would read back as nothing and the text would change on the next read.
+std::string RemarkRtf(const RichDocument& doc) {
+  std::string rtf = WriteRtf(doc);
+  if (rtf.find("\\u0?") == std::string::npos) return rtf;
+  std::string out;
+  out.reserve(rtf.size());
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf.compare(i, 4, "\\u0?") == 0) {
+      // Only a control word: a backslash that no other backslash escapes.
+      size_t slashes = 0;
+      for (size_t j = i; j > 0 && rtf[j - 1] == '\\'; --j) ++slashes;
+      if (slashes % 2 == 0) {
+        out += "\\'00";
+        i += 3;
+        continue;
+      }
+    }
+    out += rtf[i];
+  }
+  return out;
+}
+
 std::string WriteError(const std::string& path, int err) {
   return "无法写入评语文件：" + path + "（" + SystemErrorText(err) + "）";
 }
@@ -44,7 +68,7 @@ bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool excl
   MakeFolderOf(path);
   if (!exclusive) {
     // Through the store's file steps: written beside, synced, renamed over.
-    if (storefiles::WriteFile(path, WriteRtf(doc))) return true;
+    if (storefiles::WriteFile(path, RemarkRtf(doc))) return true;
     if (error) *error = WriteError(path, errno);
     return false;
   }
@@ -65,7 +89,7 @@ bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool excl
     return false;
   }
   fchmod(fd, 0644);
-  const std::string data = WriteRtf(doc);
+  const std::string data = RemarkRtf(doc);
   size_t done = 0;
   int err = 0;
   while (done < data.size()) {
@@ -98,7 +122,7 @@ bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool excl
 std::string RemarkTextFile(const std::string& text) {
   RichDocument doc;
   doc.Append(text);
-  return WriteRtf(doc);
+  return RemarkRtf(doc);
 }
 
 bool WriteRemarkText(const std::string& path, const std::string& text, bool exclusive,

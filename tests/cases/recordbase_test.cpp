@@ -1167,3 +1167,25 @@ TEST_F(KilledCase, DeleteWhoseFileStaysSaysSoAndTheNextStartRemovesIt) {
   CheckAfterRestart();
   EXPECT_FALSE(std::filesystem::exists(p));
 }
+
+// A remark file that is plain text holding NUL characters (not RTF): its
+// text, stored and written back as a remark file, reads back the same.
+TEST(RemarkFile, NulCharactersOfAPlainTextRemarkSurviveTheWriteBack) {
+  TempDir dir;
+  const std::string p = dir.File("plain.rtf");
+  for (const std::string& bytes : {std::string("a\0b\0\0c", 6), std::string("\xd6\xd0\0\xce\xc4", 5)}) {
+    WriteFileBytes(p, bytes);
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(p, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\0'), std::count(bytes.begin(), bytes.end(), '\0'));
+    const std::string q = dir.File("back.rtf");
+    std::filesystem::remove(q);
+    ASSERT_TRUE(WriteRemarkText(q, text, true));
+    std::string again;
+    ASSERT_TRUE(ReadRemarkPlainText(q, again));
+    EXPECT_EQ(again, text);
+    WriteFileBytes(q, RemarkTextFile(text));
+    ASSERT_TRUE(ReadRemarkPlainText(q, again));
+    EXPECT_EQ(again, text);
+  }
+}
