@@ -207,6 +207,19 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   return true;
 }
 
+namespace {
+
+BatchSync& BatchForm() {
+  static BatchSync form = BatchSync::kEachFile;
+  return form;
+}
+
+}  // namespace
+
+void SetBatchSync(BatchSync form) { BatchForm() = form; }
+
+BatchSync GetBatchSync() { return BatchForm(); }
+
 bool SyncFileSystems(const std::vector<std::string>& files) {
   if (files.empty()) return true;
   if (Fault("sync", files.front())) return false;

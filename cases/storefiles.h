@@ -72,6 +72,11 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
 // but it waits for every other program's writes too, and reports their
 // write errors as well. Kept for the store benchmark's comparison.
 bool SyncFileSystems(const std::vector<std::string>& files);
+// Which of the two a store transaction uses: each file's fsync (the
+// default), or syncfs (the store benchmark only, to compare).
+enum class BatchSync { kEachFile, kFileSystem };
+void SetBatchSync(BatchSync form);
+BatchSync GetBatchSync();
 
 // A whole file's bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& data);

@@ -157,7 +157,10 @@ bool StoreTxn::Sync() {
   for (const std::string& s : staged_) files.push_back(StagedName(s));
   for (const std::string& f : files) AddOnce(folders, fsx::DirName(f));
   for (const std::string& f : folders_) AddOnce(folders, fsx::DirName(f));
-  if (!fsx::SyncEach(files, folders) || (begun_ && !fsx::NoteSync(note_))) {
+  const bool synced = fsx::GetBatchSync() == fsx::BatchSync::kFileSystem
+                          ? fsx::SyncFileSystems(files.empty() ? folders : files)
+                          : fsx::SyncEach(files, folders);
+  if (!synced || (begun_ && !fsx::NoteSync(note_))) {
     err_ = errno ? errno : EIO;
     return false;
   }
