@@ -1189,3 +1189,30 @@ TEST(RemarkFile, NulCharactersOfAPlainTextRemarkSurviveTheWriteBack) {
     EXPECT_EQ(again, text);
   }
 }
+
+// A save whose note cannot be written stops before it writes anything: a
+// file made without its note could be left where no start finds it.
+TEST_F(KilledCase, SavesStopWhenTheirNoteCannotBeWritten) {
+  Reset();
+  const std::string before = RawDb(path).Dump();
+  const std::set<std::string> names = RemarkNames(dir.File("Kavro_f/"));
+  std::filesystem::create_directory(path + ".case");  // no file can take the note's name
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+  Writer w;
+  TRecordData r = Sample("新");
+  std::string p;
+  EXPECT_EQ(b.AddCase(r, w.Get(), p), -1);
+  EXPECT_EQ(b.ErrorText, "无法保存案例！（这是一个文件夹）");
+  TRecordData m;
+  ASSERT_TRUE(b.GetRecord(2, m));
+  std::string mp;
+  ASSERT_TRUE(b.RemarkPath(m.remarkFile, mp));
+  m.remarkText = "改过";
+  EXPECT_FALSE(b.ModifyCase(2, m, w.Get("改过"), mp));
+  EXPECT_EQ(b.ErrorText, "无法修改案例！（这是一个文件夹）");
+  EXPECT_EQ(w.calls, 0);
+  EXPECT_EQ(RawDb(path).Dump(), before);
+  EXPECT_EQ(RemarkNames(dir.File("Kavro_f/")), names);
+  std::filesystem::remove(path + ".case");
+}
