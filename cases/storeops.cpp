@@ -42,6 +42,7 @@ constexpr const char kImportReadFailed[] = "无法读取导入的案例！";
 constexpr const char kReadFailed[] = "无法读取案例！";
 constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
 constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上！";
+constexpr const char kBackupIntoStore[] = "不能备份到案例数据所在的文件夹！";
 constexpr const char kNoteFailed[] = "无法在数据文件夹里写入操作记录文件！";
 constexpr const char kExportExists[] = "导出的数据库文件已经存在！";
 constexpr const char kExportNone[] = "没有可以导出的案例！";
@@ -179,6 +180,12 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     }
   }
   RemoveBackupLeftovers(remarks);
+  // A target that is the store itself would have a failed backup take away
+  // the store's own files.
+  if (fsx::SameFile(remarks, RemarkFolder()) || fsx::SameFile(target + std::string(DbBaseName) + ".db", DbPath)) {
+    ErrorText = kBackupIntoStore;
+    return false;
+  }
   // Every file this backup writes is noted, and a backup that fails or is
   // cut short takes all of them away again (the next start does it after a
   // kill): a target holds a whole backup or nothing of this one.

@@ -128,6 +128,16 @@ std::string StrayOrWrongRemarks(const Program& p, bool strays = true) {
 // ---------------------------------------------------------------------------
 // Backup and restore
 
+// A backup into the store's own folder is refused before it copies
+// anything: given up, it would take the store's own files away.
+TEST(Backup, IntoTheStoresOwnFolderIsRefused) {
+  auto p = FiveCases();
+  const Snapshot before = p->Take();
+  EXPECT_FALSE(p->store.BackupData(p->app));
+  EXPECT_EQ(p->store.ErrorText, "不能备份到案例数据所在的文件夹！");
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
 TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
   Program p;
   p.Add(Sample("甲"), false);
