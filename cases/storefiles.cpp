@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 namespace storefiles {
 
@@ -22,6 +24,9 @@ bool& SyncOn() {
   static bool on = true;
   return on;
 }
+
+// Threads that sync a batch's files together.
+constexpr size_t kSyncThreads = 16;
 
 bool SyncFd(int fd) { return !SyncOn() || fsync(fd) == 0; }
 
@@ -200,8 +205,30 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   if (files.empty() && folders.empty()) return true;
   if (Fault("sync", files.empty() ? folders.front() : files.front())) return false;
   if (!SyncOn()) return true;
-  for (const std::string& p : files)
-    if (!SyncPath(p, O_RDONLY)) return false;
+  // First every file's write-back is started, so that the disk works on all
+  // of them at once and their blocks are allocated in one journal
+  // transaction; the fsync of each then mostly finds its file on the disk
+  // already, where a lone fsync would wait for a journal commit of its own.
+  for (const std::string& p : files) {
+    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    close(fd);
+  }
+  // The fsyncs from several threads at once: the file system joins the
+  // waits of concurrent fsyncs into one journal commit.
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i; ok.load() && (i = next++) < files.size();)
+      if (!SyncPath(files[i], O_RDONLY)) ok = false;
+  };
+  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (!ok.load()) return false;
   for (const std::string& f : folders)
     if (!SyncPath(f, O_RDONLY | O_DIRECTORY)) return false;
   return true;
