@@ -25,7 +25,7 @@ bool& SyncOn() {
   return on;
 }
 
-// Threads that sync a batch's files together.
+// Threads that wait for the fsyncs of a batch's files together.
 constexpr size_t kSyncThreads = 16;
 
 bool SyncFd(int fd) { return !SyncOn() || fsync(fd) == 0; }
@@ -121,9 +121,9 @@ bool WriteFile(const std::string& path, const std::string& data) {
 
 namespace {
 
-// Copies from into to + ".part", synced when sync is on, then renames it
-// over to.
-bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
+// Copies from into to + ".part", unsynced (the caller's batch syncs it),
+// then renames it over to.
+bool CopyBeside(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   const std::string tmp = TempBeside(to);
@@ -145,7 +145,6 @@ bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
     }
   }
   close(in);
-  if (sync) ok = SyncFd(out) && ok;
   ok = close(out) == 0 && ok;
   // The whole copy waits beside its target: a step of its own.
   if (ok) ok = !Fault("rename", to) && rename(tmp.c_str(), to.c_str()) == 0;
@@ -198,7 +197,7 @@ bool FillEmpty(const std::string& path, const std::string& data) {
 
 bool CopyOver(const std::string& from, const std::string& to) {
   if (Fault("copy", to)) return false;
-  return CopyBeside(from, to, false);
+  return CopyBeside(from, to);
 }
 
 bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders) {

@@ -1064,3 +1064,37 @@ TEST(FullDisk, EveryFailedStepSaysWhy) {
     for (const std::string& w : wanted.at(name)) EXPECT_NE(all.find(w), std::string::npos) << w << " in\n" << all;
   }
 }
+
+namespace {
+
+// A folder and everything in it given to uid (as root), so that a child
+// running as that user finds the permissions the test sets.
+void GiveTree(const std::string& root, uid_t uid) {
+  if (geteuid() != 0) return;
+  ASSERT_EQ(chown(root.c_str(), uid, uid), 0);
+  for (auto& e : fs::recursive_directory_iterator(root)) ASSERT_EQ(lchown(e.path().c_str(), uid, uid), 0);
+}
+
+}  // namespace
+
+// An import into a program folder whose remark folder cannot be written,
+// run as an unprivileged user: nothing is added, and the message says why.
+TEST(FullDisk, ImportIntoARemarkFolderThatCannotBeWrittenSaysWhy) {
+  auto p = FiveCases();
+  Program other;
+  other.Add(Sample("外"), false);
+  const Snapshot before = p->Take();
+  GiveTree(p->dir.path(), 65534);
+  GiveTree(other.dir.path(), 65534);
+  ASSERT_EQ(chmod(p->remarks.c_str(), 0555), 0);
+  const int status = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+    MRecordBase s;
+    if (s.OpenBase(p->db, false, p->app) != 0) return 2;
+    if (s.ImportDb(other.db) != 0) return 3;
+    return s.ErrorText == "无法写入评语文件：" + p->remarks + "外_202403050807.rtf（没有权限）" ? 0 : 4;
+  });
+  chmod(p->remarks.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
