@@ -293,7 +293,8 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   RecoverRestore();
 
   // Both built beside the live ones first, each file noted: what a failed
-  // or killed restore built goes again.
+  // or killed restore built goes again (a failure below gives it up as the
+  // transaction goes out of scope).
   const std::string newDb = DbPath + ".restore";
   std::string folder = RemarkFolder();
   folder.pop_back();
@@ -305,38 +306,24 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     ErrorText = WithReason(kNoteFailed, 0, files.Error());
     return false;
   }
-  auto cleanup = [&] {
-    RemoveDb(newDb);
-    fsx::RemoveTree(staging);
-  };
   std::string why;
   if (fsx::Exists(aside) || fsx::Exists(staging) || !files.Claim(newDb) || !CopyDatabase(srcDb, newDb, &why)) {
-    files.GiveUp();
-    cleanup();
     ErrorText = WithReason(kCopyDbFailed, why);
     return false;
   }
   if (!files.MakeDir(staging)) {
-    files.GiveUp();
-    cleanup();
     ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
   // The copies reach the disk together, before the folder is moved in.
   for (const std::string& n : names) {
     if (!files.Copy(srcRemarks + n, staging + "/" + n)) {
-      const int err = files.Error();
-      files.GiveUp();
-      cleanup();
-      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, err) + "）";
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
       return false;
     }
   }
   if (!files.Sync()) {
-    const int err = files.Error();
-    files.GiveUp();
-    cleanup();
-    ErrorText = WithReason(kCopyRemarkFailed, 0, err);
+    ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
 
@@ -349,31 +336,22 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   // Once the database is in place the missing remark files are written; a
   // kill before that is finished by the next start.
   fsx::NoteBegin(RebuildNote(), "rebuild");
-  auto cleanupAll = [&] {
+  auto fail = [&](const char* text, int err) {
     fsx::NoteEnd(RebuildNote());
-    files.GiveUp();
-    cleanup();
-  };
-  if (hadFolder && !fsx::Rename(folder, aside)) {
-    const int err = errno;
-    cleanupAll();
-    ErrorText = WithReason(kCopyRemarkFailed, 0, err);
+    ErrorText = WithReason(text, 0, err);
     return false;
-  }
+  };
+  if (hadFolder && !fsx::Rename(folder, aside)) return fail(kCopyRemarkFailed, errno);
   if (!fsx::Rename(staging, folder)) {
     const int err = errno;
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanupAll();
-    ErrorText = WithReason(kCopyRemarkFailed, 0, err);
-    return false;
+    return fail(kCopyRemarkFailed, err);
   }
   if (!fsx::Rename(newDb, DbPath)) {
     const int err = errno;
     fsx::Rename(folder, staging);
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanupAll();
-    ErrorText = WithReason(kCopyDbFailed, 0, err);
-    return false;
+    return fail(kCopyDbFailed, err);
   }
   // Stored: the copies are the store's remark folder now.
   files.Keep();
