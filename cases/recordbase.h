@@ -89,8 +89,8 @@ class MRecordBase {
   // then 1 after a conversion and 2 when the old file could not be taken
   // over (it is kept, the store is open and unchanged); in both cases
   // ErrorText holds the message to show. The convert flag also marks the
-  // program's own opening, which first completes or undoes a restore that
-  // was cut short.
+  // program's own opening, which first finishes or undoes what operations
+  // cut short by a kill or a power cut left (RecoverNotes).
   int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
   // Opens an existing store for reading only: nothing is created, repaired
   // or written, now or by later operations of this object. 0, or -1 when

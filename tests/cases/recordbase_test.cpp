@@ -15,6 +15,7 @@
 #include "cases/recordsql.h"
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 #include "faultsteps.h"
 #include "testutil.h"
 
@@ -1215,4 +1216,24 @@ TEST_F(KilledCase, SavesStopWhenTheirNoteCannotBeWritten) {
   EXPECT_EQ(RawDb(path).Dump(), before);
   EXPECT_EQ(RemarkNames(dir.File("Kavro_f/")), names);
   std::filesystem::remove(path + ".case");
+}
+
+// The note of a 存旧 cut short after its new file was written: the next
+// start moves the new file in when the case holds the new text, and
+// removes it when the case still holds the old one.
+TEST_F(KilledCase, TheNextStartFinishesOrUndoesAModifyByTheStoredText) {
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored);
+    Reset();
+    const std::string file = dir.File("Kavro_f/乙_202403050807.rtf");
+    const std::string old = ReadFileBytes(file);
+    WriteFileBytes(file + ".new", RemarkTextFile("改过的评语"));
+    if (stored) {
+      ASSERT_TRUE(RawDb(path).Exec("UPDATE case_data SET remarkText = '改过的评语' WHERE id = 2"));
+    }
+    WriteFileBytes(path + ".case", "named\n~ 2 " + StoreTxn::TextHash("改过的评语") + " " + file + "\n");
+    CheckAfterRestart();
+    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    EXPECT_EQ(ReadFileBytes(file) == old, !stored);
+  }
 }
