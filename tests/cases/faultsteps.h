@@ -288,6 +288,10 @@ inline int KillLoop(int trials, const std::function<void()>& reset, const std::f
   const int steps = CountSteps(op, &status);
   EXPECT_EQ(status, 0) << "the whole run failed";
   EXPECT_GT(steps, 0);
+  // For the record of a run (--gtest_output=xml): how many steps one whole
+  // run has and how many of them were killed.
+  ::testing::Test::RecordProperty("steps", steps);
+  ::testing::Test::RecordProperty("kills", static_cast<int>(Spread(steps, trials).size()));
   for (int k : Spread(steps, trials)) {
     SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(steps));
     reset();
