@@ -35,6 +35,7 @@
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
+#include "platform/fileutil.h"
 #include "platform/rtf.h"
 #include "search/kavrosearch.h"
 #include "search/ui/searchcontrols.h"
@@ -183,19 +184,9 @@ bool TFrmMain::SaveEditorFile(const QTextEdit* edit, const std::string& path, bo
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "cannot create " + path;
-    return false;
-  }
-  const std::string gbk = Utf8ToGbkLossy(crlf);
-  out.write(gbk.data(), static_cast<std::streamsize>(gbk.size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  // Written beside and renamed over, as the rich text is: the reason of a
+  // failure (a folder that cannot be written, a full disk) is the system's.
+  return WriteFileAtomic(path, Utf8ToGbkLossy(crlf), &error);
 }
 
 bool TFrmMain::LoadEditorFile(QTextEdit* edit, const std::string& path, std::string& error) {

@@ -12,7 +12,9 @@
 
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
+#include "cases/recordsql.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 #include "common/cleantext.h"
 #include "platform/fileutil.h"
 #include "platform/gbk.h"
@@ -131,7 +133,7 @@ std::string MDataBase::RemarkName(const Buffer& b) { return Text(b, 119, 31); }
 // ---------------------------------------------------------------------------
 // Conversion
 
-bool MRecordBase::CleanNames(TRecordData& rec, const std::string& note) {
+bool MRecordBase::CleanNames(TRecordData& rec, StoreTxn& files) {
   std::string place = rec.place.Str();
   CleanText(place, kCleanPlaceLimit);
   rec.place = place;
@@ -141,7 +143,7 @@ bool MRecordBase::CleanNames(TRecordData& rec, const std::string& note) {
   rec.name = name;
   // Noted before it is made: a conversion killed before its commit leaves
   // no file the next run cannot tell as its own.
-  if (changed) MakeRemarkFileName(rec, rec.remarkFile, note);
+  if (changed) MakeRemarkFileName(rec, rec.remarkFile, &files);
   return changed;
 }
 
@@ -168,7 +170,7 @@ int MRecordBase::ConvertOldData() {
       } else if (!storefiles::Exists(oldPath)) storefiles::Rename(dat + name, oldPath);
     }
   }
-  RecoverNotedRemarks(ConvertNote());
+  RecoverNote(ConvertNote());
   if (!storefiles::Exists(oldPath)) return 0;
 
   MDataBase old;
@@ -183,17 +185,18 @@ int MRecordBase::ConvertOldData() {
     std::string oldRemark;  // the old remark file, moved to the case's new name
   };
   std::vector<Converted> cases;
-  std::vector<std::string> made;  // remark files this conversion wrote
-  // Written as one batch, all synced together before the commit.
-  storefiles::FileBatch batch;
-  const std::string note = ConvertNote();
-  storefiles::NoteBegin(note, std::to_string(PrimaryId));
+  // The remark files this conversion writes, all synced together before
+  // the commit, and given up when it fails.
+  StoreTxn files(ConvertNote(), StoreTxn::kAfterId, PrimaryId);
   auto fail = [&](const std::string& why) {
-    for (const std::string& p : made) storefiles::RemoveFile(p);
-    storefiles::NoteEnd(note);
+    files.GiveUp();
     ErrorText = Message(why);
     return 2;
   };
+  auto writeFailed = [&](const std::string& path) {
+    return fail(recordsql::WithReason("无法写入评语文件：" + path, 0, files.Error()));
+  };
+  if (!files.Begun()) return fail(recordsql::StoreReason(0, files.Error()));
 
   const int count = old.GetCount();
   MDataBase::Buffer buf;
@@ -225,40 +228,46 @@ int MRecordBase::ConvertOldData() {
     }
     c.rec.remarkText = text;
     std::string path;
-    if (CleanNames(c.rec, note)) {
+    if (CleanNames(c.rec, files)) {
       // The name changed, and with it the remark file name: the remark goes
       // with the case under its new name.
       RemarkPath(c.rec.remarkFile, path);
-      made.push_back(path);
       std::string data;
       bool ok = readable ? storefiles::ReadFile(oldRemark, data) : (data = RemarkTextFile(text), true);
-      if (!ok || !batch.Fill(path, data)) {
+      if (!ok || !files.Fill(path, data)) {
         old.CloseFile();
-        return fail("无法写入评语文件：" + path);
+        return writeFailed(path);
       }
       if (hasOld) c.oldRemark = oldRemark;
     } else if (!RemarkPath(c.rec.remarkFile, path)) {
       // An old remark name that is empty or leads out of the remark folder.
-      path = MakeRemarkFileName(c.rec, c.rec.remarkFile, note);
-      made.push_back(path);
-      if (!batch.Fill(path, RemarkTextFile(text))) {
+      path = MakeRemarkFileName(c.rec, c.rec.remarkFile, &files);
+      if (!files.Fill(path, RemarkTextFile(text))) {
         old.CloseFile();
-        return fail("无法写入评语文件：" + path);
+        return writeFailed(path);
       }
     } else if (!storefiles::Exists(path)) {
       // No remark file yet: one from the default text.
-      storefiles::NoteAdd(note, c.rec.remarkFile);
-      if (!batch.Write(path, RemarkTextFile(text))) {
+      if (!files.Write(path, RemarkTextFile(text))) {
         old.CloseFile();
-        return fail("无法写入评语文件：" + path);
+        return writeFailed(path);
       }
-      made.push_back(path);
     }
     cases.push_back(std::move(c));
   }
   old.CloseFile();
+  // Once stored, the old remark files of renamed cases go, unless a case
+  // still names them.
+  std::set<std::string> kept;
+  for (const Converted& c : cases) kept.insert(c.rec.remarkFile);
+  for (const Converted& c : cases) {
+    if (c.oldRemark.empty()) continue;
+    std::string base = c.oldRemark.substr(RemarkFolder().size());
+    base.resize(base.size() - 4);  // ".rtf"
+    if (!kept.count(base) && !files.RemoveAfter(c.oldRemark)) return fail(recordsql::StoreReason(0, files.Error()));
+  }
   // Every remark file on the disk before the cases that name it are stored.
-  if (!batch.Sync()) return fail("无法把评语文件写到磁盘上");
+  if (!files.Sync()) return fail(recordsql::WithReason("无法把评语文件写到磁盘上", 0, files.Error()));
 
   // Every case in one transaction, with the class list: the classes of the
   // converted cases in the order met, then those the store lists already,
@@ -295,18 +304,7 @@ int MRecordBase::ConvertOldData() {
     return fail(why);
   }
   CloseDb();
-  storefiles::NoteEnd(note);
-
-  // Stored: the old remark files of renamed cases go, unless a case still
-  // names them.
-  std::set<std::string> kept;
-  for (const Converted& c : cases) kept.insert(c.rec.remarkFile);
-  for (const Converted& c : cases) {
-    if (c.oldRemark.empty()) continue;
-    std::string base = c.oldRemark.substr(RemarkFolder().size());
-    base.resize(base.size() - 4);  // ".rtf"
-    if (!kept.count(base)) storefiles::RemoveFile(c.oldRemark);
-  }
+  files.Keep();
   int result = 0;
   if (!cases.empty()) {
     if (unreadable) RebuildRemarkFiles();

@@ -14,9 +14,12 @@
 // Windows program); a busy store is waited for, up to a timeout.
 //
 // Units: recordrows.cpp (connections, transactions, the rows and id lists),
-// storecheck.cpp (opening, the page check, repairs and what killed
-// operations left), remarkfile.cpp (remark names), storeops.cpp (the
-// whole-store operations), olddata.cpp (the old case file).
+// singlecase.cpp (a case with its remark file: the save and delete
+// commands), storetxn.cpp (the files an operation makes for its
+// transaction, and the recovery of what killed operations left),
+// storecheck.cpp (opening, the page check, repairs), storereason.cpp (why
+// a step failed, in Chinese), remarkfile.cpp (remark names), storeops.cpp
+// (the whole-store operations), olddata.cpp (the old case file).
 #include <array>
 #include <functional>
 #include <string>
@@ -29,6 +32,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 struct TCaseSearchCond;
+class StoreTxn;
 
 // Where the whole-store operations report their progress (the main window
 // hands its remark editor): AddLine appends one line, SetText replaces the
@@ -88,8 +92,8 @@ class MRecordBase {
   // then 1 after a conversion and 2 when the old file could not be taken
   // over (it is kept, the store is open and unchanged); in both cases
   // ErrorText holds the message to show. The convert flag also marks the
-  // program's own opening, which first completes or undoes a restore that
-  // was cut short.
+  // program's own opening, which first finishes or undoes what operations
+  // cut short by a kill or a power cut left (RecoverNotes).
   int OpenBase(const std::string& path, bool convert, const std::string& programDir = AppDir());
   // Opens an existing store for reading only: nothing is created, repaired
   // or written, now or by later operations of this object. 0, or -1 when
@@ -99,6 +103,10 @@ class MRecordBase {
   int OpenSource(const std::string& path, const std::string& programDir = AppDir());
 
   int GetMaxId() const { return PrimaryId; }
+  // Why the last connection, opening or page check failed, in Chinese
+  // (empty when nothing was said), for the operations that add it to their
+  // own message.
+  const std::string& LastReason() const { return reason_; }
 
   // The ids of the stored cases (rows with an id in 1..kMaxCaseId), in
   // ascending order, or descending when newestFirst; at most limit of them
@@ -135,25 +143,29 @@ class MRecordBase {
   // read.
   bool CanAddCase();
 
-  // --- A case together with its remark file (the save and delete commands)
+  // --- A case together with its remark file (the save and delete commands;
+  // cases/singlecase.cpp). Each makes its files through a StoreTxn, so that
+  // a kill, a power cut or a failed step leaves every stored case with its
+  // remark file holding its stored text, and no file that no case names.
   // Writes a remark file at path; false with error (the message to show).
   using RemarkWriter = std::function<bool(const std::string& path, std::string& error)>;
   // Stores rec as a new case with its remark file: takes a free remark name
   // (into rec.remarkFile, the path into remarkPath), has write() write the
   // file, then adds the case. The new id, or -1 with ErrorText; a failed
-  // add leaves no remark file behind. The name is noted before its file is
-  // made, so a kill before the case is stored leaves nothing the next start
-  // keeps.
+  // add leaves no remark file behind.
   int AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
-  // Stores rec over case id, then has write() write its remark file at
-  // remarkPath; an empty remarkPath (the stored name could not be used)
-  // first gets a new remark name, noted like an add's, and loses it again
-  // when the case cannot be stored. False with ErrorText.
+  // Stores rec over case id with its remark file at remarkPath: write()
+  // writes the new file beside the old one, the case is stored, and then
+  // the new file takes the old one's place (a start after a kill finishes
+  // or undoes that by the case's stored text). An empty remarkPath (the
+  // stored name could not be used) first gets a new remark name, which goes
+  // again when the case cannot be stored. False with ErrorText.
   bool ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
-  // Deletes case id, then its remark file at remarkPath (empty: none). The
-  // file is noted first: a kill between the two leaves it to the next
-  // start, which removes it when no case names it. False with ErrorText
-  // (then the file is kept).
+  // Deletes case id, then its remark file at remarkPath (empty: none); a
+  // kill between the two leaves the file to the next start, which removes
+  // it when no case names it. False with ErrorText: the case is kept with
+  // its file, or (ErrorText says so) the case is gone and only its file is
+  // left, for the next start to remove.
   bool DeleteCase(int id, const std::string& remarkPath);
 
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
@@ -184,10 +196,9 @@ class MRecordBase {
   // then "_0", "_1", ...) in remarkFile and its full path as the result. The
   // name is taken exclusively (an empty file is created under it, the remark
   // folder too when missing), so two cases can never share one; the caller
-  // writes the remark over it. note: a note file that gets the name before
-  // the file is made (none when empty).
-  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile,
-                                 const std::string& note = std::string());
+  // writes the remark over it. files: the transaction that takes the name
+  // (notes it before the file is made); none: the name is taken unnoted.
+  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files = nullptr);
   // The first remark file name of the record that no file has and take()
   // accepts (take gets the full path); remarkFile and the path as above.
   std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
@@ -292,39 +303,41 @@ class MRecordBase {
   void SetOpenError(int rc, const std::string& detail);
 
   // Whole-store helpers (cases/storeops.cpp).
-  bool CopyDatabase(const std::string& from, const std::string& to);
+  bool CopyDatabase(const std::string& from, const std::string& to, std::string* why = nullptr);
   bool RecoverJournal();
   // A restore cut short between its renames is undone (the database was
   // not replaced yet) or finished (it was).
   void RecoverRestore();
-  // What killed operations left behind: the rest of a delete-all, the
-  // remark files of an import that was never stored, a half-built export
-  // or compaction file, temporary files of remark writes; then a remark
-  // rebuild cut short is run again. Run by the program's own opening.
-  void RecoverLeftovers();
-  // The note of an import or a conversion (cases/storecheck.cpp): the
-  // remark files it made go when it was never stored.
-  void RecoverNotedRemarks(const std::string& note);
-  // The notes of a single add or delete: the remark files they name go
-  // when no case names them.
-  void RecoverCaseNotes();
+  // The one recovery of the program's own opening (cases/storetxn.cpp):
+  // a restore cut short, a delete-all, every note of a killed operation
+  // (finished or undone by its rule), temporary files of remark writes, a
+  // remark rebuild cut short.
+  void RecoverNotes();
+  // One note: what it shows is finished or undone, and it ends; it stays
+  // when the store cannot be read now.
+  void RecoverNote(const std::string& note);
+  std::vector<std::string> NotePaths() const;
+  // 1 and the hash of its stored remark text when case id exists, 0 when
+  // not, -1 when the store cannot be read.
+  int StoredRemarkHash(int id, std::string& hash);
   // Whether a stored case has this remark file name; -1 when the store
   // cannot be read.
   int RemarkNamed(const std::string& remarkFile);
   void RemoveRemarkFiles();
   // Cleans place (150), class (10) and name (10) of a converted record;
   // when the name changed, the record gets a new remark file name (taken at
-  // once and noted in note, see MakeRemarkFileName) and the result is true.
-  bool CleanNames(TRecordData& rec, const std::string& note);
-  void RecoverExport();
+  // through files, see MakeRemarkFileName) and the result is true.
+  bool CleanNames(TRecordData& rec, StoreTxn& files);
   // Notes kept beside the database file while an operation runs.
   std::string RebuildNote() const;
   std::string ImportNote() const { return DbPath + ".import"; }
   std::string ExportNote() const { return DbPath + ".export"; }
   std::string ClearNote() const { return DbPath + ".clearing"; }
   std::string ConvertNote() const { return DbPath + ".convert"; }
-  std::string AddNote() const { return DbPath + ".adding"; }
-  std::string DeleteNote() const { return DbPath + ".deleting"; }
+  std::string CaseNote() const { return DbPath + ".case"; }
+  std::string BackupNote() const { return DbPath + ".backup"; }
+  std::string RestoreNote() const { return DbPath + ".restoring"; }
+  std::string CompactNote() const { return DbPath + ".compact"; }
   // Builds a new store at target holding, in id order, the cases wanted()
   // accepts and the classes they use; withDamaged: the damaged rows too,
   // after the cases (they get new ids like every case). Returns how many
@@ -338,6 +351,7 @@ class MRecordBase {
   bool readOnly_ = false;  // OpenSource: every connection read-only
   std::string refused_;    // why OpenBase refused the file; empty when it did not
   std::string connectReason_;    // why the last Connect failed, in Chinese
+  std::string reason_;           // LastReason()
   bool primaryDamaged_ = false;  // the last reading of primaryId found no valid id
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began

@@ -11,7 +11,6 @@
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"
-#include "cases/storefiles.h"
 #include "common/cleantext.h"
 #include "platform/fileutil.h"
 #include "platform/gbk.h"
@@ -21,15 +20,12 @@ using namespace recordsql;
 namespace {
 
 // Texts the user sees.
-constexpr const char kAddFailed[] = "无法保存案例！";
+constexpr const char kBeginFailed[] = "无法开始写入数据库！";
+constexpr const char kCommitFailed[] = "无法把改动写入数据库！";
 constexpr const char kPrimaryIdFailed[] = "无法更新主键id！";
-constexpr const char kModifyFailed[] = "无法修改案例！";
-constexpr const char kDeleteFailed[] = "无法删除案例！";
 constexpr const char kClassListFailed[] = "无法更新案例类别！";
 constexpr const char kClassListMissing[] = "无法读取案例类别！";
 constexpr const char kPrimaryIdUnreadable[] = "无法读取额外表的主键id！";
-constexpr const char kIdsUsedUp[] =
-    "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。";
 
 // Defaults of the columns read back.
 constexpr const char kDefaultClass[] = "临时保存";
@@ -143,63 +139,6 @@ void BindRecord(sqlite3_stmt* s, long long id, const TRecordData& rec) {
 
 namespace recordsql {
 
-std::string SqlReason(int rc, int systemErrno) {
-  switch (rc) {
-    case SQLITE_READONLY_DIRECTORY:
-      return "案例数据库所在的文件夹不能写入";
-    case SQLITE_CANTOPEN_ISDIR:
-      return "数据库的路径是一个文件夹";
-    case SQLITE_IOERR_NOMEM:
-      return "内存不足";
-    default:
-      break;
-  }
-  switch (rc & 0xFF) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-      return std::string();
-    case SQLITE_READONLY:
-      return "案例数据库文件是只读的，或者它所在的文件夹不能写入";
-    case SQLITE_CANTOPEN:
-      if (systemErrno == ENOENT) return "无法打开数据库文件：文件夹不存在";
-      if (systemErrno == EACCES || systemErrno == EPERM) return "无法打开数据库文件：没有读写的权限";
-      return "无法打开数据库文件：文件夹不存在，或者没有读写的权限";
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return "没有访问数据库文件的权限";
-    case SQLITE_FULL:
-      return "磁盘已满";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "数据库正被其他程序使用";
-    case SQLITE_NOTADB:
-      return "这不是案例数据库文件";
-    case SQLITE_CORRUPT:
-    case SQLITE_FORMAT:
-      return "数据库文件已经损坏";
-    case SQLITE_IOERR:
-      if (systemErrno != 0) return "读写磁盘时出错：" + SystemErrorText(systemErrno);
-      return "读写磁盘时出错";
-    case SQLITE_NOMEM:
-      return "内存不足";
-    case SQLITE_TOOBIG:
-      return "数据太大";
-    case SQLITE_CONSTRAINT:
-      return "数据与数据库的约束不符";
-    case SQLITE_ERROR:
-    case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-      return "数据库的结构与案例数据库的不符";
-    default:
-      return "数据库出错（错误码 " + std::to_string(rc) + "）";
-  }
-}
-
-std::string WithReason(const char* text, const std::string& reason) {
-  return reason.empty() ? std::string(text) : std::string(text) + "（" + reason + "）";
-}
-
 std::string_view ColumnText(sqlite3_stmt* s, int col) {
   const unsigned char* t = sqlite3_column_text(s, col);
   if (!t) return {};
@@ -264,6 +203,7 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     connectReason_ = db ? SqlReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : SqlReason(rc);
+    reason_ = connectReason_;
     ErrorText = WithReason(kOpenFailed, connectReason_);
     sqlite3_close(db);
     return false;
@@ -303,13 +243,13 @@ void MRecordBase::CloseDb() { Disconnect(); }
 bool MRecordBase::BeginTransaction() {
   txPrimaryId_ = PrimaryId;
   if (db_ && Exec("BEGIN IMMEDIATE")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kBeginFailed, SqlMessage()) : std::string(kOpenFailed);
   return false;
 }
 
 bool MRecordBase::CommitTransaction() {
   if (db_ && Exec("COMMIT")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kCommitFailed, SqlMessage()) : std::string(kOpenFailed);
   if (db_) Exec("ROLLBACK");
   PrimaryId = txPrimaryId_;
   return false;
@@ -318,7 +258,7 @@ bool MRecordBase::CommitTransaction() {
 bool MRecordBase::BeginReadTransaction() {
   txPrimaryId_ = PrimaryId;
   if (db_ && Exec("BEGIN DEFERRED")) return true;
-  ErrorText = db_ ? SqlMessage() : std::string(kOpenFailed);
+  ErrorText = db_ ? WithReason(kBeginFailed, SqlMessage()) : std::string(kOpenFailed);
   return false;
 }
 
@@ -412,12 +352,12 @@ bool MRecordBase::ReadMaxId(long long& maxId) {
 int MRecordBase::ReadPrimaryIdNoOpen() {
   sqlite3_stmt* s = Prepare(kPrimary, kSelectPrimaryId);
   if (!s) {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kPrimaryIdUnreadable, SqlMessage());
     return -1;
   }
   int rc = sqlite3_step(s);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kPrimaryIdUnreadable, SqlMessage());
     sqlite3_reset(s);
     return -1;
   }
@@ -533,17 +473,6 @@ int MRecordBase::NextIdNoOpen() {
   return next > kMaxCaseId ? 0 : static_cast<int>(next);
 }
 
-bool MRecordBase::CanAddCase() {
-  if (!Connect(false)) {
-    FailText(kAddFailed);
-    return false;
-  }
-  const int next = NextIdNoOpen();
-  if (next <= 0) ErrorText = next == 0 ? std::string(kIdsUsedUp) : WithReason(kAddFailed, SqlMessage());
-  Disconnect();
-  return next > 0;
-}
-
 bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
   if (!Connect(false)) {
     FailText(kModifyFailed);
@@ -593,79 +522,6 @@ bool MRecordBase::DeleteRecordNoOpen(int id) {
     ErrorText = WithReason(kDeleteFailed, SqlMessage());
     return false;
   }
-  return true;
-}
-
-// ---------------------------------------------------------------------------
-// A case with its remark file
-
-int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
-  // Nothing is written for a case that cannot get an id.
-  if (!CanAddCase()) return -1;
-  const std::string note = AddNote();
-  storefiles::NoteBegin(note, "add");
-  const std::string path = MakeRemarkFileName(rec, rec.remarkFile, note);
-  std::string error;
-  if (!write(path, error)) {
-    storefiles::RemoveFile(path);  // the name was taken for this case only
-    storefiles::NoteEnd(note);
-    ErrorText = error;
-    return -1;
-  }
-  const int id = AddRecord(rec);
-  if (id < 0) {
-    storefiles::RemoveFile(path);
-    storefiles::NoteEnd(note);
-    return -1;
-  }
-  storefiles::NoteEnd(note);
-  remarkPath = path;
-  return id;
-}
-
-bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
-  const std::string note = AddNote();
-  const bool fresh = remarkPath.empty();
-  std::string path = remarkPath;
-  if (fresh) {
-    storefiles::NoteBegin(note, "add");
-    path = MakeRemarkFileName(rec, rec.remarkFile, note);
-  }
-  if (!ModifyRecord(id, rec)) {
-    if (fresh) {
-      storefiles::RemoveFile(path);
-      storefiles::NoteEnd(note);
-    }
-    return false;
-  }
-  if (fresh) storefiles::NoteEnd(note);  // the case names the file now
-  remarkPath = path;
-  std::string error;
-  if (!write(path, error)) {
-    ErrorText = error;
-    return false;
-  }
-  return true;
-}
-
-bool MRecordBase::DeleteCase(int id, const std::string& remarkPath) {
-  const std::string note = DeleteNote();
-  const std::string folder = RemarkFolder();
-  // The note holds the remark name; a name that would not stay one line
-  // in it is not noted.
-  const bool noted = !remarkPath.empty() && remarkPath.size() > folder.size() + 4 &&
-                     remarkPath.compare(0, folder.size(), folder) == 0 &&
-                     remarkPath.find_first_of("\r\n") == std::string::npos;
-  if (noted) {
-    storefiles::NoteBegin(note, "delete");
-    storefiles::NoteAdd(note, remarkPath.substr(folder.size(), remarkPath.size() - folder.size() - 4));
-  }
-  if (!DeleteRecord(id)) {
-    if (noted) storefiles::NoteEnd(note);
-    return false;
-  }
-  if (!remarkPath.empty() && storefiles::IsFile(remarkPath)) storefiles::RemoveFile(remarkPath);
-  if (noted) storefiles::NoteEnd(note);
   return true;
 }
 
@@ -736,10 +592,10 @@ bool MRecordBase::GetClassList(std::vector<std::string>& list) {
     } else if (rc == SQLITE_DONE) {
       ErrorText = kClassListMissing;
     } else {
-      ErrorText = SqlMessage();
+      ErrorText = WithReason(kClassListMissing, SqlMessage());
     }
   } else {
-    ErrorText = SqlMessage();
+    ErrorText = WithReason(kClassListMissing, SqlMessage());
   }
   sqlite3_finalize(s);
   Disconnect();

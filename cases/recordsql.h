@@ -1,5 +1,5 @@
 #pragma once
-// What the units of the case store (recordrows.cpp, storecheck.cpp) share:
+// What the units of the case store share:
 // the texts of a failed connection, the statement slots and the small
 // helpers that bind and read column values. Not for use outside cases/.
 #include <sqlite3.h>
@@ -18,6 +18,12 @@ inline constexpr char kNotCaseStore[] = "这不是案例数据库，或者数据
 inline constexpr char kForeignStore[] = "这不是案例数据库（数据库的结构与案例数据库的不符），程序没有改动它！";
 inline constexpr char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
 
+inline constexpr char kAddFailed[] = "无法保存案例！";
+inline constexpr char kModifyFailed[] = "无法修改案例！";
+inline constexpr char kDeleteFailed[] = "无法删除案例！";
+inline constexpr char kIdsUsedUp[] =
+    "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。";
+
 inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
 
 // The statements MRecordBase keeps prepared, by slot.
@@ -27,9 +33,14 @@ enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots
 // system error behind it (0: none known). SQLite's own texts are English
 // and never reach the user.
 std::string SqlReason(int rc, int systemErrno = 0);
+// The one reason of a failed step of the store (cases/storereason.cpp):
+// SQLite's result code when there is one (rc not 0), else the system's
+// error number (errno); empty when neither says anything.
+std::string StoreReason(int rc, int systemErrno);
 // text followed by the reason in full-width brackets; text alone when the
 // reason is empty.
 std::string WithReason(const char* text, const std::string& reason);
+std::string WithReason(const std::string& text, int rc, int systemErrno);
 
 // The text of a result column; empty for NULL.
 std::string_view ColumnText(sqlite3_stmt* s, int col);

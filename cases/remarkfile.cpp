@@ -13,6 +13,7 @@
 
 #include "cases/recordbase.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 #include "platform/fileutil.h"
 #include "platform/gbk.h"
 #include "platform/rtf.h"
@@ -28,27 +29,53 @@ std::string RemarkPlainText(const RichDocument& doc) {
 
 namespace {
 
+// The RTF of a remark. A NUL character (a plain-text remark file may hold
+// one) goes as the byte \'00, which reads back as NUL, where the writer's
+// \u0 would read back as nothing and the text would change on the next read.
+std::string RemarkRtf(const RichDocument& doc) {
+  std::string rtf = WriteRtf(doc);
+  if (rtf.find("\\u0?") == std::string::npos) return rtf;
+  std::string out;
+  out.reserve(rtf.size());
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf.compare(i, 4, "\\u0?") == 0) {
+      // Only a control word: a backslash that no other backslash escapes.
+      size_t slashes = 0;
+      for (size_t j = i; j > 0 && rtf[j - 1] == '\\'; --j) ++slashes;
+      if (slashes % 2 == 0) {
+        out += "\\'00";
+        i += 3;
+        continue;
+      }
+    }
+    out += rtf[i];
+  }
+  return out;
+}
+
 std::string WriteError(const std::string& path, int err) {
   return "无法写入评语文件：" + path + "（" + SystemErrorText(err) + "）";
 }
 
 // The remark folder, when the file's folder is missing (its parent, the
 // program folder, exists).
-void MakeFolderOf(const std::string& path) {
-  const std::string folder = storefiles::DirName(path);
-  if (!storefiles::IsDir(folder)) mkdir(folder.c_str(), 0755);
-}
+void MakeFolderOf(const std::string& path) { storefiles::MakeDir(storefiles::DirName(path)); }
 
 }  // namespace
 
 bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool exclusive,
                      std::string* error) {
-  if (storefiles::Fault("write", path)) {
-    if (error) *error = WriteError(path, EIO);
+  MakeFolderOf(path);
+  if (!exclusive) {
+    // Through the store's file steps: written beside, synced, renamed over.
+    if (storefiles::WriteFile(path, RemarkRtf(doc))) return true;
+    if (error) *error = WriteError(path, errno);
     return false;
   }
-  MakeFolderOf(path);
-  if (!exclusive) return SaveRtfFile(path, doc, error);
+  if (storefiles::Fault("write", path)) {
+    if (error) *error = WriteError(path, errno);
+    return false;
+  }
   if (storefiles::Exists(path)) {
     if (error) *error = WriteError(path, EEXIST);
     return false;
@@ -62,7 +89,7 @@ bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool excl
     return false;
   }
   fchmod(fd, 0644);
-  const std::string data = WriteRtf(doc);
+  const std::string data = RemarkRtf(doc);
   size_t done = 0;
   int err = 0;
   while (done < data.size()) {
@@ -95,7 +122,7 @@ bool WriteRemarkFile(const std::string& path, const RichDocument& doc, bool excl
 std::string RemarkTextFile(const std::string& text) {
   RichDocument doc;
   doc.Append(text);
-  return WriteRtf(doc);
+  return RemarkRtf(doc);
 }
 
 bool WriteRemarkText(const std::string& path, const std::string& text, bool exclusive,
@@ -143,7 +170,7 @@ bool IsRemarkWriteLeftover(const std::string& fileName) {
   auto endsWith = [&](const std::string& tail) {
     return fileName.size() > tail.size() && fileName.compare(fileName.size() - tail.size(), tail.size(), tail) == 0;
   };
-  if (endsWith(".rtf.part")) return true;
+  if (endsWith(".rtf.part") || endsWith(".rtf.new") || endsWith(".rtf.new.part")) return true;
   // mkstemp's six letters or digits after ".rtf.tmp-".
   const std::string mark = ".rtf.tmp-";
   if (fileName.size() < mark.size() + 6 + 1) return false;
@@ -207,22 +234,18 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   return path;
 }
 
-std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile,
-                                            const std::string& note) {
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files) {
   const std::string folder = RemarkFolder();
-  mkdir(folder.c_str(), 0755);
+  if (files) files->MakeDir(folder.substr(0, folder.size() - 1));
+  else storefiles::MakeDir(folder.substr(0, folder.size() - 1));
   return FreeRemarkName(rec, remarkFile, [&](const std::string& path) {
-    // Noted before it is made: an operation killed before it stored the
-    // case leaves no file the next start cannot tell as its own.
-    if (!note.empty()) storefiles::NoteAdd(note, path.substr(folder.size(), path.size() - folder.size() - 4));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      close(fd);
-      return true;
-    }
+    // Through the transaction, the name is noted before its file is made:
+    // an operation killed before it stored the case leaves no file the next
+    // start cannot tell as its own.
+    if (files ? files->Take(path) : storefiles::MakeEmpty(path)) return true;
     // Taken meanwhile: the next candidate. Any other failure (no folder, no
     // permission): the name is still the first free one, and writing the
     // remark will report the failure.
-    return errno != EEXIST;
+    return (files ? files->Error() : errno) != EEXIST;
   });
 }

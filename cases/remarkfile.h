@@ -41,6 +41,8 @@ bool RemarkFileHolds(const std::string& path, const std::string& storedText);
 bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc);
 
 // Whether a file name in a remark folder is a temporary file of a remark
-// write ("<name>.rtf.tmp-XXXXXX" or "<name>.rtf.part"), which only a write
-// that was cut short leaves behind.
+// write ("<name>.rtf.tmp-XXXXXX", "<name>.rtf.part", or a 存旧's new file
+// "<name>.rtf.new" and its ".part"), which only a write or save cut short
+// leaves behind (the start's recovery of the notes runs first, so a new
+// file a note still needs is moved in before this).
 bool IsRemarkWriteLeftover(const std::string& fileName);

@@ -1,8 +1,7 @@
 // Checking and repairing a case store: the opening, which checks every
 // page before anything is written, makes missing tables and mends the
 // bookkeeping of case_extra; the read-only opening of a source store; the
-// page check; the rebuild of missing remark files; and the leftovers that
-// killed operations noted.
+// page check; the rebuild of missing remark files.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +107,7 @@ int ReadShape(sqlite3* db, StoreShape& shape) {
 }  // namespace
 
 void MRecordBase::SetOpenError(int rc, const std::string& detail) {
+  reason_ = detail.empty() ? SqlReason(rc) : detail;
   switch (rc & 0xFF) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -132,7 +132,7 @@ void MRecordBase::SetOpenError(int rc, const std::string& detail) {
 
 bool MRecordBase::CreateTables(bool data, bool extra) {
   if (!Exec("BEGIN IMMEDIATE")) {
-    ErrorText = data ? kDataTableFailed : kExtraTableFailed;
+    ErrorText = WithReason(data ? kDataTableFailed : kExtraTableFailed, SqlMessage());
     return false;
   }
   const char* failure = nullptr;
@@ -167,6 +167,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   Disconnect();
   readOnly_ = false;
   refused_.clear();
+  reason_.clear();
   DbPath = path;
   ProgramDir = storefiles::WithSlash(programDir);
   PrimaryId = 0;
@@ -268,9 +269,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   }
   Disconnect();
   if (!convert) return 0;
-  RecoverRestore();
-  RecoverLeftovers();
-  RecoverCaseNotes();
+  RecoverNotes();
   return ConvertOldData();
 }
 
@@ -278,6 +277,7 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
   Disconnect();
   readOnly_ = true;
   refused_.clear();
+  reason_.clear();
   DbPath = path;
   ProgramDir = storefiles::WithSlash(programDir);
   PrimaryId = 0;
@@ -299,6 +299,7 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   int id = ReadPrimaryIdNoOpen();
+  if (id < 0) reason_ = SqlMessage();
   long long maxId = 0;
   if (id >= 0 && !ReadMaxId(maxId)) {
     SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
@@ -328,6 +329,16 @@ int MRecordBase::QuickCheckNoOpen(std::string& detail) {
   if (rc == SQLITE_ROW) {
     detail = std::string(ColumnText(s, 0));
     rc = detail == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    // A page the check could not read ("... error code=266") is a failed
+    // read of the disk, not a damaged file.
+    const size_t at = detail.find("error code=");
+    if (rc == SQLITE_CORRUPT && at != std::string::npos) {
+      const int code = std::atoi(detail.c_str() + at + 11);
+      if ((code & 0xFF) != SQLITE_CORRUPT && code != 0) {
+        rc = code;
+        detail = SqlReason(code);
+      }
+    }
   } else {
     detail = SqlMessage();
     if (rc == SQLITE_DONE) rc = SQLITE_CORRUPT;
@@ -346,8 +357,12 @@ bool MRecordBase::CheckPages(bool* damaged) {
   const int code = rc & 0xFF;
   const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
   if (damaged) *damaged = bad;
-  if (rc == SQLITE_CORRUPT) ErrorText = kFileDamaged;
-  else SetOpenError(rc, detail);
+  if (rc == SQLITE_CORRUPT) {
+    ErrorText = kFileDamaged;
+    reason_ = SqlReason(rc);
+  } else {
+    SetOpenError(rc, detail);
+  }
   return false;
 }
 
@@ -360,7 +375,7 @@ bool MRecordBase::RebuildRemarkFiles() {
   // by the next start.
   const std::string note = RebuildNote();
   storefiles::NoteBegin(note, "rebuild");
-  mkdir(RemarkFolder().c_str(), 0755);
+  storefiles::MakeDir(RemarkFolder());
   if (!OpenDb()) return true;
   const bool reading = BeginReadTransaction();
   TRecordData rec;
@@ -387,63 +402,4 @@ bool MRecordBase::RebuildRemarkFiles() {
   CloseDb();
   if (complete) storefiles::NoteEnd(note);
   return true;
-}
-
-// ---------------------------------------------------------------------------
-// Leftovers of killed operations
-
-// The notes of an import and of an old-file conversion: the last id before
-// the operation, then the remark file names it makes, each noted before its
-// file is made. When the last id did not move on, the operation was never
-// stored, no case names these files, and they go.
-void MRecordBase::RecoverNotedRemarks(const std::string& note) {
-  std::vector<std::string> lines;
-  if (!storefiles::NoteRead(note, lines)) return;
-  char* end = nullptr;
-  const long long before = lines.empty() ? -1 : std::strtoll(lines[0].c_str(), &end, 10);
-  const bool known = !lines.empty() && !lines[0].empty() && end && *end == '\0' && before >= 0;
-  int now = ReadPrimaryId();
-  if (now < 0) return;  // the store cannot be read now; the next start decides
-  now = std::max(now, PrimaryId);
-  if (known && now <= before) {
-    std::string path;
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (RemarkPath(lines[i], path) && storefiles::IsFile(path)) storefiles::RemoveFile(path);
-  }
-  storefiles::NoteEnd(note);
-}
-
-int MRecordBase::RemarkNamed(const std::string& remarkFile) {
-  if (!Connect(false)) return -1;
-  sqlite3_stmt* s = nullptr;
-  int found = -1;
-  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM case_data WHERE remarkFile = ?1 LIMIT 1", -1, &s, nullptr) ==
-      SQLITE_OK) {
-    BindText(s, 1, remarkFile);
-    const int rc = sqlite3_step(s);
-    found = rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
-  }
-  sqlite3_finalize(s);
-  Disconnect();
-  return found;
-}
-
-// The notes of a single add (存新, or 存旧 with a new remark name) and of a
-// delete: the remark name the operation made or was about to remove. A
-// killed add left a file no case names; a killed delete the file of a case
-// that is gone. Either goes; a file a case names stays.
-void MRecordBase::RecoverCaseNotes() {
-  for (const std::string& note : {AddNote(), DeleteNote()}) {
-    std::vector<std::string> lines;
-    if (!storefiles::NoteRead(note, lines)) continue;
-    bool readable = true;
-    std::string path;
-    for (size_t i = 1; i < lines.size() && readable; ++i) {
-      if (!RemarkPath(lines[i], path) || !storefiles::IsFile(path)) continue;
-      const int named = RemarkNamed(lines[i]);
-      if (named < 0) readable = false;  // the next start decides
-      else if (named == 0) storefiles::RemoveFile(path);
-    }
-    if (readable) storefiles::NoteEnd(note);
-  }
 }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 namespace storefiles {
 
@@ -22,6 +24,9 @@ bool& SyncOn() {
   static bool on = true;
   return on;
 }
+
+// Threads that wait for the fsyncs of a batch's files together.
+constexpr size_t kSyncThreads = 16;
 
 bool SyncFd(int fd) { return !SyncOn() || fsync(fd) == 0; }
 
@@ -70,10 +75,14 @@ void SetSyncEnabled(bool on) { SyncOn() = on; }
 bool SyncEnabled() { return SyncOn(); }
 
 bool Fault(const char* step, const std::string& path) {
-  if (Hook() && Hook()(step, path)) {
-    errno = EIO;
+  if (!Hook()) return false;
+  const int before = errno;
+  errno = 0;
+  if (Hook()(step, path)) {
+    if (errno == 0) errno = EIO;
     return true;
   }
+  errno = before;
   return false;
 }
 
@@ -112,9 +121,9 @@ bool WriteFile(const std::string& path, const std::string& data) {
 
 namespace {
 
-// Copies from into to + ".part", synced when sync is on, then renames it
-// over to.
-bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
+// Copies from into to + ".part", unsynced (the caller's batch syncs it),
+// then renames it over to.
+bool CopyBeside(const std::string& from, const std::string& to) {
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   const std::string tmp = TempBeside(to);
@@ -136,7 +145,6 @@ bool CopyBeside(const std::string& from, const std::string& to, bool sync) {
     }
   }
   close(in);
-  if (sync) ok = SyncFd(out) && ok;
   ok = close(out) == 0 && ok;
   // The whole copy waits beside its target: a step of its own.
   if (ok) ok = !Fault("rename", to) && rename(tmp.c_str(), to.c_str()) == 0;
@@ -159,21 +167,21 @@ bool WriteAndClose(int fd, const std::string& path, const std::string& data) {
 
 }  // namespace
 
-bool CopyFile(const std::string& from, const std::string& to) {
-  if (Fault("copy", to)) return false;
-  return CopyBeside(from, to, true);
-}
-
-bool FileBatch::Write(const std::string& path, const std::string& data) {
+bool WriteNew(const std::string& path, const std::string& data) {
   if (Fault("write", path)) return false;
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  if (!WriteAndClose(fd, path, data)) return false;
-  paths_.push_back(path);
-  return true;
+  return WriteAndClose(fd, path, data);
 }
 
-bool FileBatch::Fill(const std::string& path, const std::string& data) {
+bool MakeEmpty(const std::string& path) {
+  if (Fault("write", path)) return false;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  return close(fd) == 0;
+}
+
+bool FillEmpty(const std::string& path, const std::string& data) {
   if (Fault("write", path)) return false;
   // Not through a link, and never a file that holds anything.
   int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -184,28 +192,67 @@ bool FileBatch::Fill(const std::string& path, const std::string& data) {
     errno = EEXIST;
     return false;
   }
-  if (!WriteAndClose(fd, path, data)) return false;
-  paths_.push_back(path);
-  return true;
+  return WriteAndClose(fd, path, data);
 }
 
-bool FileBatch::Copy(const std::string& from, const std::string& to) {
+bool CopyOver(const std::string& from, const std::string& to) {
   if (Fault("copy", to)) return false;
-  if (!CopyBeside(from, to, false)) return false;
-  paths_.push_back(to);
+  return CopyBeside(from, to);
+}
+
+bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  if (files.empty() && folders.empty()) return true;
+  if (Fault("sync", files.empty() ? folders.front() : files.front())) return false;
+  if (!SyncOn()) return true;
+  // First every file's write-back is started, so that the disk works on all
+  // of them at once and their blocks are allocated in one journal
+  // transaction; the fsync of each then mostly finds its file on the disk
+  // already, where a lone fsync would wait for a journal commit of its own.
+  for (const std::string& p : files) {
+    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    close(fd);
+  }
+  // The fsyncs from several threads at once: the file system joins the
+  // waits of concurrent fsyncs into one journal commit.
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i; ok.load() && (i = next++) < files.size();)
+      if (!SyncPath(files[i], O_RDONLY)) ok = false;
+  };
+  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (!ok.load()) return false;
+  for (const std::string& f : folders)
+    if (!SyncPath(f, O_RDONLY | O_DIRECTORY)) return false;
   return true;
 }
 
-// One sync of each file system the batch wrote to: the data of every file
-// and every new name at once, where a sync per file would cost one disk
-// round trip each.
-bool FileBatch::Sync() {
-  if (paths_.empty()) return true;
-  if (Fault("sync", paths_.front())) return false;
+namespace {
+
+BatchSync& BatchForm() {
+  static BatchSync form = BatchSync::kEachFile;
+  return form;
+}
+
+}  // namespace
+
+void SetBatchSync(BatchSync form) { BatchForm() = form; }
+
+BatchSync GetBatchSync() { return BatchForm(); }
+
+bool SyncFileSystems(const std::vector<std::string>& files) {
+  if (files.empty()) return true;
+  if (Fault("sync", files.front())) return false;
   if (!SyncOn()) return true;
   std::vector<dev_t> done;
   std::string last;
-  for (const std::string& p : paths_) {
+  for (const std::string& p : files) {
     std::string folder = DirName(p);
     if (folder == last) continue;
     last = folder;
@@ -253,6 +300,12 @@ bool RemoveFile(const std::string& path) {
   if (!Exists(path)) return true;
   if (Fault("remove", path)) return false;
   return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool RemoveDir(const std::string& path) {
+  if (!Exists(path)) return true;
+  if (Fault("remove", path)) return false;
+  return rmdir(path.c_str()) == 0 || errno == ENOENT || errno == ENOTEMPTY || errno == EEXIST;
 }
 
 bool RemoveTree(const std::string& path) {
@@ -353,6 +406,14 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
   for (size_t nl; (nl = data.find('\n', at)) != std::string::npos; at = nl + 1)
     lines.push_back(data.substr(at, nl - at));
   return true;
+}
+
+bool NoteSync(const std::string& path) {
+  if (Fault("sync", path)) return false;
+  if (!SyncOn()) return true;
+  const bool open = Current().fd >= 0 && Current().path == path;
+  const bool ok = open ? fsync(Current().fd) == 0 : SyncPath(path, O_RDONLY);
+  return ok && SyncPath(DirName(path), O_RDONLY | O_DIRECTORY);
 }
 
 void NoteEnd(const std::string& path) {

@@ -16,7 +16,8 @@ namespace storefiles {
 // only; an empty hook (the default) fails nothing.
 using FaultHook = std::function<bool(const char* step, const std::string& path)>;
 void SetFaultHook(FaultHook hook);
-// True when the hook wants this step to fail (errno is then EIO).
+// True when the hook wants this step to fail; errno is then what the hook
+// set (a test may give ENOSPC or EACCES), EIO when it set none.
 bool Fault(const char* step, const std::string& path);
 // Whether written files and renamed names are synced to the disk (on by
 // default; tests on scratch folders, where a power loss is no concern,
@@ -30,10 +31,8 @@ bool IsFile(const std::string& path);  // a regular file, not through a link
 
 // A folder (its parent must exist); true when it is there already.
 bool MakeDir(const std::string& path);
-// Copies a regular file: the copy is written beside its target and renamed
-// over it once complete and synced, so a target is never half written.
-bool CopyFile(const std::string& from, const std::string& to);
-// Writes a whole file the same way.
+// Writes a whole file: it is written beside its target and renamed over
+// it once complete and synced, so a target is never half written.
 bool WriteFile(const std::string& path, const std::string& data);
 // The names of a folder (made, renamed, removed) on the disk.
 bool SyncFolder(const std::string& folder);
@@ -41,6 +40,9 @@ bool SyncFolder(const std::string& folder);
 bool Rename(const std::string& from, const std::string& to);
 // A file (true when it was not there).
 bool RemoveFile(const std::string& path);
+// An empty folder (true when it was not there, or still holds something:
+// what is in it is not this call's to remove).
+bool RemoveDir(const std::string& path);
 // A folder and everything in it (true when it was not there).
 bool RemoveTree(const std::string& path);
 
@@ -48,30 +50,33 @@ bool RemoveTree(const std::string& path);
 // suffix, ASCII letters compared without case, sorted. Links are left out.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
 
-// Files written as one batch and made whole on the disk together: a whole-
-// store operation writes every file of the batch without a sync, then Sync()
-// puts all of them (their names included) on the disk with one sync of
-// their file system, and only then does the operation commit what names
-// them. Paths() are the files the batch made, for an operation given up to
-// remove; a kill before the commit leaves files that the operation's note
-// names (each noted before it is made), for the next start to remove.
-class FileBatch {
- public:
-  // A new file under a free name: nothing is ever replaced (false with
-  // errno EEXIST when the name is taken; nothing was made then).
-  bool Write(const std::string& path, const std::string& data);
-  // Fills the empty file that the caller made to take its name.
-  bool Fill(const std::string& path, const std::string& data);
-  // A copy that replaces whatever is at to only once it is complete (it is
-  // written beside it as to + ".part" and renamed over it).
-  bool Copy(const std::string& from, const std::string& to);
-  // Every file of the batch on the disk.
-  bool Sync();
-  const std::vector<std::string>& Paths() const { return paths_; }
-
- private:
-  std::vector<std::string> paths_;
-};
+// The steps a store transaction (cases/storetxn.h) makes its files with;
+// none of them syncs: the transaction syncs all of its files at once.
+// A new file under a free name: nothing is ever replaced (false with errno
+// EEXIST when the name is taken; nothing was made then).
+bool WriteNew(const std::string& path, const std::string& data);
+// An empty file under a free name, to take the name.
+bool MakeEmpty(const std::string& path);
+// Fills an empty regular file (not through a link); false with EEXIST when
+// it holds anything.
+bool FillEmpty(const std::string& path, const std::string& data);
+// A copy that replaces whatever is at to only once it is complete (it is
+// written beside it as to + ".part" and renamed over it).
+bool CopyOver(const std::string& from, const std::string& to);
+// The data of every file and the names of every folder of the lists on the
+// disk: an fsync of each file (after all of them were written, so the disk
+// works on them together) and one of each folder. A failure is one of
+// these files' own.
+bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders);
+// The same by one syncfs(2) of each file system they lie on: fewer waits,
+// but it waits for every other program's writes too, and reports their
+// write errors as well. Kept for the store benchmark's comparison.
+bool SyncFileSystems(const std::vector<std::string>& files);
+// Which of the two a store transaction uses: each file's fsync (the
+// default), or syncfs (the store benchmark only, to compare).
+enum class BatchSync { kEachFile, kFileSystem };
+void SetBatchSync(BatchSync form);
+BatchSync GetBatchSync();
 
 // A whole file's bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& data);
@@ -86,6 +91,9 @@ bool NoteBegin(const std::string& path, const std::string& firstLine);
 bool NoteAdd(const std::string& path, const std::string& line);
 // The lines of a note; false when there is none.
 bool NoteRead(const std::string& path, std::vector<std::string>& lines);
+// The note and its name on the disk (a step "sync"): a transaction makes
+// its note last through a power cut before it commits.
+bool NoteSync(const std::string& path);
 void NoteEnd(const std::string& path);
 
 // The folder part of a path ("." for a bare name), without a trailing '/'.

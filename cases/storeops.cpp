@@ -5,7 +5,6 @@
 // read-only and checked first, results are built beside the live files (a
 // ".part" database, a staging remark folder) and renamed into place as the
 // last step, and the cases copied between two stores go in one transaction.
-#include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -17,8 +16,11 @@
 #include "cases/recordsql.h"
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 
 namespace fsx = storefiles;
+using recordsql::StoreReason;
+using recordsql::WithReason;
 
 namespace {
 
@@ -40,6 +42,8 @@ constexpr const char kImportReadFailed[] = "无法读取导入的案例！";
 constexpr const char kReadFailed[] = "无法读取案例！";
 constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
 constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上！";
+constexpr const char kBackupIntoStore[] = "不能备份到案例数据所在的文件夹！";
+constexpr const char kNoteFailed[] = "无法在数据文件夹里写入操作记录文件！";
 constexpr const char kExportExists[] = "导出的数据库文件已经存在！";
 constexpr const char kExportNone[] = "没有可以导出的案例！";
 constexpr const char kCompactNone[] = "没有可以整理的案例！";
@@ -107,31 +111,46 @@ bool MRecordBase::RecoverJournal() {
 
 // A consistent copy of a database (read through SQLite, so a transaction of
 // another connection is never half copied), complete before it takes the
-// target's name.
-bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to) {
+// target's name. why: the reason of a failure.
+bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to, std::string* why) {
   const std::string tmp = to + kPart;
   RemoveDb(tmp);
-  if (fsx::Fault("backup", to)) return false;
+  auto fail = [&](int rc, int err) {
+    if (why) *why = StoreReason(rc, err);
+    RemoveDb(tmp);
+    return false;
+  };
+  if (fsx::Fault("backup", to)) return fail(0, errno);
   sqlite3* src = nullptr;
   sqlite3* dst = nullptr;
-  bool ok = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-            sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) == SQLITE_OK;
-  if (ok) {
+  int rc = sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  int err = 0;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK && dst) rc = sqlite3_extended_errcode(dst), err = sqlite3_system_errno(dst);
+  } else if (src) {
+    rc = sqlite3_extended_errcode(src), err = sqlite3_system_errno(src);
+  }
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(dst, 1);
     sqlite3_busy_timeout(src, busyMs_);
     sqlite3_busy_timeout(dst, busyMs_);
     sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
-    ok = b != nullptr;
-    if (b) {
-      int rc = sqlite3_backup_step(b, -1);
-      ok = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE;
+    if (!b) {
+      rc = sqlite3_extended_errcode(dst);
+    } else {
+      int step = sqlite3_backup_step(b, -1);
+      rc = sqlite3_backup_finish(b);
+      if (rc == SQLITE_OK && step != SQLITE_DONE) rc = step;
     }
+    if (rc != SQLITE_OK) err = sqlite3_system_errno(dst);
   }
-  ok = sqlite3_close(dst) == SQLITE_OK && ok;
+  const int closed = sqlite3_close(dst);
+  if (rc == SQLITE_OK && closed != SQLITE_OK) rc = closed;
   sqlite3_close(src);
-  if (ok) ok = fsx::Rename(tmp, to);
-  if (!ok) RemoveDb(tmp);
-  return ok;
+  if (rc != SQLITE_OK) return fail(rc, err);
+  if (!fsx::Rename(tmp, to)) return fail(0, errno);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -145,8 +164,11 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   }
   // A damaged store copied would pass for a sound backup.
   bool damaged = false;
+  reason_.clear();
   if (!RecoverJournal() || !CheckPages(&damaged)) {
-    ErrorText = damaged ? kBackupDamaged : kCopyDbFailed;
+    // A journal that stays is another connection's, still working.
+    const std::string why = LastReason().empty() ? std::string("数据库正被其他程序使用") : LastReason();
+    ErrorText = damaged ? std::string(kBackupDamaged) : WithReason(kCopyDbFailed, why);
     return false;
   }
   // The marker says the backup is whole. An earlier backup in the target
@@ -155,17 +177,34 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   const std::string remarks = target + std::string(DbBaseName) + "_f/";
   if (fsx::Exists(remarks + kBackupMarker)) {
     if (!fsx::RemoveFile(remarks + kBackupMarker) || !fsx::SyncFolder(remarks)) {
-      ErrorText = kOldMarkerFailed;
+      ErrorText = WithReason(kOldMarkerFailed, 0, errno);
       return false;
     }
   }
   RemoveBackupLeftovers(remarks);
-  if (!CopyDatabase(DbPath, target + std::string(DbBaseName) + ".db")) {
-    ErrorText = kCopyDbFailed;
+  // A target that is the store itself would have a failed backup take away
+  // the store's own files.
+  if (fsx::SameFile(remarks, RemarkFolder()) || fsx::SameFile(target + std::string(DbBaseName) + ".db", DbPath)) {
+    ErrorText = kBackupIntoStore;
     return false;
   }
-  if (!fsx::MakeDir(remarks)) {
-    ErrorText = kMakeRemarkFolderFailed;
+  // Every file this backup writes is noted, and a backup that fails or is
+  // cut short takes all of them away again (the next start does it after a
+  // kill): a target holds a whole backup or nothing of this one.
+  RecoverNote(BackupNote());
+  StoreTxn files(BackupNote(), StoreTxn::kScratch);
+  if (!files.Begun()) {
+    ErrorText = WithReason(kNoteFailed, 0, files.Error());
+    return false;
+  }
+  const std::string db = target + std::string(DbBaseName) + ".db";
+  std::string why;
+  if (!files.Claim(db) || !CopyDatabase(DbPath, db, &why)) {
+    ErrorText = WithReason(kCopyDbFailed, why.empty() ? StoreReason(0, files.Error()) : why);
+    return false;
+  }
+  if (!files.MakeDir(remarks.substr(0, remarks.size() - 1))) {
+    ErrorText = WithReason(kMakeRemarkFolderFailed, 0, files.Error());
     return false;
   }
   const std::vector<std::string> names = fsx::ListFiles(RemarkFolder(), ".rtf");
@@ -173,23 +212,24 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = kNoRemarkFiles;
     return false;
   }
-  // Each copy replaces its target whole; all of them reach the disk with
-  // one sync, and only then is the marker written.
-  fsx::FileBatch copies;
+  // Each copy replaces its target whole; all of them reach the disk
+  // together, and only then is the marker written.
   for (const std::string& n : names) {
-    if (!copies.Copy(RemarkFolder() + n, remarks + n)) {
-      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
+    if (!files.Copy(RemarkFolder() + n, remarks + n)) {
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
       return false;
     }
   }
-  if (!copies.Sync()) {
-    ErrorText = kCopyRemarkFailed;
+  if (!files.Sync()) {
+    ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
-  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n") || !fsx::SyncFolder(remarks)) {
-    ErrorText = kMarkerFailed;
+  if (!files.Claim(remarks + kBackupMarker) || !fsx::WriteFile(remarks + kBackupMarker, "save\r\n") ||
+      !fsx::SyncFolder(remarks)) {
+    ErrorText = WithReason(kMarkerFailed, 0, errno);
     return false;
   }
+  files.Keep();
   return true;
 }
 
@@ -254,38 +294,38 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   }
   RecoverRestore();
 
-  // Both built beside the live ones first.
+  // Both built beside the live ones first, each file noted: what a failed
+  // or killed restore built goes again (a failure below gives it up as the
+  // transaction goes out of scope).
   const std::string newDb = DbPath + ".restore";
   std::string folder = RemarkFolder();
   folder.pop_back();
   const std::string staging = folder + ".restore";
   const std::string aside = folder + ".old";
-  auto cleanup = [&] {
-    RemoveDb(newDb);
-    fsx::RemoveTree(staging);
-  };
-  if (fsx::Exists(aside) || fsx::Exists(staging) || !CopyDatabase(srcDb, newDb)) {
-    cleanup();
-    ErrorText = kCopyDbFailed;
+  RecoverNote(RestoreNote());
+  StoreTxn files(RestoreNote(), StoreTxn::kScratch);
+  if (!files.Begun()) {
+    ErrorText = WithReason(kNoteFailed, 0, files.Error());
     return false;
   }
-  if (!fsx::MakeDir(staging)) {
-    cleanup();
-    ErrorText = kCopyRemarkFailed;
+  std::string why;
+  if (fsx::Exists(aside) || fsx::Exists(staging) || !files.Claim(newDb) || !CopyDatabase(srcDb, newDb, &why)) {
+    ErrorText = WithReason(kCopyDbFailed, why);
+    return false;
+  }
+  if (!files.MakeDir(staging)) {
+    ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
   // The copies reach the disk together, before the folder is moved in.
-  fsx::FileBatch copies;
   for (const std::string& n : names) {
-    if (!copies.Copy(srcRemarks + n, staging + "/" + n)) {
-      cleanup();
-      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "）";
+    if (!files.Copy(srcRemarks + n, staging + "/" + n)) {
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
       return false;
     }
   }
-  if (!copies.Sync()) {
-    cleanup();
-    ErrorText = kCopyRemarkFailed;
+  if (!files.Sync()) {
+    ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
 
@@ -298,28 +338,25 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   // Once the database is in place the missing remark files are written; a
   // kill before that is finished by the next start.
   fsx::NoteBegin(RebuildNote(), "rebuild");
-  auto cleanupAll = [&] {
+  auto fail = [&](const char* text, int err) {
     fsx::NoteEnd(RebuildNote());
-    cleanup();
+    ErrorText = WithReason(text, 0, err);
+    return false;
   };
-  if (hadFolder && !fsx::Rename(folder, aside)) {
-    cleanupAll();
-    ErrorText = kCopyRemarkFailed;
-    return false;
-  }
+  if (hadFolder && !fsx::Rename(folder, aside)) return fail(kCopyRemarkFailed, errno);
   if (!fsx::Rename(staging, folder)) {
+    const int err = errno;
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanupAll();
-    ErrorText = kCopyRemarkFailed;
-    return false;
+    return fail(kCopyRemarkFailed, err);
   }
   if (!fsx::Rename(newDb, DbPath)) {
+    const int err = errno;
     fsx::Rename(folder, staging);
     if (hadFolder) fsx::Rename(aside, folder);
-    cleanupAll();
-    ErrorText = kCopyDbFailed;
-    return false;
+    return fail(kCopyDbFailed, err);
   }
+  // Stored: the copies are the store's remark folder now.
+  files.Keep();
   fsx::RemoveTree(aside);
   refused_.clear();  // the refused file is gone
   RebuildRemarkFiles();
@@ -350,65 +387,29 @@ void MRecordBase::RemoveRemarkFiles() {
 }
 
 // ---------------------------------------------------------------------------
-// Leftovers of killed operations
-
-void MRecordBase::RecoverLeftovers() {
-  // A delete-all: the database is gone already, the remark files follow.
-  if (fsx::Exists(ClearNote())) {
-    RemoveRemarkFiles();
-    fsx::RemoveFile(ClearNote());
-  }
-  // Temporary files of remark writes: never the remark of a case.
-  DIR* d = opendir(RemarkFolder().c_str());
-  if (d) {
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d))
-      if (IsRemarkWriteLeftover(e->d_name)) names.push_back(e->d_name);
-    closedir(d);
-    for (const std::string& n : names)
-      if (fsx::IsFile(RemarkFolder() + n)) fsx::RemoveFile(RemarkFolder() + n);
-  }
-  // A compaction file is only ever a build that did not finish: a finished
-  // one is renamed over the store at once.
-  RemoveDb(CompactPath());
-  RecoverNotedRemarks(ImportNote());
-  RecoverExport();
-  if (fsx::Exists(RebuildNote())) RebuildRemarkFiles();
-}
-
-// The export note: the temporary file an export builds in the user's folder.
-void MRecordBase::RecoverExport() {
-  std::vector<std::string> lines;
-  if (!fsx::NoteRead(ExportNote(), lines)) return;
-  if (lines.size() == 1) {
-    const std::string& part = lines[0];
-    if (part.size() > std::strlen(kPart) && part.compare(part.size() - std::strlen(kPart), std::string::npos, kPart) == 0)
-      RemoveDb(part);
-  }
-  fsx::NoteEnd(ExportNote());
-}
-
-// ---------------------------------------------------------------------------
 // Import, export, compaction
 
 int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
-  RecoverNotedRemarks(ImportNote());
+  RecoverNote(ImportNote());
   if (fsx::SameFile(path, DbPath)) {
     ErrorText = kImportSelf;
     return 0;
   }
   MRecordBase src;
   if (src.OpenSource(path, ProgramDir) != 0) {
-    ErrorText = src.refused_ == recordsql::kForeignStore ? kImportForeign : kImportOpenFailed;
+    ErrorText = src.refused_ == recordsql::kForeignStore ? kImportForeign
+                                                         : WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
   bool damaged = false;
   if (!src.CheckPages(&damaged)) {
-    ErrorText = damaged ? kImportDamaged : kImportOpenFailed;
+    ErrorText = damaged ? std::string(kImportDamaged) : WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
+  src.ErrorText.clear();
   if (!src.CheckBaseType(kCaseStoreType)) {
-    ErrorText = kImportWrongType;
+    // A mark that could not be read says nothing about the store's type.
+    ErrorText = src.ErrorText.empty() ? std::string(kImportWrongType) : WithReason(kImportOpenFailed, src.ErrorText);
     return 0;
   }
   // The class list is written back whole; one that cannot be read would be
@@ -417,7 +418,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   if (!GetClassList(classes)) return 0;
   const int last = src.GetMaxId();
   if (!src.OpenDb()) {
-    ErrorText = kImportOpenFailed;
+    ErrorText = WithReason(kImportOpenFailed, src.LastReason());
     return 0;
   }
   const bool reading = src.BeginReadTransaction();
@@ -431,25 +432,23 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   // Every remark file is noted before it is made, with the last id before
   // the import: a kill before the commit leaves files that no case names,
   // and the next start (or import) tells them by that id and removes them.
-  // The files are written as one batch and synced together before the
-  // commit: a stored case's remark file is always whole on the disk.
-  const std::string note = ImportNote();
-  fsx::NoteBegin(note, std::to_string(PrimaryId));
-  mkdir(RemarkFolder().c_str(), 0755);  // a fresh program folder has none yet
-  fsx::FileBatch written;  // remark files of the imported cases
-  auto removeWritten = [&] {
-    for (const std::string& p : written.Paths()) fsx::RemoveFile(p);
-    fsx::NoteEnd(note);
-  };
+  // The files are synced together before the commit: a stored case's
+  // remark file is always whole on the disk.
+  StoreTxn files(ImportNote(), StoreTxn::kAfterId, PrimaryId);
   auto abort = [&](const std::string& why) {
     RollbackTransaction();
     CloseDb();
     if (reading) src.RollbackTransaction();
     src.CloseDb();
-    removeWritten();
+    files.GiveUp();
     ErrorText = why;
     return 0;
   };
+  if (!files.Begun()) return abort(WithReason(kNoteFailed, 0, files.Error()));
+  // A fresh program folder has no remark folder yet.
+  std::string folder = RemarkFolder();
+  folder.pop_back();
+  if (!files.MakeDir(folder)) return abort(WithReason(kRemarkWriteFailed + folder, 0, files.Error()));
 
   std::vector<int> ids;
   if (!src.ReadCaseIds(ids)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
@@ -462,12 +461,14 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
       continue;
     }
     // Every imported case gets its remark file from its plain text, under
-    // its own name when that is free and can be a file, else under a new one.
+    // its own name when that is free and can be a file (and a line of a
+    // note), else under a new one.
     std::string file;
-    if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
+    if (!RemarkPath(rec.remarkFile, file) || rec.remarkFile.find_first_of("\r\n") != std::string::npos ||
+        fsx::Exists(file))
       file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; });
-    fsx::NoteAdd(note, rec.remarkFile);
-    if (!written.Write(file, RemarkTextFile(rec.remarkText))) return abort(kRemarkWriteFailed + file);
+    if (!files.Write(file, RemarkTextFile(rec.remarkText)))
+      return abort(WithReason(kRemarkWriteFailed + file, 0, files.Error()));
     if (AddRecordNoOpen(rec) < 0) return abort(ErrorText);
     ++added;
     AddMissing(classes, rec.className);
@@ -475,18 +476,18 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   if (added == 0) return abort(kImportEmpty);
   if (!SetClassList(classes)) return abort(ErrorText);
-  if (!written.Sync()) return abort(kRemarkSyncFailed);
+  if (!files.Sync()) return abort(WithReason(kRemarkSyncFailed, 0, files.Error()));
   if (reading) src.CommitTransaction();
   src.CloseDb();
   if (!CommitTransaction()) {
     std::string why = ErrorText;
     CloseDb();
-    removeWritten();
+    files.GiveUp();
     ErrorText = why;
     return 0;
   }
   CloseDb();
-  fsx::NoteEnd(note);
+  files.Keep();
   return added;
 }
 
@@ -564,12 +565,16 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     ErrorText = kExportExists;
     return 0;
   }
-  RecoverExport();
+  RecoverNote(ExportNote());
   const std::string tmp = path + kPart;
   RemoveDb(tmp);
   // The file being built in the user's folder, for the next start to remove
   // when this export is killed.
-  fsx::NoteBegin(ExportNote(), tmp);
+  StoreTxn files(ExportNote(), StoreTxn::kScratch);
+  if (!files.Begun() || !files.Claim(tmp)) {
+    ErrorText = WithReason(kNoteFailed, 0, files.Error());
+    return 0;
+  }
   auto wanted = [&](const TRecordData& rec) {
     if (all) return true;
     for (const std::string& c : classes)
@@ -577,17 +582,16 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
     return false;
   };
   const int count = CopyCasesTo(tmp, wanted, "导出进度：", kExportNone, progress);
-  if (count == 0) {
-    fsx::NoteEnd(ExportNote());
-    return 0;
-  }
-  if (fsx::Exists(path) || !fsx::Rename(tmp, path)) {
-    RemoveDb(tmp);
-    fsx::NoteEnd(ExportNote());
+  if (count == 0) return 0;
+  if (fsx::Exists(path)) {
     ErrorText = kExportExists;
     return 0;
   }
-  fsx::NoteEnd(ExportNote());
+  if (!fsx::Rename(tmp, path)) {
+    ErrorText = WithReason(kRenameFailed, 0, errno);
+    return 0;
+  }
+  files.Keep();
   Finished(progress, "导出进度：");
   return count;
 }
@@ -600,9 +604,15 @@ int MRecordBase::CompactDb(TStoreProgress* progress) {
   }
   // A compaction file found here is an unfinished build (a finished one is
   // renamed over the store at once): it is built anew.
+  RecoverNote(CompactNote());
   RemoveDb(back);
   if (fsx::Exists(back) || fsx::Exists(back + "-journal")) {
     ErrorText = kCompactLeftover + back;
+    return 0;
+  }
+  StoreTxn files(CompactNote(), StoreTxn::kScratch);
+  if (!files.Begun() || !files.Claim(back)) {
+    ErrorText = WithReason(kNoteFailed, 0, files.Error());
     return 0;
   }
   const int count =
@@ -610,10 +620,10 @@ int MRecordBase::CompactDb(TStoreProgress* progress) {
   if (count == 0) return 0;
   // The one step that changes the store: the new file takes its name.
   if (!fsx::Rename(back, DbPath)) {
-    RemoveDb(back);
-    ErrorText = kRenameFailed;
+    ErrorText = WithReason(kRenameFailed, 0, errno);
     return 0;
   }
+  files.Keep();
   PrimaryId = count;
   Finished(progress, "整理进度：");
   return count;

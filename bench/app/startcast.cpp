@@ -1,5 +1,5 @@
 // Measures the main window: process start to the first shown window with a
-// 1,000-case store, and a cast from the 排盘 button to the finished chart
+// store of 1,000 and of 100,000 cases (the argument), and a cast from the 排盘 button to the finished chart
 // text. Run by hand:
 //   build/<dir>/bench/bench_app_startcast [--benchmark_...]
 // The start-up runs the program's own KavroMain in child processes on the
@@ -41,25 +41,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCases = 1000;
+constexpr int kCases = 1000;       // the store of the cast and of the first start-up
+constexpr int kLargeCases = 100000;  // the goal's store, for the second start-up
 constexpr int kStartRuns = 7;
 
-// A data folder like the program's: dat/dili.ini and fonts/fonts.conf,
-// made by main; the case store of kCases cases is filled by the first
-// benchmark that needs it.
+// Data folders like the program's: dat/dili.ini and fonts/fonts.conf. The
+// one of kCases cases is made by main, the large one by the first run that
+// needs it; each store is filled by the first benchmark that needs it.
 std::string g_dir;
+std::string g_largeDir;
+
+void Fill(const std::string& dir, int cases) {
+  std::string why;
+  if (!FillCaseStore((fs::path(dir) / "dat" / "Kavro.db").string(), cases, why)) {
+    fprintf(stderr, "case store: %s\n", why.c_str());
+    exit(1);
+  }
+}
 
 const std::string& DataFolder() {
+  static const bool filled = (Fill(g_dir, kCases), true);
+  (void)filled;
+  return g_dir;
+}
+
+const std::string& LargeDataFolder() {
   static const bool filled = [] {
-    std::string why;
-    if (!FillCaseStore((fs::path(g_dir) / "dat" / "Kavro.db").string(), kCases, why)) {
-      fprintf(stderr, "case store: %s\n", why.c_str());
-      exit(1);
-    }
+    g_largeDir = MakeBenchDataFolder();
+    Fill(g_largeDir, kLargeCases);
     return true;
   }();
   (void)filled;
-  return g_dir;
+  return g_largeDir;
 }
 
 double Ms(std::chrono::steady_clock::duration d) {
@@ -112,7 +125,8 @@ const char* g_self = nullptr;
 
 // One start-up per iteration; the counters give the spread of the runs.
 void BM_StartToShownWindow(benchmark::State& state) {
-  const std::string& dir = DataFolder();
+  const int cases = static_cast<int>(state.range(0));
+  const std::string& dir = cases == kLargeCases ? LargeDataFolder() : DataFolder();
   std::vector<double> times;
   for (auto _ : state) {
     const double t = StartOnce(g_self, dir);
@@ -125,12 +139,12 @@ void BM_StartToShownWindow(benchmark::State& state) {
   }
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
-  state.counters["cases"] = kCases;
+  state.counters["cases"] = cases;
   state.counters["min_ms"] = times.front();
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["max_ms"] = times.back();
 }
-BENCHMARK(BM_StartToShownWindow)->Iterations(kStartRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToShownWindow)->Arg(kCases)->Arg(kLargeCases)->Iterations(kStartRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The cast: one window over the data folder, 时家 转盘, the button clicked.
 struct CastWindow {
@@ -189,5 +203,6 @@ int main(int argc, char** argv) {
   }
   std::error_code ec;
   fs::remove_all(g_dir, ec);
+  if (!g_largeDir.empty()) fs::remove_all(g_largeDir, ec);
   return 0;
 }

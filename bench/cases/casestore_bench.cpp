@@ -5,7 +5,7 @@
 //   AddRecord         one case added (open, one transaction, close)
 //   FillNewest1000    the tree filled with the 1,000 newest cases
 //   Memory100k        resident memory of 100,000 read items and of a tree
-//                     holding them all (counters, in MB)
+//                     holding them all (its label, in MB)
 //   QuickCheck100k    SQLite's quick check of every page of the store
 //   OpenBase100k      the opening of the store, the quick check included
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,9 +153,12 @@ void Memory100k(benchmark::State& state) {
     TCaseTree view(&tree, Store(), {});
     view.FillTree(items, classes);
     double afterFill = ResidentMb();
-    state.counters["items_MB"] = afterRead - before;
-    state.counters["items_and_tree_MB"] = afterFill - before;
-    state.counters["resident_MB"] = afterFill;
+    // A label, not counters: the CSV form takes only the counters of the
+    // first benchmark of a run.
+    char text[160];
+    std::snprintf(text, sizeof text, "items %.1f MB, items and tree %.1f MB, resident %.1f MB", afterRead - before,
+                  afterFill - before, afterFill);
+    state.SetLabel(text);
   }
 }
 BENCHMARK(Memory100k)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -163,7 +167,10 @@ void QuickCheck100k(benchmark::State& state) {
   MRecordBase& s = Store();
   for (auto _ : state)
     if (!s.CheckPages()) state.SkipWithError(s.ErrorText.c_str());
-  state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(s.DbPath)) / (1024.0 * 1024.0);
+  char text[64];
+  std::snprintf(text, sizeof text, "file %.1f MB",
+                static_cast<double>(std::filesystem::file_size(s.DbPath)) / (1024.0 * 1024.0));
+  state.SetLabel(text);
 }
 BENCHMARK(QuickCheck100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 

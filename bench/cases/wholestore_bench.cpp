@@ -11,6 +11,10 @@
 //   ImportDb10k         the 9,000 cases of a store of ids 1..10,000 appended,
 //                       each with its remark file
 //   ConvertOld10k       an old file of 10,000 records taken over
+// The last two run with both forms of making their batch of remark files
+// durable before the commit (argument 0: an fsync of each file and folder,
+// the program's form; 1: one syncfs of the file system), so that one run
+// compares them against each other and against ExportDb100k.
 //   BackupData2k        a store of 2,000 cases and their remark files backed up
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -26,6 +30,7 @@
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
+#include "cases/storefiles.h"
 
 namespace fs = std::filesystem;
 
@@ -164,7 +169,18 @@ void CompactDb100k(benchmark::State& state) {
 }
 BENCHMARK(CompactDb100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The batch sync form of argument 0 or 1, for the run of one benchmark.
+struct SyncForm {
+  explicit SyncForm(benchmark::State& state) {
+    const bool fs = state.range(0) == 1;
+    storefiles::SetBatchSync(fs ? storefiles::BatchSync::kFileSystem : storefiles::BatchSync::kEachFile);
+    state.SetLabel(fs ? "syncfs" : "fsync each");
+  }
+  ~SyncForm() { storefiles::SetBatchSync(storefiles::BatchSync::kEachFile); }
+};
+
 void ImportDb10k(benchmark::State& state) {
+  SyncForm form(state);
   const std::string src = Folder() + "/import10k.db";
   MakeStore(src, 10000);
   const std::string app = Folder() + "/importer";
@@ -179,9 +195,10 @@ void ImportDb10k(benchmark::State& state) {
     if (s.ImportDb(src) <= 0) state.SkipWithError(s.ErrorText.c_str());
   }
 }
-BENCHMARK(ImportDb10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ImportDb10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ConvertOld10k(benchmark::State& state) {
+  SyncForm form(state);
   const std::string app = Folder() + "/converter";
   std::string old;
   for (int i = 0; i < 10000; ++i) {
@@ -208,7 +225,7 @@ void ConvertOld10k(benchmark::State& state) {
     if (s.OpenBase(app + "/dat/Kavro.db", true, app) != 1) state.SkipWithError(s.ErrorText.c_str());
   }
 }
-BENCHMARK(ConvertOld10k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ConvertOld10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BackupData2k(benchmark::State& state) {
   const std::string app = Folder() + "/backer";

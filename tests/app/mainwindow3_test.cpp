@@ -19,6 +19,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -209,6 +213,34 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   w->RdysaveClick();
   EXPECT_EQ(Texts().size(), 0u);
   CloseYes(*w);
+}
+
+// A folder that exists but cannot be written: the message says so, in
+// either format (run as an unprivileged user, so the permission holds).
+TEST_F(MainCommands, ChartTextSavedIntoAFolderThatCannotBeWrittenSaysWhy) {
+  auto w = Start();
+  Cast(*w, 0);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  const std::string ro = dir.File("只读");
+  fs::create_directory(ro);
+  ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
+  for (int filter : {0, 1}) {
+    SCOPED_TRACE(filter);
+    const std::string path = ro + "/chart" + (filter == 1 ? ".txt" : ".rtf");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+      prompter.filter = filter;
+      prompter.PlanText(ro + "/chart");
+      w->RdysaveClick();
+      _exit(prompter.LastText() == "文件没有保存：无法写入文件：" + path + "（没有权限）" ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(fs::exists(path));
+  }
+  chmod(ro.c_str(), 0755);
 }
 
 TEST_F(MainCommands, ImportReadsRtfOrTextAndKeepsTheTextWhenTheFileFails) {

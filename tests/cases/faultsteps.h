@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -45,6 +46,13 @@ inline std::atomic<bool>& Counting() {
 inline std::atomic<bool>& Kills() {
   static std::atomic<bool> k{false};
   return k;
+}
+
+// The system error a failing file step gives (0: EIO, the default); the
+// SQLite steps give SQLITE_FULL for ENOSPC, else their I/O error.
+inline std::atomic<int>& FailErrno() {
+  static std::atomic<int> e{0};
+  return e;
 }
 
 // Counts one step; true when it is the one to fail. The step to kill at
@@ -82,7 +90,7 @@ inline int Read(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
   return Real(f)->pMethods->xRead(Real(f), p, n, off);
 }
 inline int Write(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {
-  if (Tick()) return SQLITE_IOERR_WRITE;
+  if (Tick()) return FailErrno().load() == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
   return Real(f)->pMethods->xWrite(Real(f), p, n, off);
 }
 inline int Truncate(sqlite3_file* f, sqlite3_int64 size) {
@@ -146,6 +154,13 @@ inline int Delete(sqlite3_vfs*, const char* name, int syncDir) {
   return Base()->xDelete(Base(), name, syncDir);
 }
 
+// A file step that fails by its name and path, whatever the count (errno
+// as the function sets it).
+inline std::function<bool(const char*, const std::string&)>& StepFault() {
+  static std::function<bool(const char*, const std::string&)> f;
+  return f;
+}
+
 // Lays the counting VFS over the default one and hooks the store's file
 // steps to the same counter. Once per process.
 inline void Install() {
@@ -157,7 +172,12 @@ inline void Install() {
     v.xOpen = Open;
     v.xDelete = Delete;
     sqlite3_vfs_register(&v, 1);
-    storefiles::SetFaultHook([](const char*, const std::string&) { return Tick(); });
+    storefiles::SetFaultHook([](const char* step, const std::string& path) {
+      if (StepFault() && StepFault()(step, path)) return true;
+      if (!Tick()) return false;
+      errno = FailErrno().load();
+      return true;
+    });
     storefiles::SetSyncEnabled(false);
     return true;
   }();
@@ -175,6 +195,23 @@ inline void Disarm() {
   Counting() = false;
   FailAt() = 0;
 }
+
+// While in scope, every file step named step whose path ends in tail fails
+// with err.
+struct FailFileStep {
+  FailFileStep(std::string step, std::string tail, int err) {
+    Install();
+    StepFault() = [=](const char* s, const std::string& path) {
+      if (step != s || path.size() < tail.size() || path.compare(path.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+      errno = err;
+      return true;
+    };
+  }
+  ~FailFileStep() { StepFault() = nullptr; }
+  FailFileStep(const FailFileStep&) = delete;
+  FailFileStep& operator=(const FailFileStep&) = delete;
+};
 // The step was reached (so a larger n may still fail).
 inline bool HasFired() { return Fired().load(); }
 
@@ -260,6 +297,10 @@ inline int KillLoop(int trials, const std::function<void()>& reset, const std::f
   const int steps = CountSteps(op, &status);
   EXPECT_EQ(status, 0) << "the whole run failed";
   EXPECT_GT(steps, 0);
+  // For the record of a run (--gtest_output=xml): how many steps one whole
+  // run has and how many of them were killed.
+  ::testing::Test::RecordProperty("steps", steps);
+  ::testing::Test::RecordProperty("kills", static_cast<int>(Spread(steps, trials).size()));
   for (int k : Spread(steps, trials)) {
     SCOPED_TRACE("killed at step " + std::to_string(k) + " of " + std::to_string(steps));
     reset();

@@ -15,6 +15,7 @@
 #include "cases/recordsql.h"
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
+#include "cases/storetxn.h"
 #include "faultsteps.h"
 #include "testutil.h"
 
@@ -1002,8 +1003,7 @@ class KilledCase : public ::testing::Test {
       ASSERT_TRUE(b.RemarkPath(r.remarkFile, p));
       EXPECT_TRUE(ReadRemarkPlainText(p, text) && text == r.remarkText) << r.remarkFile;
     }
-    EXPECT_FALSE(std::filesystem::exists(path + ".adding"));
-    EXPECT_FALSE(std::filesystem::exists(path + ".deleting"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".case"));
   }
   TempDir dir;
   std::string path;
@@ -1048,10 +1048,13 @@ TEST_F(KilledCase, AddLeavesNoRemarkFileThatNoCaseNames) {
 TEST_F(KilledCase, NotesRemoveOnlyFilesNoCaseNames) {
   Reset();
   WriteFileBytes(dir.File("Kavro_f/丢下的_202403050807.rtf"), "");
-  for (const char* note : {".adding", ".deleting"}) {
-    SCOPED_TRACE(note);
+  const std::string f = dir.File("Kavro_f/");
+  for (const char* made : {"+ ", "- "}) {
+    SCOPED_TRACE(made);
     WriteFileBytes(dir.File("Kavro_f/丢下的_202403050807.rtf"), "");
-    WriteFileBytes(path + note, std::string(note + 1) + "\n乙_202403050807\n丢下的_202403050807\n../dat/Kavro.db\n");
+    const std::string m = made;
+    WriteFileBytes(path + ".case", "named\n" + m + f + "乙_202403050807.rtf\n" + m + f + "丢下的_202403050807.rtf\n" +
+                                       m + f + "../dat/Kavro.db\n" + m + path + "\n");
     CheckAfterRestart();
     EXPECT_FALSE(std::filesystem::exists(dir.File("Kavro_f/丢下的_202403050807.rtf")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("Kavro_f/乙_202403050807.rtf")));
@@ -1078,4 +1081,166 @@ TEST_F(KilledCase, DeleteLeavesNoRemarkFileOfAGoneCase) {
       });
   EXPECT_GT(deleted, 0);
   EXPECT_GT(kept, 0);
+}
+
+namespace {
+
+// 存旧 of case 2 with a new remark text; 0 when it is stored.
+int ModifySecond(const std::string& path, const std::string& programDir, std::string* error = nullptr) {
+  MRecordBase b;
+  if (b.OpenBase(path, false, programDir) != 0) return 1;
+  TRecordData r;
+  std::string p;
+  if (!b.GetRecord(2, r) || !b.RemarkPath(r.remarkFile, p)) return 2;
+  r.remarkText = "改过的评语";
+  r.matter = "改过的事情";
+  Writer w;
+  const bool ok = b.ModifyCase(2, r, w.Get(r.remarkText), p);
+  if (error) *error = b.ErrorText;
+  return ok ? 0 : 3;
+}
+
+}  // namespace
+
+// 存旧 killed at any step: after the next start case 2 holds its old text
+// with its old file, or its new text with the new file, never a mix.
+TEST_F(KilledCase, ModifyKeepsTheCaseAndItsRemarkFileTogether) {
+  int changed = 0, kept = 0;
+  faultsteps::KillLoop(
+      40, [&] { Reset(); }, [&] { return ModifySecond(path, dir.path()); },
+      [&](int) {
+        CheckAfterRestart();
+        (RawDb(path).One("SELECT remarkText FROM case_data WHERE id = 2") == "改过的评语" ? changed : kept)++;
+        for (auto& e : std::filesystem::directory_iterator(dir.File("Kavro_f")))
+          EXPECT_EQ(e.path().string().find(".new"), std::string::npos) << e.path();
+      });
+  EXPECT_GT(changed, 0);
+  EXPECT_GT(kept, 0);
+}
+
+// 存旧 whose Nth step fails (a full disk): it is stored with its new file,
+// or it says why and the case and its file are as they were.
+TEST_F(KilledCase, ModifyThatFailsLeavesTheCaseWithItsOldFile) {
+  faultsteps::Install();
+  faultsteps::FailErrno() = ENOSPC;
+  int failed = 0;
+  for (int n = 1; n < 400; ++n) {
+    SCOPED_TRACE("step " + std::to_string(n));
+    Reset();
+    const std::string before = RawDb(path).One("SELECT remarkText FROM case_data WHERE id = 2");
+    std::string error;
+    faultsteps::Arm(n);
+    const int rc = ModifySecond(path, dir.path(), &error);
+    faultsteps::Disarm();
+    if (!faultsteps::HasFired()) {
+      EXPECT_EQ(rc, 0);
+      break;
+    }
+    if (rc == 3) {  // 1, 2: the step failed in the opening or reading before it
+      ++failed;
+      // Every failure says why: a full disk where a write failed.
+      EXPECT_NE(error.find("（"), std::string::npos) << error;
+      if (error.find("评语文件") != std::string::npos) {
+        EXPECT_NE(error.find("磁盘已满"), std::string::npos) << error;
+      }
+      // Nothing changed, unless only moving the new file in failed: then
+      // the note is left for the next start, which moves it in.
+      if (RawDb(path).One("SELECT remarkText FROM case_data WHERE id = 2") != before) {
+        EXPECT_TRUE(std::filesystem::exists(path + ".case"));
+      }
+    }
+    CheckAfterRestart();
+    if (HasFatalFailure()) break;
+  }
+  faultsteps::FailErrno() = 0;
+  EXPECT_GT(failed, 0);
+}
+
+// A delete whose remark file cannot be removed says so and leaves its note:
+// the next start removes the file no case names.
+TEST_F(KilledCase, DeleteWhoseFileStaysSaysSoAndTheNextStartRemovesIt) {
+  Reset();
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+  TRecordData r;
+  std::string p;
+  ASSERT_TRUE(b.GetRecord(2, r) && b.RemarkPath(r.remarkFile, p));
+  {
+    faultsteps::FailFileStep fail("remove", ".rtf", EACCES);
+    EXPECT_FALSE(b.DeleteCase(2, p));
+  }
+  EXPECT_EQ(b.ErrorText, "案例已经删除，但无法删除它的评语文件：" + p + "（没有权限）下次启动时会删除它。");
+  EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data WHERE id = 2"), "0");
+  EXPECT_TRUE(std::filesystem::exists(p));
+  CheckAfterRestart();
+  EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+// A remark file that is plain text holding NUL characters (not RTF): its
+// text, stored and written back as a remark file, reads back the same.
+TEST(RemarkFile, NulCharactersOfAPlainTextRemarkSurviveTheWriteBack) {
+  TempDir dir;
+  const std::string p = dir.File("plain.rtf");
+  for (const std::string& bytes : {std::string("a\0b\0\0c", 6), std::string("\xd6\xd0\0\xce\xc4", 5)}) {
+    WriteFileBytes(p, bytes);
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(p, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\0'), std::count(bytes.begin(), bytes.end(), '\0'));
+    const std::string q = dir.File("back.rtf");
+    std::filesystem::remove(q);
+    ASSERT_TRUE(WriteRemarkText(q, text, true));
+    std::string again;
+    ASSERT_TRUE(ReadRemarkPlainText(q, again));
+    EXPECT_EQ(again, text);
+    WriteFileBytes(q, RemarkTextFile(text));
+    ASSERT_TRUE(ReadRemarkPlainText(q, again));
+    EXPECT_EQ(again, text);
+  }
+}
+
+// A save whose note cannot be written stops before it writes anything: a
+// file made without its note could be left where no start finds it.
+TEST_F(KilledCase, SavesStopWhenTheirNoteCannotBeWritten) {
+  Reset();
+  const std::string before = RawDb(path).Dump();
+  const std::set<std::string> names = RemarkNames(dir.File("Kavro_f/"));
+  std::filesystem::create_directory(path + ".case");  // no file can take the note's name
+  MRecordBase b;
+  ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+  Writer w;
+  TRecordData r = Sample("新");
+  std::string p;
+  EXPECT_EQ(b.AddCase(r, w.Get(), p), -1);
+  EXPECT_EQ(b.ErrorText, "无法保存案例！（这是一个文件夹）");
+  TRecordData m;
+  ASSERT_TRUE(b.GetRecord(2, m));
+  std::string mp;
+  ASSERT_TRUE(b.RemarkPath(m.remarkFile, mp));
+  m.remarkText = "改过";
+  EXPECT_FALSE(b.ModifyCase(2, m, w.Get("改过"), mp));
+  EXPECT_EQ(b.ErrorText, "无法修改案例！（这是一个文件夹）");
+  EXPECT_EQ(w.calls, 0);
+  EXPECT_EQ(RawDb(path).Dump(), before);
+  EXPECT_EQ(RemarkNames(dir.File("Kavro_f/")), names);
+  std::filesystem::remove(path + ".case");
+}
+
+// The note of a 存旧 cut short after its new file was written: the next
+// start moves the new file in when the case holds the new text, and
+// removes it when the case still holds the old one.
+TEST_F(KilledCase, TheNextStartFinishesOrUndoesAModifyByTheStoredText) {
+  for (bool stored : {true, false}) {
+    SCOPED_TRACE(stored);
+    Reset();
+    const std::string file = dir.File("Kavro_f/乙_202403050807.rtf");
+    const std::string old = ReadFileBytes(file);
+    WriteFileBytes(file + ".new", RemarkTextFile("改过的评语"));
+    if (stored) {
+      ASSERT_TRUE(RawDb(path).Exec("UPDATE case_data SET remarkText = '改过的评语' WHERE id = 2"));
+    }
+    WriteFileBytes(path + ".case", "named\n~ 2 " + StoreTxn::TextHash("改过的评语") + " " + file + "\n");
+    CheckAfterRestart();
+    EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    EXPECT_EQ(ReadFileBytes(file) == old, !stored);
+  }
 }

@@ -128,13 +128,24 @@ std::string StrayOrWrongRemarks(const Program& p, bool strays = true) {
 // ---------------------------------------------------------------------------
 // Backup and restore
 
+// A backup into the store's own folder is refused before it copies
+// anything: given up, it would take the store's own files away.
+TEST(Backup, IntoTheStoresOwnFolderIsRefused) {
+  auto p = FiveCases();
+  const Snapshot before = p->Take();
+  EXPECT_FALSE(p->store.BackupData(p->app));
+  EXPECT_EQ(p->store.ErrorText, "不能备份到案例数据所在的文件夹！");
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
 TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
   Program p;
   p.Add(Sample("甲"), false);
   TempDir target;
   EXPECT_FALSE(p.store.BackupData(target.path()));
   EXPECT_EQ(p.store.ErrorText, "找不到评语文件！");
-  EXPECT_EQ(Dump(target.File("Kavro.db")), Dump(p.db));  // the database copy stays
+  // What the failed backup copied is gone again.
+  EXPECT_EQ(Files(target.path()), (std::map<std::string, std::string>{}));
 
   p.Add(Sample("乙"));
   ASSERT_TRUE(p.store.BackupData(target.path() + "/")) << p.store.ErrorText;
@@ -290,6 +301,7 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
   int old = 0, restored = 0;
   faultsteps::KillLoop(16, reset, restore, [&](int) {
     EXPECT_EQ(reopen(), 0);
+    EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
     const Snapshot now = p->Take();
     std::string diff;
     for (auto& [n, d] : now.files)
@@ -307,9 +319,11 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
 }
 
 // A backup killed at any moment, into a folder that holds an older backup:
-// the folder holds the older backup untouched or the new one whole (and
-// restores as that), or a backup that restore refuses, changing nothing; the next backup into it leaves no
-// temporary file and a whole backup.
+// once the program has started again, the folder holds the older backup
+// untouched or the new one whole (and restores as that), or a backup that
+// restore refuses, changing nothing, with nothing left of what the killed
+// backup wrote; the next backup into it leaves no temporary file and a
+// whole backup.
 TEST(Backup, KilledAtAnyMomentLeavesAWholeBackupOrOneRestoreRefuses) {
   auto p = FiveCases();
   TempDir target;
@@ -346,8 +360,21 @@ TEST(Backup, KilledAtAnyMomentLeavesAWholeBackupOrOneRestoreRefuses) {
     EXPECT_EQ(Dump(target.File("Kavro.db")), values);
   };
   int refused = 0, leftParts = 0;
+  const auto olderFiles = Files(older.path());
   faultsteps::KillLoop(16, reset, backup, [&](int) {
     for (auto& [name, data] : Files(target.path())) leftParts += name.find(".part") != std::string::npos;
+    Restart(*p);
+    EXPECT_FALSE(fs::exists(p->db + ".backup"));
+    EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
+    const auto left = Files(target.path());
+    if (!left.count("Kavro_f/save.txt")) {
+      // Only files of the older backup that this one had not replaced yet.
+      for (auto& [name, data] : left) {
+        EXPECT_TRUE(olderFiles.count(name) && olderFiles.at(name) == data) << name;
+      }
+    } else {
+      EXPECT_EQ(RawDb(target.File("Kavro.db")).One("PRAGMA integrity_check"), "ok");
+    }
     Program q;
     q.Add(Sample("别的"));
     const Snapshot before = q.Take();
@@ -358,7 +385,8 @@ TEST(Backup, KilledAtAnyMomentLeavesAWholeBackupOrOneRestoreRefuses) {
       EXPECT_TRUE(old || now) << Describe(q.Take());
     } else {
       ++refused;
-      EXPECT_EQ(q.store.ErrorText, kUnfinished);
+      // Unfinished, or (its copies removed) no backup at all.
+      EXPECT_TRUE(q.store.ErrorText == kUnfinished || q.store.ErrorText == "没有源db文件！") << q.store.ErrorText;
       EXPECT_TRUE(q.Take() == before) << Describe(q.Take());
     }
     // The next backup into the same folder.
@@ -434,7 +462,7 @@ TEST(Import, RefusesForeignAndOwnStores) {
   }
   WriteFileBytes(t.File("x.db"), std::string(600, 'x'));
   EXPECT_EQ(p->store.ImportDb(t.File("x.db")), 0);
-  EXPECT_EQ(p->store.ErrorText, "无法打开导入的数据库文件！");
+  EXPECT_EQ(p->store.ErrorText, "无法打开导入的数据库文件！（这不是案例数据库文件）");
   EXPECT_EQ(p->store.ImportDb(t.File("missing.db")), 0);
   EXPECT_FALSE(fs::exists(t.File("missing.db")));  // nothing is created
   EXPECT_EQ(p->store.ImportDb(p->db), 0);
@@ -820,6 +848,7 @@ TEST(Import, KilledAtAnyMomentLeavesNoStrayRemarkFile) {
         // anything.
         EXPECT_EQ(StrayOrWrongRemarks(*p, false), "");
         Restart(*p);
+        EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(StrayOrWrongRemarks(*p), "");
         const std::string n = RawDb(p->db).One("SELECT count(*) FROM case_data");
         EXPECT_TRUE(n == "5" || n == "305") << n;
@@ -976,4 +1005,96 @@ TEST(Damaged, IdsOutsideTheRangeAreSkippedByEveryLoop) {
     EXPECT_EQ(raw.One("SELECT count(*) FROM case_data"), "6");
     EXPECT_EQ(RawDb(p.app + "out.db").One("SELECT group_concat(id || name) FROM case_data"), "1人0,2人1,3人2,4人1高,5新");
   }
+}
+
+// ---------------------------------------------------------------------------
+// Reasons
+
+namespace {
+
+struct FullDiskFixture {
+  std::unique_ptr<Program> p = FiveCases();
+  Program other;
+  TempDir out;
+  Snapshot before;
+};
+
+// The failures of op under a full disk, each step in turn: every one says
+// why, after the operation's own message.
+std::set<std::string> FullDiskFailures(const std::function<bool(FullDiskFixture&)>& op) {
+  std::set<std::string> seen;
+  faultsteps::FailErrno() = ENOSPC;
+  FaultLoop<FullDiskFixture>(
+      [] {
+        auto f = std::make_unique<FullDiskFixture>();
+        for (int i = 0; i < 3; ++i) f->other.Add(Sample("外" + std::to_string(i)), false);
+        return f;
+      },
+      op,
+      [&](FullDiskFixture& f, bool ok, int) {
+        if (!ok) seen.insert(f.p->store.ErrorText);
+      });
+  faultsteps::FailErrno() = 0;
+  return seen;
+}
+
+}  // namespace
+
+TEST(FullDisk, EveryFailedStepSaysWhy) {
+  std::map<std::string, std::function<bool(FullDiskFixture&)>> ops = {
+      {"backup", [](FullDiskFixture& f) { return f.p->store.BackupData(f.out.path()); }},
+      {"import", [](FullDiskFixture& f) { return f.p->store.ImportDb(f.other.db) == 3; }},
+      {"export", [](FullDiskFixture& f) { return f.p->store.ExportDb(f.out.File("e.db"), {}, true) == 5; }},
+      {"compact", [](FullDiskFixture& f) { return f.p->store.CompactDb() == 5; }},
+  };
+  // Some of what the user reads: the message of the step, then the disk.
+  const std::map<std::string, std::vector<std::string>> wanted = {
+      {"backup", {"无法复制db文件！（磁盘已满）", "无法复制评语文件！（人0_202003050807.rtf，磁盘已满）"}},
+      {"import", {"无法写入评语文件：", "外0_202403050807.rtf（磁盘已满）"}},
+      {"export", {"无法创建数据主表！（磁盘已满）"}},
+      {"compact", {"无法创建数据主表！（磁盘已满）", "无法更改文件名！（磁盘已满）"}},
+  };
+  for (auto& [name, op] : ops) {
+    SCOPED_TRACE(name);
+    std::string all;
+    for (const std::string& e : FullDiskFailures(op)) {
+      EXPECT_NE(e.find("（"), std::string::npos) << e;
+      all += e + "\n";
+    }
+    for (const std::string& w : wanted.at(name)) EXPECT_NE(all.find(w), std::string::npos) << w << " in\n" << all;
+  }
+}
+
+namespace {
+
+// A folder and everything in it given to uid (as root), so that a child
+// running as that user finds the permissions the test sets.
+void GiveTree(const std::string& root, uid_t uid) {
+  if (geteuid() != 0) return;
+  ASSERT_EQ(chown(root.c_str(), uid, uid), 0);
+  for (auto& e : fs::recursive_directory_iterator(root)) ASSERT_EQ(lchown(e.path().c_str(), uid, uid), 0);
+}
+
+}  // namespace
+
+// An import into a program folder whose remark folder cannot be written,
+// run as an unprivileged user: nothing is added, and the message says why.
+TEST(FullDisk, ImportIntoARemarkFolderThatCannotBeWrittenSaysWhy) {
+  auto p = FiveCases();
+  Program other;
+  other.Add(Sample("外"), false);
+  const Snapshot before = p->Take();
+  GiveTree(p->dir.path(), 65534);
+  GiveTree(other.dir.path(), 65534);
+  ASSERT_EQ(chmod(p->remarks.c_str(), 0555), 0);
+  const int status = RunInChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 90;
+    MRecordBase s;
+    if (s.OpenBase(p->db, false, p->app) != 0) return 2;
+    if (s.ImportDb(other.db) != 0) return 3;
+    return s.ErrorText == "无法写入评语文件：" + p->remarks + "外_202403050807.rtf（没有权限）" ? 0 : 4;
+  });
+  chmod(p->remarks.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
 }

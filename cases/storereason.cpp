@@ -1,0 +1,80 @@
+// Why a step of the case store failed, in Chinese: from SQLite's result
+// code, from the system's error number, or from both. SQLite's own texts and
+// strerror are English and never reach the user.
+#include <sqlite3.h>
+
+#include <cerrno>
+
+#include "cases/recordsql.h"
+#include "platform/fileutil.h"
+
+namespace recordsql {
+
+std::string SqlReason(int rc, int systemErrno) {
+  switch (rc) {
+    case SQLITE_READONLY_DIRECTORY:
+      return "案例数据库所在的文件夹不能写入";
+    case SQLITE_CANTOPEN_ISDIR:
+      return "数据库的路径是一个文件夹";
+    case SQLITE_IOERR_NOMEM:
+      return "内存不足";
+    default:
+      break;
+  }
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return std::string();
+    case SQLITE_READONLY:
+      return "案例数据库文件是只读的，或者它所在的文件夹不能写入";
+    case SQLITE_CANTOPEN:
+      if (systemErrno == ENOENT) return "无法打开数据库文件：文件夹不存在";
+      if (systemErrno == EACCES || systemErrno == EPERM) return "无法打开数据库文件：没有读写的权限";
+      return "无法打开数据库文件：文件夹不存在，或者没有读写的权限";
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return "没有访问数据库文件的权限";
+    case SQLITE_FULL:
+      return "磁盘已满";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "数据库正被其他程序使用";
+    case SQLITE_NOTADB:
+      return "这不是案例数据库文件";
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+      return "数据库文件已经损坏";
+    case SQLITE_IOERR:
+      if (systemErrno != 0) return "读写磁盘时出错：" + SystemErrorText(systemErrno);
+      return "读写磁盘时出错";
+    case SQLITE_NOMEM:
+      return "内存不足";
+    case SQLITE_TOOBIG:
+      return "数据太大";
+    case SQLITE_CONSTRAINT:
+      return "数据与数据库的约束不符";
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+      return "数据库的结构与案例数据库的不符";
+    default:
+      return "数据库出错（错误码 " + std::to_string(rc) + "）";
+  }
+}
+
+std::string WithReason(const char* text, const std::string& reason) {
+  return reason.empty() ? std::string(text) : std::string(text) + "（" + reason + "）";
+}
+
+std::string StoreReason(int rc, int systemErrno) {
+  if (rc != 0 && rc != SQLITE_OK) return SqlReason(rc, systemErrno);
+  if (systemErrno == 0) return std::string();
+  return SystemErrorText(systemErrno);
+}
+
+std::string WithReason(const std::string& text, int rc, int systemErrno) {
+  return WithReason(text.c_str(), StoreReason(rc, systemErrno));
+}
+
+}  // namespace recordsql
