@@ -180,12 +180,14 @@ int TFrmMain::GetSelectedCaseId() const { return CaseTree ? CaseTree->GetSelecte
 
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(U(stored ? "存旧" : "存新"));
+  // A skin is a style sheet and sets the buttons' text colour over any
+  // palette; the button's own sheet comes before the skin's. The sheet goes
+  // first: taking one off gives the button back the palette it had when the
+  // sheet came on, which would undo a palette set before.
+  SbtoSave->setStyleSheet(stored ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
   QPalette p = SbtoSave->palette();
   p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
   SbtoSave->setPalette(p);
-  // A skin is a style sheet and sets the buttons' text colour over any
-  // palette; the button's own sheet comes before the skin's.
-  SbtoSave->setStyleSheet(stored ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
 }
 
 // ---------------------------------------------------------------------------
