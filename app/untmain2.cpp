@@ -3,6 +3,7 @@
 // refreshing, the searches, the class editor and the case loader.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -181,10 +182,14 @@ int TFrmMain::GetSelectedCaseId() const { return CaseTree ? CaseTree->GetSelecte
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(U(stored ? "存旧" : "存新"));
   // A skin is a style sheet and sets the buttons' text colour over any
-  // palette; the button's own sheet comes before the skin's. The sheet goes
-  // first: taking one off gives the button back the palette it had when the
-  // sheet came on, which would undo a palette set before.
-  SbtoSave->setStyleSheet(stored ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
+  // palette, so under a skin the button's own sheet (which comes before the
+  // skin's) gives 存旧 its blue. Without a skin the palette alone colours
+  // it: a sheet would draw the button by the style sheet's rules, a few
+  // pixels taller, and move the whole input panel. The sheet goes first:
+  // taking one off gives the button back the palette it had when the sheet
+  // came on, which would undo a palette set before.
+  const bool skinned = !qApp->styleSheet().isEmpty();
+  SbtoSave->setStyleSheet(stored && skinned ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
   QPalette p = SbtoSave->palette();
   p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
   SbtoSave->setPalette(p);

@@ -9,12 +9,16 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 
 #include "app/untmain.h"
+#include "app/untmain2.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
 #include "cases/ui/casetreeview.h"
+#include "cases/ui/untflei.h"
+#include <QComboBox>
 #include "common/appdir.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
@@ -95,6 +99,7 @@ class CaseShown : public ::testing::Test {
   }
 
   void FollowSaveButton(const std::string& skin);
+  void KeepInputPanel(const std::string& skin);
 
   TempDir dir;
   ScriptedPrompter prompter;
@@ -162,4 +167,45 @@ void CaseShown::FollowSaveButton(const std::string& skin) {
 TEST_F(CaseShown, SaveButtonColourFollowsTheCaseWithoutASkin) { FollowSaveButton(""); }
 TEST_F(CaseShown, SaveButtonColourFollowsTheCaseUnderASkin) {
   FollowSaveButton("QToolButton { color: #208020; }");
+}
+
+// Where every control of the input panel stands, in the panel's frame.
+std::map<std::string, QRect> InputPlaces(const TFrmMain& w) {
+  std::map<std::string, QRect> out;
+  for (QWidget* c : w.PanInput->findChildren<QWidget*>())
+    if (c->isVisibleTo(w.PanInput) && !c->objectName().isEmpty())
+      out[c->objectName().toStdString()] = QRect(c->mapTo(w.PanInput, QPoint(0, 0)), c->size());
+  out["PanInput"] = QRect(w.PanInput->mapTo(w.ScrInput, QPoint(0, 0)), w.PanInput->size());
+  return out;
+}
+
+// The input panel stays where it is while its case changes: casting,
+// storing a new case, opening one and starting a new one move no control
+// (the save button's colour changes nothing of its size).
+void CaseShown::KeepInputPanel(const std::string& skin) {
+  auto w = Start(skin);
+  const auto before = InputPlaces(*w);
+  w->CaseState().RunDialog = [](QDialog& d) {
+    auto& f = static_cast<TFrmFenLei&>(d);
+    f.CboFenLei->setCurrentIndex(0);
+    f.BtnokClick();
+    return f.result();
+  };
+  w->BtnPaiClick();
+  w->SaveCase();
+  Settle();
+  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_EQ(InputPlaces(*w), before) << "stored";
+  Open(*w, 1);
+  EXPECT_EQ(InputPlaces(*w), before) << "opened";
+  prompter.PlanResult(MsgResult::Yes);  // 确定要开始建立一个新案例吗?
+  w->BtoNewClick();
+  Settle();
+  EXPECT_EQ(InputPlaces(*w), before) << "新建";
+  CloseYes(w);
+}
+
+TEST_F(CaseShown, InputPanelStaysPutWithoutASkin) { KeepInputPanel(""); }
+TEST_F(CaseShown, InputPanelStaysPutUnderASkin) {
+  KeepInputPanel("QToolButton { color: #208020; padding: 1px 4px; }");
 }
