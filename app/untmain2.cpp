@@ -333,20 +333,11 @@ void TFrmMain::pop_ming_paiClick() {
   if (!store.GetRecord(id, rec)) return;
   // The remark is read before anything changes: one too long for the remark
   // editor leaves the window and the remark file as they were.
-  std::string remarkPath;
-  if (!store.RemarkPath(rec.remarkFile, remarkPath)) remarkPath.clear();
-  RichDocument remark;
   const QFont pf = RedtPingYu->font();
-  remark.SetDefaultFont(S(pf.family()), pf.pointSize() > 0 ? pf.pointSize() : 9);
-  // An empty file beside a stored text is a write that was cut short: the
-  // stored text is shown (and saved back by the next save).
-  if (remarkPath.empty() || !ReadRemarkFileFor(remarkPath, rec.remarkText, remark)) {
-    remark.Clear();
-    remark.Append(rec.remarkText);
-  }
-  if (!FitsTextEdit(RedtPingYu, remark)) {
-    prompter_.Info("案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(remark) +
-                   "），评语框显示不了，案例没有打开。评语文件没有改动。");
+  TShownRemark remark = RemarkToShow(store, rec, S(pf.family()), pf.pointSize() > 0 ? pf.pointSize() : 9,
+                                     [this](const RichDocument& d) { return FitsTextEdit(RedtPingYu, d); });
+  if (remark.from == TShownRemark::From::TooLong) {
+    prompter_.Info(remark.message);
     return;
   }
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
@@ -357,9 +348,9 @@ void TFrmMain::pop_ming_paiClick() {
   FillInputPanel(rec);
   CurCaseStored = true;
   CurCaseId = id;
-  CurRemarkPath = remarkPath;
+  CurRemarkPath = remark.path;
   RedtPingYu->clear();
-  ShowRichDocument(RedtPingYu, remark);
+  ShowRichDocument(RedtPingYu, remark.doc);
   RedtPingYu->document()->setModified(false);
 
   PanValid = false;
