@@ -2,15 +2,14 @@
 // and colour as cases are opened, cleared and deleted, with and without a
 // skin, and the input panel staying where it is while a case is opened.
 #include <QApplication>
+#include <QComboBox>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
+#include <map>
 
 #include "app/untmain.h"
 #include "app/untmain2.h"
@@ -18,7 +17,6 @@
 #include "cases/remarkfile.h"
 #include "cases/ui/casetreeview.h"
 #include "cases/ui/untflei.h"
-#include <QComboBox>
 #include "common/appdir.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
@@ -170,7 +168,7 @@ TEST_F(CaseShown, SaveButtonColourFollowsTheCaseUnderASkin) {
 }
 
 // Where every control of the input panel stands, in the panel's frame.
-std::map<std::string, QRect> InputPlaces(const TFrmMain& w) {
+static std::map<std::string, QRect> InputPlaces(const TFrmMain& w) {
   std::map<std::string, QRect> out;
   for (QWidget* c : w.PanInput->findChildren<QWidget*>())
     if (c->isVisibleTo(w.PanInput) && !c->objectName().isEmpty())
