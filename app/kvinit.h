@@ -28,7 +28,11 @@ struct TKvInit {
   int state = 0;
   int treewid = 180;  // case tree, at least 30
   int selhei = 80;    // lower left panel (MeoInfo and the matter buttons), at least 50
-  int leftwid = 100;  // left panel, at least 50
+  // Left panel (the chart tabs and the remark), at least 50. The window
+  // gives this panel whatever the tree column and the input panel leave, so
+  // nothing reads the value; it is kept as the file has it and written back
+  // unchanged.
+  int leftwid = 100;
   int pinghei = 80;   // remark editor, at least 20
   // [panSet]: rows of the chart-number method (拆补 置闰 茅山) and plate
   // (转盘 飞宫) lists.

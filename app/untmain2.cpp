@@ -3,6 +3,7 @@
 // refreshing, the searches, the class editor and the case loader.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -180,12 +181,18 @@ int TFrmMain::GetSelectedCaseId() const { return CaseTree ? CaseTree->GetSelecte
 
 void TFrmMain::SetSaveButton(bool stored) {
   SbtoSave->setText(U(stored ? "存旧" : "存新"));
+  // A skin is a style sheet and sets the buttons' text colour over any
+  // palette, so under a skin the button's own sheet (which comes before the
+  // skin's) gives 存旧 its blue. Without a skin the palette alone colours
+  // it: a sheet would draw the button by the style sheet's rules, a few
+  // pixels taller, and move the whole input panel. The sheet goes first:
+  // taking one off gives the button back the palette it had when the sheet
+  // came on, which would undo a palette set before.
+  const bool skinned = !qApp->styleSheet().isEmpty();
+  SbtoSave->setStyleSheet(stored && skinned ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
   QPalette p = SbtoSave->palette();
   p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
   SbtoSave->setPalette(p);
-  // A skin is a style sheet and sets the buttons' text colour over any
-  // palette; the button's own sheet comes before the skin's.
-  SbtoSave->setStyleSheet(stored ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
 }
 
 // ---------------------------------------------------------------------------
@@ -326,20 +333,11 @@ void TFrmMain::pop_ming_paiClick() {
   if (!store.GetRecord(id, rec)) return;
   // The remark is read before anything changes: one too long for the remark
   // editor leaves the window and the remark file as they were.
-  std::string remarkPath;
-  if (!store.RemarkPath(rec.remarkFile, remarkPath)) remarkPath.clear();
-  RichDocument remark;
   const QFont pf = RedtPingYu->font();
-  remark.SetDefaultFont(S(pf.family()), pf.pointSize() > 0 ? pf.pointSize() : 9);
-  // An empty file beside a stored text is a write that was cut short: the
-  // stored text is shown (and saved back by the next save).
-  if (remarkPath.empty() || !ReadRemarkFileFor(remarkPath, rec.remarkText, remark)) {
-    remark.Clear();
-    remark.Append(rec.remarkText);
-  }
-  if (!FitsTextEdit(RedtPingYu, remark)) {
-    prompter_.Info("案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(remark) +
-                   "），评语框显示不了，案例没有打开。评语文件没有改动。");
+  TShownRemark remark = RemarkToShow(store, rec, S(pf.family()), pf.pointSize() > 0 ? pf.pointSize() : 9,
+                                     [this](const RichDocument& d) { return FitsTextEdit(RedtPingYu, d); });
+  if (remark.from == TShownRemark::From::TooLong) {
+    prompter_.Info(remark.message);
     return;
   }
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
@@ -350,9 +348,9 @@ void TFrmMain::pop_ming_paiClick() {
   FillInputPanel(rec);
   CurCaseStored = true;
   CurCaseId = id;
-  CurRemarkPath = remarkPath;
+  CurRemarkPath = remark.path;
   RedtPingYu->clear();
-  ShowRichDocument(RedtPingYu, remark);
+  ShowRichDocument(RedtPingYu, remark.doc);
   RedtPingYu->document()->setModified(false);
 
   PanValid = false;

@@ -17,6 +17,7 @@
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
 #include "calendar/placelist.h"
+#include "cases/remarkfile.h"
 #include "common/cleantext.h"
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
@@ -220,11 +221,7 @@ void TFrmMain::ShowChartText() {
   RedtKavro->document()->setModified(modified);
 }
 
-std::string TFrmMain::TextSizeWords(const RichDocument& doc) {
-  // Each paragraph but the last ends in a break, which is no character.
-  const size_t paragraphs = doc.Paragraphs().size();
-  return std::to_string(doc.Length() - (paragraphs - 1)) + "个字，" + std::to_string(paragraphs) + "段";
-}
+std::string TFrmMain::TextSizeWords(const RichDocument& doc) { return ::TextSizeWords(doc); }
 
 void TFrmMain::BtnPaiClick() {
   PanValid = false;

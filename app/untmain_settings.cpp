@@ -259,7 +259,7 @@ void TFrmMain::PlacePanels(QSplitter* s) {
   // while the user drags the outer bar.
   if (!panelsGiven_) return;
   if (s == SplitMain)
-    ShareOut(SplitMain, 1, {KvInit.treewid, KvInit.leftwid, ScrInput->width()});
+    ShareOut(SplitMain, 1, {KvInit.treewid, 0, ScrInput->width()});
   else if (s == SplitTree)
     ShareOut(SplitTree, 0, {0, KvInit.selhei});
   else if (s == SplitCentre)
@@ -282,9 +282,9 @@ void TFrmMain::ApplyPanelSizes() {
 void TFrmMain::PanelDragged(QSplitter* s) {
   // Only the user's drag of a splitter bar gives a panel a new size; a window
   // too small for the panels squeezes them without changing what is kept.
+  // The left panel's width is what the others leave, and is not kept.
   if (s == SplitMain) {
     KvInit.treewid = PanTreeCol->width();
-    KvInit.leftwid = PanLeft->width();
   } else if (s == SplitTree) {
     KvInit.selhei = PanSel->height();
   } else if (s == SplitCentre) {

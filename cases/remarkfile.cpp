@@ -183,6 +183,33 @@ bool IsRemarkWriteLeftover(const std::string& fileName) {
   return true;
 }
 
+std::string TextSizeWords(const RichDocument& doc) {
+  // Each paragraph but the last ends in a break, which is no character.
+  const size_t paragraphs = doc.Paragraphs().size();
+  return std::to_string(doc.Length() - (paragraphs - 1)) + "个字，" + std::to_string(paragraphs) + "段";
+}
+
+TShownRemark RemarkToShow(const MRecordBase& store, const TRecordData& rec, const std::string& font,
+                          int size, const std::function<bool(const RichDocument&)>& fits) {
+  TShownRemark shown;
+  if (!store.RemarkPath(rec.remarkFile, shown.path)) shown.path.clear();
+  shown.doc.SetDefaultFont(font, size);
+  if (!shown.path.empty() && ReadRemarkFileFor(shown.path, rec.remarkText, shown.doc)) {
+    shown.from = TShownRemark::From::File;
+  } else {
+    shown.doc.Clear();
+    shown.doc.Append(rec.remarkText);
+    shown.from = TShownRemark::From::StoredText;
+  }
+  if (!fits(shown.doc)) {
+    shown.message = "案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(shown.doc) +
+                    "），评语框显示不了，案例没有打开。评语文件没有改动。";
+    shown.doc.Clear();
+    shown.from = TShownRemark::From::TooLong;
+  }
+  return shown;
+}
+
 // ---------------------------------------------------------------------------
 // Remark names of a case store (Kavro_f/ under its ProgramDir)
 

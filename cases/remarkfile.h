@@ -1,9 +1,13 @@
 #pragma once
 // Remark files: the user's notes on a case as an RTF file in Kavro_f/, and
 // their plain text as the case store keeps it.
+#include <functional>
 #include <string>
 
 #include "platform/richdocument.h"
+
+class MRecordBase;
+struct TRecordData;
 
 // The plain remark text of a document as the store keeps it: paragraphs
 // joined by "\r\n", every apostrophe removed.
@@ -46,3 +50,30 @@ bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, R
 // leaves behind (the start's recovery of the notes runs first, so a new
 // file a note still needs is moved in before this).
 bool IsRemarkWriteLeftover(const std::string& fileName);
+
+// The size of a text as the user is told it: "N个字，M段" (characters
+// without the paragraph breaks, and paragraphs).
+std::string TextSizeWords(const RichDocument& doc);
+
+// The remark a stored case is shown with when it is opened.
+struct TShownRemark {
+  enum class From {
+    File,        // its remark file
+    StoredText,  // the plain text the store keeps: the file is missing,
+                 // unreadable, or empty beside a stored text (a write cut
+                 // short); the next save writes the file again
+    TooLong,     // neither: the remark is too long to show
+  };
+  From from = From::StoredText;
+  RichDocument doc;     // what the remark editor shows; empty when TooLong
+  std::string path;     // the case's remark file; "" when its name names none
+  std::string message;  // TooLong: what the user is told
+};
+
+// Reads the remark of a stored case for the remark editor, whose default
+// font and size (points) the document takes. fits says whether the editor
+// can show a document; a remark it cannot show is refused with a message
+// naming the case and the remark's size, and nothing is read into the
+// editor or changed on disk.
+TShownRemark RemarkToShow(const MRecordBase& store, const TRecordData& rec, const std::string& font,
+                          int size, const std::function<bool(const RichDocument&)>& fits);

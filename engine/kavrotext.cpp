@@ -65,9 +65,6 @@ void AddGanZhi(std::string& s, int sexagenary) {
   s += Zhi(art::BranchOf(sexagenary));
 }
 
-// A year as the user reads it: astronomical 0 is 1 BC, shown as -1.
-int ShownYear(int year) { return year < 1 ? year - 1 : year; }
-
 // Degrees and minutes of an angle for the header: whole degrees and the
 // remainder in whole minutes (an exact half going down); minutes that round
 // to 60 carry into the degree, and a negative angle keeps its sign on the
@@ -85,7 +82,7 @@ std::string DegreesMinutes(float value) {
 }
 
 std::string DateText(const TDateRec& d) {
-  return Fmt("公历:%d年%d月%d日%d时%d分", ShownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
+  return Fmt("公历:%d年%d月%d日%d时%d分", MKavroEx::ShownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
 }
 
 // Flying star of a grid cell from the centre's star n and direction d: the

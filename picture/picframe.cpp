@@ -72,7 +72,6 @@ int MKavroEx::DrawPanHead() {
     c.TextOut(2, y, s);
     y += step;
   };
-  auto shownYear = [](int y) { return y <= 0 ? y - 1 : y; };
 
   std::string s;
   if (PanInfo.family == kFamilyKe) {
@@ -92,7 +91,7 @@ int MKavroEx::DrawPanHead() {
   line(s, kBlack);
 
   auto dateText = [&](const TDateRec& d) {
-    return Fmt("公历:%d年%d月%d日%d时%d分", shownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
+    return Fmt("公历:%d年%d月%d日%d时%d分", ShownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
   };
   const std::string week = NameAt(art::WeekNames, DateEx.WeekDay(UsedDate));
   if (Setting.idate == 0) {
@@ -102,7 +101,7 @@ int MKavroEx::DrawPanHead() {
     line(dateText(UsedDate) + ",星期" + week + (Setting.idate == 1 ? "(真太阳时)" : "(地方时)"), kBlack);
   }
 
-  s = "农历:" + MYiDateEx::NumToChinese(LunarDate.Year) + "年";
+  s = "农历:" + MYiDateEx::NumToChinese(ShownYear(LunarDate.Year)) + "年";
   std::string month = LunarDate.Month == 1 ? " 正月 " : " " + MYiDateEx::NumToChinese(LunarDate.Month) + "月 ";
   if (PanInfo.leap) month = " 闰" + month.substr(1);
   s += month;

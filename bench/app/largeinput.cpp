@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -163,6 +165,21 @@ struct Window {
     PutBenchMoment(*w);
   }
 
+  // The chart column (chart text and remark editor) at its least width, as
+  // far as the user can drag the bars, or back at the width the window gave
+  // it.
+  void SetPane(bool narrowest) {
+    if (narrowest) {
+      if (wideSizes.isEmpty()) wideSizes = w->SplitMain->sizes();
+      const int across = w->SplitMain->width();
+      w->SplitMain->setSizes({across, 0, w->ScrInput->width()});
+    } else if (!wideSizes.isEmpty()) {
+      w->SplitMain->setSizes(wideSizes);
+    }
+    QCoreApplication::processEvents();
+  }
+  QList<int> wideSizes;
+
   // 打开案例 on the stored case, up to both panes painted.
   void OpenCase(benchmark::State& state) {
     w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
@@ -210,9 +227,11 @@ void PerChar(benchmark::State& state, size_t n) {
 
 // Opening a case whose remark is one line of n characters (0 Latin letters
 // and digits, 1 Chinese), 2 n paragraph marks, 3 one control word of n
-// letters.
+// letters; with the remark editor as wide as the window gives it (pane 0,
+// some 700 pixels) or at its least width (pane 1).
 void BM_OpenRemark(benchmark::State& state) {
   Window& win = TheWindow();
+  win.SetPane(state.range(2) == 1);
   SetIni("");
   fs::remove(g_dir + "dat/EndInfo.txt");
   const size_t n = static_cast<size_t>(state.range(1));
@@ -225,14 +244,16 @@ void BM_OpenRemark(benchmark::State& state) {
   }
   for (auto _ : state) win.OpenCase(state);
   PerChar(state, n);
-  // The next benchmark starts from a small remark.
+  state.counters["editor_px"] = win.w->RedtPingYu->width();
+  // The next benchmark starts from a small remark in a wide pane.
   WriteBytes(path, RemarkOneLine(1, 10));
   win.OpenCase(state);
+  win.SetPane(false);
 }
 BENCHMARK(BM_OpenRemark)
-    ->ArgNames({"kind", "chars"})
-    ->Args({1, 100})  // the cost of opening a case at all
-    ->ArgsProduct({{0, 1, 2, 3}, {100000, 1000000, 10000000}})
+    ->ArgNames({"kind", "chars", "pane"})
+    ->ArgsProduct({{1}, {100}, {0, 1}})  // the cost of opening a case at all
+    ->ArgsProduct({{0, 1, 2, 3}, {100000, 1000000, 10000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // A cast whose tail text (dat/EndInfo.txt, endinfo on) is one line of n

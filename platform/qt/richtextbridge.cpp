@@ -7,12 +7,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -156,69 +160,191 @@ void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) 
 
 // Height in pixels up to which a text control is trusted to lay a document
 // out. Qt's layout pages a document every 8,388,607 pixels and does not
-// return once a line passes the first page; this leaves room for the pane
-// to be narrowed to about half its width afterwards.
+// return once a line passes the first page; the estimate is an upper bound,
+// and this keeps well below the page besides, where laying out takes
+// seconds.
 constexpr double kTallestText = 5.0e6;
+
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// The measures of one face, size and style of a document: the advance of
+// each character (pixels, looked up once), and the height of a line.
+class FaceMeasure {
+ public:
+  FaceMeasure(const QFont& font, const QPaintDevice* device)
+      : font_(font), metrics_(font, const_cast<QPaintDevice*>(device)), device_(device) {}
+
+  double Advance(char32_t c) {
+    if (c < kTable) {
+      if (table_.empty()) table_.assign(kTable, -1.0f);
+      float& a = table_[c];
+      if (a < 0) a = static_cast<float>(Measure(c));
+      return a;
+    }
+    auto it = other_.find(c);
+    if (it == other_.end()) it = other_.emplace(c, Measure(c)).first;
+    return it->second;
+  }
+
+  // The height of a line holding any of the characters met so far: a
+  // character the face lacks comes from another face, whose line may be
+  // higher; the line is laid out with all of them to see. Rounding of each
+  // line to whole pixels is allowed for.
+  double LineHeight() {
+    if (height_ < 0 || heightChars_ != missing_.size()) {
+      double h = metrics_.ascent() + metrics_.descent() + std::max(0.0, metrics_.leading());
+      if (!missing_.empty()) {
+        QString sample;
+        for (char32_t c : missing_) sample += QString::fromUcs4(&c, 1);
+        QTextLayout layout(sample, font_, const_cast<QPaintDevice*>(device_));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+          line.setLineWidth(1e7);
+          h = std::max(h, line.ascent() + line.descent() + std::max(0.0, line.leading()));
+        }
+        layout.endLayout();
+      }
+      height_ = std::ceil(h) + 1;
+      heightChars_ = missing_.size();
+    }
+    return height_;
+  }
+
+ private:
+  static constexpr char32_t kTable = 0x10000;
+  // Kept to a few hundred faces' worth: more would only repeat the highest.
+  static constexpr size_t kMostMissing = 256;
+
+  double Measure(char32_t c) {
+    if (c == '\t') return std::max(80.0, metrics_.horizontalAdvance(QChar(' ')) * 8);
+    if (!metrics_.inFontUcs4(c) && missing_.size() < kMostMissing) missing_.push_back(c);
+    // A little over the shaped advance: kerning and rounding may differ.
+    return metrics_.horizontalAdvance(QString::fromUcs4(&c, 1)) * 1.02 + 0.1;
+  }
+
+  QFont font_;
+  QFontMetricsF metrics_;
+  const QPaintDevice* device_;
+  std::vector<float> table_;
+  std::unordered_map<char32_t, double> other_;
+  std::vector<char32_t> missing_;
+  double height_ = -1;
+  size_t heightChars_ = 0;
+};
+
+// The most lines a paragraph can take at a line width: chars characters of
+// total advance total, the widest character widest and the widest stretch
+// without a place to break unit (all pixels).
+//  - A paragraph no wider than the line is one line, and each line holds a
+//    character at least.
+//  - A line ends early only when the next unbreakable stretch does not fit
+//    on it; that stretch then begins the next line, which it fills or
+//    holds whole, so any two lines in a row hold more than width − widest.
+//  - When every stretch is narrower than the line, each line but the last
+//    holds more than width − unit.
+double MostLines(double total, size_t chars, double widest, double unit, double width) {
+  if (chars == 0 || total <= width) return 1;
+  double lines = static_cast<double>(chars);
+  if (width > widest) lines = std::min(lines, 2 * std::floor(total / (width - widest)) + 2);
+  if (width > unit) lines = std::min(lines, std::floor(total / (width - unit)) + 1);
+  return std::max(1.0, lines);
+}
 
 }  // namespace
 
-double EstimatedTextHeight(const RichDocument& rich, double width, double dpi) {
+double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device) {
   const double w = std::max(1.0, width);
-  // Line height of the document's default font, per point size, with the
-  // two pixels Qt may add rounding its ascent and descent up apart: other
-  // faces of a remark are rare and of about the same spacing.
-  std::map<int, double> spacing;
-  auto lineHeight = [&](int points) {
-    auto it = spacing.find(points);
-    if (it != spacing.end()) return it->second;
-    QFont f(Q(rich.DefaultFont()));
-    f.setPointSize(points);
-    const double h = std::ceil(std::max(QFontMetricsF(f).lineSpacing(), points * dpi / 72.0)) + 2;
-    spacing.emplace(points, h);
-    return h;
-  };
-  // Every character is taken as one em of the paragraph's largest size (a
-  // Latin letter is about half of that), and a line as holding one
-  // character less than fits (a line may not begin with some punctuation),
-  // so the estimate errs towards too tall.
-  double height = 0;
-  size_t chars = 0;
-  int tallest = 0, breakPoints = 0;
-  auto endParagraph = [&] {
-    const int points = tallest > 0 ? tallest : breakPoints > 0 ? breakPoints : rich.DefaultSize();
-    const double em = points * dpi / 72.0;
-    const double perLine = std::max(1.0, std::floor(w / em) - 1);
-    height += lineHeight(points) * std::max(1.0, std::ceil(static_cast<double>(chars) / perLine));
-    chars = 0;
-    tallest = 0;
-  };
-  std::u32string_view text(rich.Chars());
-  for (const RichSpan& s : rich.Spans()) {
-    const int points = s.attr.size > 0 ? s.attr.size : rich.DefaultSize();
-    size_t from = s.start;
-    const size_t end = s.start + s.length;
-    while (from < end) {
-      const size_t nl = text.find(U'\n', from);
-      const size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
-      chars += to - from;
-      tallest = std::max(tallest, points);  // a break is as high as its line too
-      if (to < end) {
-        endParagraph();
-        breakPoints = points;  // an empty paragraph is as high as the break before it
-        from = to + 1;
-      } else {
-        from = to;
-      }
+  // One measure for each face, size and style the spans use.
+  std::vector<std::unique_ptr<FaceMeasure>> faces;
+  std::map<std::tuple<std::string, int, bool, bool>, size_t> faceOf;
+  auto face = [&](const RichAttr& a) -> FaceMeasure& {
+    const std::string family = a.font.empty() ? rich.DefaultFont() : a.font;
+    const int points = a.size > 0 ? a.size : rich.DefaultSize();
+    const auto key = std::make_tuple(family, points, a.bold, a.italic);
+    auto it = faceOf.find(key);
+    if (it == faceOf.end()) {
+      QFont f(Q(family));
+      f.setPointSize(points > 0 ? points : 9);
+      f.setBold(a.bold);
+      f.setItalic(a.italic);
+      faces.push_back(std::make_unique<FaceMeasure>(f, device));
+      it = faceOf.emplace(key, faces.size() - 1).first;
     }
+    return *faces[it->second];
+  };
+  // A text with an overlong word breaks anywhere (Fill): each character is
+  // then a stretch of its own.
+  const bool anywhere = HasOverlongWord(rich.Chars());
+  const auto& paras = rich.Paragraphs();
+  std::u32string_view text(rich.Chars());
+
+  double height = 0;
+  size_t para = 0;
+  double total = 0, widest = 0, unit = 0, run = 0, lineHeight = 0;
+  size_t chars = 0;
+  char32_t prev = 0;
+  FaceMeasure& base = face(RichAttr{});
+  auto endParagraph = [&](FaceMeasure& breakFace) {
+    const RichParaFormat pf = para < paras.size() ? paras[para] : RichParaFormat{};
+    const double lineWidth = w - std::max(0, pf.leftIndent);
+    lineHeight = std::max({lineHeight, breakFace.LineHeight(), chars == 0 ? base.LineHeight() : 0.0});
+    const double lines = MostLines(total + std::max(0, pf.firstIndent), chars, widest, std::max(unit, run), lineWidth);
+    height += lines * lineHeight;
+    ++para;
+    total = widest = unit = run = lineHeight = 0;
+    chars = 0;
+    prev = 0;
+  };
+  FaceMeasure* last = &base;
+  for (const RichSpan& s : rich.Spans()) {
+    FaceMeasure& f = face(s.attr);
+    last = &f;
+    bool used = false;
+    for (size_t i = s.start, end = s.start + s.length; i < end; ++i) {
+      const char32_t c = text[i];
+      if (c == U'\n') {
+        if (!used) lineHeight = std::max(lineHeight, f.LineHeight());
+        endParagraph(f);
+        used = false;
+        continue;
+      }
+      const double a = f.Advance(c);
+      // A place to break: after a blank, and between two ideographs.
+      if (anywhere || prev == ' ' || prev == '\t' || (IsIdeograph(prev) && IsIdeograph(c))) {
+        unit = std::max(unit, run);
+        run = 0;
+      }
+      run += a;
+      total += a;
+      widest = std::max(widest, a);
+      ++chars;
+      prev = c;
+      used = true;
+    }
+    if (used) lineHeight = std::max(lineHeight, f.LineHeight());
   }
-  endParagraph();
+  endParagraph(*last);
   return height;
 }
 
+double LeastTextWidth(const QTextEdit* edit) {
+  // What a layout leaves the control at the least: its own minimum, else
+  // what it asks for.
+  const int least = edit->minimumWidth() > 0 ? edit->minimumWidth() : edit->minimumSizeHint().width();
+  const double text = least - 2 * edit->frameWidth() - edit->verticalScrollBar()->sizeHint().width() -
+                      2 * edit->document()->documentMargin();
+  return std::max(1.0, text);
+}
+
 bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich) {
-  // The document's own margins (4 pixels a side) leave less than the viewport.
-  const double width = edit->viewport()->width() - 2 * edit->document()->documentMargin();
-  return EstimatedTextHeight(rich, width, edit->logicalDpiY()) <= kTallestText;
+  // At the least width the control can be given: a narrower pane makes a
+  // text taller, and the pane may be narrowed after the text went in.
+  const double now = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+  return EstimatedTextHeight(rich, std::min(now, LeastTextWidth(edit)), edit) <= kTallestText;
 }
 
 void WithoutUndo(QTextDocument* doc, const std::function<void()>& change) {
@@ -264,7 +390,7 @@ void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLin
   if (edit->isVisible() && policy == Qt::ScrollBarAsNeeded && !bar->isVisible()) {
     const double width = edit->viewport()->width() - bar->sizeHint().width() -
                          2 * edit->document()->documentMargin();
-    barFirst = EstimatedTextHeight(rich, width, edit->logicalDpiY()) > edit->viewport()->height();
+    barFirst = EstimatedTextHeight(rich, width, edit) > edit->viewport()->height();
   }
   if (barFirst) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FillTextDocument(edit->document(), rich, keepBoxLinesWhole);

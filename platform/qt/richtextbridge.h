@@ -5,6 +5,7 @@
 
 #include "platform/richdocument.h"
 
+class QPaintDevice;
 class QTextDocument;
 class QTextEdit;
 
@@ -24,14 +25,18 @@ void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLin
 
 // Whether a text control can show a document. Qt's layout of a text control
 // does not come back from a document taller than about 8.4 million pixels,
-// so a document whose estimated height (EstimatedTextHeight at the
-// control's width) is past a safe part of that is not to be shown.
+// so a document whose height may pass a safe part of that at the least
+// width the control can be given (EstimatedTextHeight at LeastTextWidth)
+// is not to be shown: the control may be narrowed after the text went in.
 bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich);
-// An upper estimate of the height in pixels of the document laid out at
-// width pixels on a device of dpi dots per inch: every paragraph takes the
-// line spacing of its largest size for each line its characters fill at one
-// em each.
-double EstimatedTextHeight(const RichDocument& rich, double width, double dpi);
+// The least width in pixels of the text area of a text control: the control
+// at its least width, less its frame, a vertical scroll bar and the
+// document's margins.
+double LeastTextWidth(const QTextEdit* edit);
+// An upper bound of the height in pixels of the document laid out at width
+// pixels on the device (the screen when null), from the advance of each of
+// its characters in its own face and the places a line may break.
+double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device = nullptr);
 
 // Keeps the lines of a box chart whole when the control wraps its text at
 // its width: every paragraph up to the last one holding a box-drawing

@@ -339,6 +339,51 @@ TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
   EXPECT_EQ(S(w->RedtPingYu->toPlainText()), line);
 }
 
+// A remark that fits the remark editor as wide as it is, but not once the
+// pane is narrowed to its least, is refused as well: the window must stay
+// responsive at every width the panes can take.
+TEST_F(TextPanes, RemarkTooTallAtTheNarrowestPaneIsRefused) {
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
+    TRecordData big = StoredCase("大字", "大字_file"), small = StoredCase("小字", "小字_file");
+    ASSERT_GT(s.AddRecord(big), 0);
+    ASSERT_GT(s.AddRecord(small), 0);
+  }
+  // 100,000 × 天 at 72 points: some 1.7 million pixels in an editor 700
+  // pixels wide, one character a line and 10 million at its least width.
+  std::string t;
+  for (int i = 0; i < 100000; ++i) t += "天";
+  RichDocument wide;
+  wide.InsertAttr().size = 72;
+  wide.Append(t);
+  ASSERT_TRUE(WriteRemarkFile(dir.File("Kavro_f/大字_file.rtf"), wide, false));
+  RichDocument fits;
+  fits.InsertAttr().size = 72;
+  fits.Append("天地之数，起于一而终于九。");
+  ASSERT_TRUE(WriteRemarkFile(dir.File("Kavro_f/小字_file.rtf"), fits, false));
+
+  WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nwidth=1400\r\nheight=800\r\n");
+  auto w = Start();
+  QApplication::processEvents();
+  ASSERT_GT(w->RedtPingYu->width(), 600);
+  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  w->pop_ming_paiClick();
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("评语太长（100000个字，1段）"), std::string::npos) << Texts()[0];
+  EXPECT_FALSE(w->PanValid);
+
+  prompter.Clear();
+  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
+  w->pop_ming_paiClick();
+  EXPECT_TRUE(Texts().empty());
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  // Narrowed to its least, the pane lays the remark out at once.
+  w->resize(w->minimumSizeHint().width(), 800);
+  QApplication::processEvents();
+  EXPECT_GT(w->RedtPingYu->document()->size().height(), 0);
+}
+
 // A tail text that makes the chart text too tall for its pane leaves the
 // pane empty and says why; the cast itself stands. A long tail line is
 // shown whole.

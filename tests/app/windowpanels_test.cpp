@@ -182,11 +182,12 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   EXPECT_EQ(w->PanTreeCol->width(), 240);
   EXPECT_EQ(w->PanSel->height(), 110);
   EXPECT_EQ(w->RedtPingYu->height(), 120);
-  const int chart = w->PanLeft->width();
   Close(w);
+  // The chart tabs take what the others leave: their width is not kept,
+  // and the file's leftwid goes back as it was.
   Kept k = Written();
   EXPECT_EQ(k.treewid, 240);
-  EXPECT_EQ(k.leftwid, chart);
+  EXPECT_EQ(k.leftwid, 100);
   EXPECT_EQ(k.selhei, 110);
   EXPECT_EQ(k.pinghei, 120);
 
@@ -196,7 +197,7 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   Close(w);
   k = Written();
   EXPECT_EQ(k.treewid, 240);
-  EXPECT_EQ(k.leftwid, chart);
+  EXPECT_EQ(k.leftwid, 100);
   EXPECT_EQ(k.selhei, 110);
   EXPECT_EQ(k.pinghei, 120);
 

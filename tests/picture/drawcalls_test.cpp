@@ -88,6 +88,19 @@ TEST_F(PictureTest, HeaderLines) {
   EXPECT_NE(HeaderLines(canvas)[3].find("(地方时)"), std::string::npos);
 }
 
+// A year before 1 AD reads the same in the picture as in the chart text:
+// astronomical -119 is 120 BC, in the 公历 line and in the lunar year.
+TEST_F(PictureTest, HeaderNumbersABcYearAsTheChartTextDoes) {
+  Cast(-119, 6, 15, 12, 0);
+  const std::vector<std::string> lines = HeaderLines(canvas);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2].rfind("公历:-120年6月15日", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3].rfind("农历:前一二○年 ", 0), 0u) << lines[3];
+  const std::string text = doc.PlainText();
+  EXPECT_NE(text.find("公历:-120年6月15日"), std::string::npos) << text;
+  EXPECT_NE(text.find("农历:前一二○年 "), std::string::npos) << text;
+}
+
 TEST_F(PictureTest, HeaderOfAKeChartAndLunarDays) {
   Cast(2024, 1, 1, 12, 5, kFamilyKe);
   std::vector<std::string> lines = HeaderLines(canvas);

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <QTextOption>
 
 #include <gtest/gtest.h>
@@ -78,37 +79,77 @@ TEST(RichTextBridge, OverlongWordsWrapAnywhere) {
   EXPECT_EQ(show("short"), QTextOption::WordWrap);
 }
 
-// The estimate of a document's height is never below what Qt lays out, and
-// not far above it; a document past the safe height does not fit.
+// The estimate of a document's height is never below what Qt lays out, at
+// any width, in any face, size and style, and not far above it.
 TEST(RichTextBridge, EstimatedHeightIsAnUpperBound) {
   App();
   QTextEdit edit;
   edit.resize(400, 300);
   edit.show();
+  auto styled = [](const std::string& text, int size, bool bold, bool italic, const char* font = "") {
+    RichDocument d = Doc("", 0);
+    d.InsertAttr().size = size;
+    d.InsertAttr().bold = bold;
+    d.InsertAttr().italic = italic;
+    d.InsertAttr().font = font;
+    d.Append(text);
+    return d;
+  };
   RichDocument mixed = Doc(Repeat("大字\n", 50), 30);
   mixed.InsertAttr().size = 0;
   mixed.Append(Repeat("small words here ", 500));
+  RichDocument indented = Doc("");
+  indented.SetParaFormat({40, 30, RichAlign::Left});
+  indented.Append(Repeat("缩进的段落，首行再缩进。", 300));
   const struct {
     const char* name;
     RichDocument doc;
   } cases[] = {
       {"Latin words", Doc(Repeat("word and words ", 3000))},
       {"Chinese", Doc(Repeat("天地之数，起于一而终于九。", 2000))},
+      {"Chinese quotes and brackets", Doc(Repeat("“天地”（之数）——起于一，《终于九》！", 800))},
       {"short paragraphs", Doc(Repeat("一行\n", 3000))},
+      {"empty paragraphs", Doc(Repeat("\n", 3000), 20)},
       {"one long word", Doc(std::string(20000, 'w'))},
+      {"long words", Doc(Repeat(std::string(300, 'm') + " i ", 100))},
       {"large type", Doc(Repeat("甲乙丙\n", 200), 40)},
+      {"天 at 72 points", Doc(Repeat("天", 3000), 72)},
       {"mixed sizes", mixed},
+      {"bold italic", styled(Repeat("粗斜 Bold Italic 字 ", 1500), 14, true, true)},
+      {"another face", styled(Repeat("DejaVu 字体 text ", 1500), 16, false, false, "DejaVu Sans")},
+      {"tabs", Doc(Repeat("a\tb\t天\t", 2000))},
+      {"characters from other faces", Doc(Repeat("한국어 ελληνικά русский ☯☃ ", 800), 12)},
+      {"indents", indented},
   };
-  for (const auto& c : cases) {
-    ShowRichDocument(&edit, c.doc);
-    const double laid = edit.document()->documentLayout()->documentSize().height() -
-                        2 * edit.document()->documentMargin();
-    const double width = edit.viewport()->width() - 2 * edit.document()->documentMargin();
-    const double est = EstimatedTextHeight(c.doc, width, edit.logicalDpiY());
-    EXPECT_GE(est, laid) << c.name;
-    EXPECT_LE(est, 3 * laid) << c.name;
-    EXPECT_TRUE(FitsTextEdit(&edit, c.doc)) << c.name;
+  for (int width : {60, 300, 900}) {
+    edit.resize(width, 300);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+      ShowRichDocument(&edit, c.doc);
+      const double laid = edit.document()->documentLayout()->documentSize().height() -
+                          2 * edit.document()->documentMargin();
+      const double text = edit.viewport()->width() - 2 * edit.document()->documentMargin();
+      const double est = EstimatedTextHeight(c.doc, text, &edit);
+      EXPECT_GE(est, laid);
+      EXPECT_LE(est, (width < 100 ? 4 : 2.5) * laid + 40);
+    }
   }
+}
+
+// A document fits a text control when it fits at the least width the
+// control can be given, whatever its width now.
+TEST(RichTextBridge, FitsAtTheLeastWidthOfTheControl) {
+  App();
+  QTextEdit edit;
+  edit.setMinimumWidth(60);
+  edit.resize(1400, 300);
+  edit.show();
+  EXPECT_NEAR(LeastTextWidth(&edit), 60 - 2 * edit.frameWidth() - edit.verticalScrollBar()->sizeHint().width() - 8, 0.5);
+  const RichDocument tall = Doc(Repeat("天", 150000), 72);
+  // Short enough at 1400 pixels (some 1.1 million), far too tall at 60.
+  EXPECT_LT(EstimatedTextHeight(tall, 1390, &edit), 5e6);
+  EXPECT_FALSE(FitsTextEdit(&edit, tall));
+  EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("天", 3000), 72)));
   EXPECT_FALSE(FitsTextEdit(&edit, Doc(Repeat("甲\n", 20000), 300)));
-  EXPECT_FALSE(FitsTextEdit(&edit, Doc(Repeat("天", 1000000), 40)));
+  EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("\n", 100000))));
 }

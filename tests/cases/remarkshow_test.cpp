@@ -1,0 +1,90 @@
+// The remark a stored case is shown with when it is opened: its file, the
+// stored text in place of a file that cannot stand for it, or a refusal
+// worded for the user when the editor cannot show it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cases/recordbase.h"
+#include "cases/remarkfile.h"
+#include "platform/rtf.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RemarkShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.File("Kavro_f"));
+    store.ProgramDir = dir.path() + "/";
+  }
+  TRecordData Rec(const std::string& file, const std::string& text) {
+    TRecordData r;
+    r.name = "张三";
+    r.remarkFile = file;
+    r.remarkText = text;
+    return r;
+  }
+  TShownRemark Show(const TRecordData& r, bool fits = true) {
+    return RemarkToShow(store, r, "宋体", 11, [&](const RichDocument& d) {
+      asked = d.PlainText();
+      return fits;
+    });
+  }
+
+  TempDir dir;
+  MRecordBase store;
+  std::string asked;
+};
+
+}  // namespace
+
+TEST_F(RemarkShow, TheFileOrElseTheStoredText) {
+  RichDocument rich;
+  rich.InsertAttr().bold = true;
+  rich.Append("文件里的评语");
+  ASSERT_TRUE(WriteRemarkFile(dir.File("Kavro_f/有_file.rtf"), rich, false));
+  WriteFileBytes(dir.File("Kavro_f/空_file.rtf"), "");
+  WriteFileBytes(dir.File("Kavro_f/都空_file.rtf"), "");
+  const struct {
+    const char* file;
+    const char* stored;
+    TShownRemark::From from;
+    const char* text;
+    bool named;
+  } cases[] = {
+      {"有_file", "库里的评语", TShownRemark::From::File, "文件里的评语", true},
+      {"无_file", "库里的评语", TShownRemark::From::StoredText, "库里的评语", true},
+      // An empty file beside a stored text is a write cut short.
+      {"空_file", "库里的评语", TShownRemark::From::StoredText, "库里的评语", true},
+      {"都空_file", "", TShownRemark::From::File, "", true},
+      // A name that names no file in the remark folder.
+      {"../外_file", "库里的评语", TShownRemark::From::StoredText, "库里的评语", false},
+      {"", "库里的评语", TShownRemark::From::StoredText, "库里的评语", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TShownRemark shown = Show(Rec(c.file, c.stored));
+    EXPECT_EQ(shown.from, c.from);
+    EXPECT_EQ(shown.doc.PlainText(), c.text);
+    EXPECT_EQ(shown.doc.DefaultFont(), "宋体");
+    EXPECT_EQ(shown.doc.DefaultSize(), 11);
+    EXPECT_EQ(shown.path, c.named ? dir.File(std::string("Kavro_f/") + c.file + ".rtf") : "");
+    EXPECT_TRUE(shown.message.empty());
+  }
+  EXPECT_TRUE(Show(Rec("有_file", "")).doc.AttrAt(0).bold);
+  EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/空_file.rtf")), "");
+}
+
+TEST_F(RemarkShow, ARemarkTheEditorCannotShowIsRefusedWithItsSize) {
+  ASSERT_TRUE(WriteRemarkText(dir.File("Kavro_f/长_file.rtf"), "第一段\r\n第二段", false));
+  const std::string before = ReadFileBytes(dir.File("Kavro_f/长_file.rtf"));
+  const TShownRemark shown = Show(Rec("长_file", "第一段\r\n第二段"), false);
+  EXPECT_EQ(asked, "第一段\r\n第二段");
+  EXPECT_EQ(shown.from, TShownRemark::From::TooLong);
+  EXPECT_EQ(shown.message, "案例“张三”的评语太长（6个字，2段），评语框显示不了，案例没有打开。评语文件没有改动。");
+  EXPECT_EQ(shown.doc.Length(), 0u);
+  EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/长_file.rtf")), before);
+}
