@@ -6,9 +6,10 @@
 //   Shift+Tab move the focus to the next and previous control; no tab
 //   character is typed.
 // - edit, labelled edit, the edit of an editable combo box or of an input
-//   query (QLineEdit): holds one line. What the user puts in has its line
-//   breaks and tabs made blanks and loses every other control character
-//   (TInputLimit::OneLine); what the program puts in is kept as it is.
+//   query (QLineEdit): holds one line, whoever fills it. What the user puts
+//   in and what the program puts in (a stored text, an item of a combo box's
+//   list) alike have their line breaks and tabs made blanks and lose every
+//   other control character (TInputLimit::OneLine).
 // - edit or combo box with a length limit (LimitInput, inputlimit.h): the
 //   limit holds what is typed, pasted, dropped or committed, never what the
 //   program or the list puts in.

@@ -27,8 +27,11 @@ bool IsLineBreak(char16_t c) {
 }  // namespace
 
 TInputLimit::TInputLimit(QLineEdit* edit, int max, Unit unit, std::string field)
-    : QValidator(edit), edit_(edit), max_(max), unit_(unit), field_(std::move(field)),
-      last_(edit->text()) {
+    : QValidator(edit), edit_(edit), max_(max), unit_(unit), field_(std::move(field)) {
+  // What the program put in before the rule came is made one line as well.
+  const QString line = OneLine(edit->text());
+  if (line != edit->text()) edit->setText(line);
+  last_ = line;
   connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
   // The line edit of a combo box gets its keys from the combo box, which
   // holds the focus for it.
@@ -89,7 +92,15 @@ int TInputLimit::Cost(char32_t c) const {
 }
 
 QValidator::State TInputLimit::validate(QString& input, int& pos) const {
-  if (!ByUser()) return Acceptable;
+  if (!ByUser()) {
+    // The program's text is made one line and kept whole, past the limit too.
+    const QString line = OneLine(input);
+    if (line != input) {
+      pos = static_cast<int>(std::min(OneLine(input.left(pos)).size(), line.size()));
+      input = line;
+    }
+    return Acceptable;
+  }
   // The change in hand replaced the old text between start and the old
   // text's last `tail` characters by input[start, pos).
   const QString& old = last_;

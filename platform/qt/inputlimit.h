@@ -1,5 +1,6 @@
 #pragma once
-// What a one-line edit takes from the user: one line, and at most its limit.
+// What a one-line edit holds: one line, and at most its limit of what the
+// user puts in.
 #include <QString>
 #include <QValidator>
 #include <functional>
@@ -22,9 +23,11 @@ class Prompter;
 // out, and why, once the edit holds its new text.
 //
 // What the program puts in (its own setText, an item picked from a combo
-// box's list, the list's completion of what is typed) is kept whole and as it
-// is: the limit and the rule hold the user's input, not the stored texts the
-// program shows. The validator belongs to the edit it is made for.
+// box's list, the list's completion of what is typed, and the text the edit
+// held before the validator was made) is made one line by the same rule but
+// kept whole: the limit holds the user's input, not the stored texts the
+// program shows, and no message is given. The validator belongs to the edit
+// it is made for.
 class TInputLimit : public QValidator {
  public:
   enum class Unit { GbkBytes, Chars };

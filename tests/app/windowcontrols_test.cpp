@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "app/untmain2.h"
 #include "calendar/ui/untdili.h"
 #include "cases/recordbase.h"
+#include "cases/ui/casetreeview.h"
 #include "cases/ui/unteditclass.h"
 #include "cases/ui/untflei.h"
 #include "common/appdir.h"
@@ -174,9 +176,9 @@ TEST_F(WindowControls, TheClassChoiceShowsTheLongestClassWhole) {
 }
 
 // A name the program itself puts into 姓名 (here one with a terminal's colour
-// code, as an imported store may hold) reaches neither the record nor the
-// remark file's name with its control character.
-TEST_F(WindowControls, ANameWithAControlCharacterIsCleanedAtTheCast) {
+// code, as an imported store may hold) loses its control character in the
+// field, so it reaches neither the record nor the remark file's name.
+TEST_F(WindowControls, ANameWithAControlCharacterNeverReachesTheRecord) {
   {
     MRecordBase s;
     ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
@@ -184,10 +186,10 @@ TEST_F(WindowControls, ANameWithAControlCharacterIsCleanedAtTheCast) {
   }
   auto w = Start();
   w->EdtName->setText(U("\x1b[31m红"));
+  EXPECT_EQ(w->EdtName->text(), U("[31m红"));
   Cast(*w);
   ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(Texts(), std::vector<std::string>{
-                         "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！"});
+  EXPECT_TRUE(Texts().empty()) << prompter.LastText();
   EXPECT_EQ(w->EdtName->text(), U("[31m红"));
   dialog = [](QDialog& d) {
     auto& f = static_cast<TFrmFenLei&>(d);
@@ -238,4 +240,52 @@ TEST_F(WindowControls, ThePlaceEditorShowsAStoredPlaceWhole) {
   EXPECT_EQ(prompter.LastText(), "完成");
   const std::string utf8 = GbkToUtf8(ReadFileBytes(dir.File("dat/dili.ini")));
   EXPECT_NE(utf8.find("西镇=-120:30*-45:0"), std::string::npos) << utf8;
+}
+
+// A stored case whose name, matter and place hold line breaks, a tab and
+// control characters (as a store from elsewhere may) opens with each on one
+// line: in its fields, in the chart text's header and in what a save stores.
+// Opening alone leaves the stored case as it was.
+TEST_F(WindowControls, AStoredCaseOverSeveralLinesOpensOnOneLine) {
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(dir.File("dat/Kavro.db"), false, dir.path()), 0);
+    TRecordData r;
+    r.name = "李\n四";
+    r.matter = "问\r\n事\x01";
+    r.place = "未知地-未\t知地";
+    r.year = 2024;
+    r.month = 3;
+    r.day = 5;
+    r.hour = 10;
+    r.province = 34;
+    r.birthYear = 1978;
+    ASSERT_EQ(s.AddRecord(r), 1) << s.ErrorText;
+  }
+  auto w = Start();
+  QTreeWidgetItem* node = w->CaseTree->FindCaseNode(1);
+  ASSERT_NE(node, nullptr);
+  w->Tree->setCurrentItem(node);
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_EQ(w->EdtName->text(), U("李 四"));
+  EXPECT_EQ(w->LedtEvent->text(), U("问 事"));
+  const QString chart = w->RedtKavro->toPlainText();
+  EXPECT_TRUE(chart.contains(U("占问事宜:问 事\n求测人:李 四(1978年-"))) << S(chart);
+  const QStringList lines = FromQuerent(*w);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines[0].endsWith(U("地点:未知地-未 知地"))) << S(lines[0]);
+
+  TRecordData r;
+  ASSERT_TRUE(store.GetRecord(1, r));
+  EXPECT_EQ(r.name.Str(), "李\n四") << "opening stores nothing";
+
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  w->SaveCase();
+  EXPECT_EQ(prompter.asked().front().text, "要修改“李 四”这条记录吗？");
+  ASSERT_TRUE(store.GetRecord(1, r));
+  EXPECT_EQ(r.name.Str(), "李 四");
+  EXPECT_EQ(r.matter.Str(), "问 事");
+  EXPECT_EQ(r.place.Str(), "未知地-未 知地");
 }

@@ -12,7 +12,9 @@
 #include <functional>
 #include <vector>
 
+#include "platform/prompter.h"
 #include "platform/qt/controls.h"
+#include "platform/qt/inputlimit.h"
 #include "qtapp.h"
 #include "testutil.h"
 #include "userinput.h"
@@ -88,8 +90,8 @@ TEST_F(Controls, MemosAndRichEditsPassTabOn) {
 
 // Every one-line edit (a plain edit, the edit of a combo box, the edit of an
 // input query) holds one line of what the user puts in, however it comes
-// (a typed control key types nothing in any edit); what the program puts in
-// stays as it is.
+// (a typed control key types nothing in any edit), and of what the program
+// puts in.
 TEST_F(Controls, OneLineEditsHoldOneLine) {
   struct Case {
     const char* in;
@@ -139,9 +141,43 @@ TEST_F(Controls, OneLineEditsHoldOneLine) {
         EXPECT_EQ(field.edit->text(), U(c.out)) << field.name << ", " << way.name << ": " << c.in;
       }
     }
-    field.edit->setText(U("李\n四"));
-    EXPECT_EQ(field.edit->text(), U("李\n四")) << field.name << ": set by the program";
+    field.edit->setText(U("a\nb\tc\x01" "d"));
+    EXPECT_EQ(field.edit->text(), U("a b cd")) << field.name << ": set by the program";
   }
+}
+
+// What the program puts in is one line too, whenever it comes: set before the
+// edit was first shown, picked from a combo box's list, or set into a field
+// with a length limit, which still keeps it whole.
+TEST_F(Controls, WhatTheProgramPutsInIsOneLineAndWhole) {
+  QInputDialog query;
+  query.setInputMode(QInputDialog::TextInput);
+  query.setTextValue(U("李\r\n四\x1b"));
+  query.show();
+  QApplication::processEvents();
+  ASSERT_NE(query.findChild<QLineEdit*>(), nullptr);
+  EXPECT_EQ(query.findChild<QLineEdit*>()->text(), U("李 四"));
+  EXPECT_EQ(query.textValue(), U("李 四"));
+
+  QComboBox combo;
+  combo.setEditable(true);
+  combo.addItems({U("甲"), U("一二\n三\x7f")});
+  combo.show();
+  QApplication::processEvents();
+  combo.setCurrentIndex(1);
+  EXPECT_EQ(combo.currentText(), U("一二 三"));
+  EXPECT_EQ(combo.currentIndex(), 1);
+
+  ScriptedPrompter prompter;
+  QLineEdit limited;
+  limited.setText(U("甲\t乙"));
+  LimitInput(&limited, 6, TInputLimit::Unit::GbkBytes, "姓名", prompter);
+  limited.show();
+  QApplication::processEvents();
+  EXPECT_EQ(limited.text(), U("甲 乙"));
+  limited.setText(U("一二三四\n五六七"));
+  EXPECT_EQ(limited.text(), U("一二三四 五六七"));
+  EXPECT_TRUE(prompter.asked().empty());
 }
 
 // A field that checks its text with a validator of its own keeps it.
