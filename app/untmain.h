@@ -136,7 +136,8 @@ class TFrmMain : public QMainWindow {
   // ---- end of picture clicks ----
 
   // ---- chart text, options, tools, search tab, time stepping, picture and
-  // remark commands (app/untmain3*.cpp) ----
+  // remark commands (app/untmain_commands.cpp wires them; app/untmain_editors.cpp,
+  // untmain_toolsmenu.cpp, untmain_searchtab.cpp, untmain_timestep.cpp) ----
   // Connects the commands below to their menus, popups and buttons (run by
   // the constructor).
   void ConnectCommands();
@@ -431,9 +432,9 @@ class TFrmMain : public QMainWindow {
   bool closing_ = false;
   QAction* newAction(QMenu* menu, const char* name, const char* text);
 
-  // ---- Case commands (app/untmain2*.cpp) ----
+  // ---- Case commands (app/untmain_cases.cpp, app/untmain_datamenu.cpp) ----
  public:
-  // The state of the case commands (app/untmain2.h): the case loader, the
+  // The state of the case commands (app/untmain_cases.h): the case loader, the
   // hooks tests replace, the search criteria; owned by the window.
   struct TCaseState;
   TCaseState& CaseState() { return *caseState_; }

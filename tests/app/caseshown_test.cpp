@@ -12,7 +12,7 @@
 #include <map>
 
 #include "app/untmain.h"
-#include "app/untmain2.h"
+#include "app/untmain_cases.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
 #include "cases/ui/casetreeview.h"

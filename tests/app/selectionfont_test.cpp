@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "app/untmain.h"
-#include "app/untmain2.h"
+#include "app/untmain_cases.h"
 #include "cases/recordbase.h"
 #include "cases/ui/casetreeview.h"
 #include "cases/ui/untflei.h"

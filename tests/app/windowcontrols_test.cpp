@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/untmain.h"
-#include "app/untmain2.h"
+#include "app/untmain_cases.h"
 #include "calendar/ui/untdili.h"
 #include "cases/recordbase.h"
 #include "cases/ui/casetreeview.h"

@@ -273,9 +273,10 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
     // The drop-down menus take the menu bar's font.
     // (Only where the step is applied: the application keeps the menu font
     // of the last step that was.)
-    if (step != 0 && 9 + step >= 3)
+    if (step != 0 && 9 + step >= 3) {
       for (QMenu* m : w->menuBar()->findChildren<QMenu*>())
         EXPECT_EQ(m->font().pointSize(), w->menuBar()->font().pointSize()) << step;
+    }
     // The reading box keeps its designed height, scaled.
     double rw = 1, rh = 1;
     if (step != 0) font.GetScale(w->font().pointSize() - step, rw, rh);

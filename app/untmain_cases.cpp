@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/untmain2.h"
+#include "app/untmain_cases.h"
 #include "app/untmain_widgets.h"
 #include "cases/casetree.h"
 #include "cases/recordbase.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The state of the main window's case commands (app/untmain2*.cpp): the
-// case loader, the search criteria and the hooks tests replace.
+// The state of the main window's case commands (app/untmain_cases.cpp and
+// the data menu, app/untmain_datamenu.cpp): the case loader, the search
+// criteria and the hooks tests replace.
 #include <QDateTime>
 #include <QObject>
 #include <functional>

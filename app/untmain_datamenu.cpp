@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/untmain2.h"
+#include "app/untmain_cases.h"
 #include "cases/recordbase.h"
 #include "cases/storefiles.h"
 #include "cases/ui/casetreeview.h"
