@@ -354,3 +354,4 @@ TEST_F(WindowFit, AStoredWindowOpensWithItsWholeFrameOnTheScreen) {
     w.reset();
   }
 }
+
