@@ -107,18 +107,26 @@ QSize RoomFor(const QWidget* w) {
   return {std::max(1, a.width() - f.left() - f.right()), std::max(1, a.height() - f.top() - f.bottom())};
 }
 
-// Puts the frame's corner at `corner` (pixels). Once the window exists this
-// goes to the window system: a move before the window is framed would place
-// its client area there, and its title bar above it.
+// Puts the frame's corner at `corner` (pixels). A window not yet framed gets
+// it through the window system: a move would place its client area there,
+// and its title bar above it.
 void PlaceFrame(QWidget* w, QPoint corner) {
-  if (QWindow* win = w->windowHandle()) {
-    // The corner goes with the window's present size; the window may still
-    // hold a size the window system gave it before it took the last resize.
-    if (win->size() != w->size()) win->resize(w->size());
-    win->setFramePosition(corner);
-  } else {
+  QWindow* win = w->windowHandle();
+  if (!win) {
     w->move(corner);
+    return;
   }
+  // The corner goes with the window's present size; the window may still
+  // hold a size the window system gave it before it took the last resize.
+  if (win->size() != w->size()) win->resize(w->size());
+  if (Framed(w)) {
+    w->move(corner);
+    return;
+  }
+  // The widget is moved there too, or Qt puts the window back where the
+  // widget thinks it is as it shows it.
+  w->move(corner);
+  win->setFramePosition(corner);
 }
 
 // The Tab order of the window's controls, from the window round its chain.
@@ -250,10 +258,6 @@ class WindowFit : public QObject {
   std::vector<Unframed> unframed_;
 };
 
-}  // namespace
-
-namespace {
-
 // FitOnScreen, from the frame's corner the window was given (pixels) where
 // the window system does not know it yet; gives the corner it started from,
 // before it was moved onto the work area.
@@ -291,7 +295,10 @@ QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls) {
   // Back onto the work area when it reaches over an edge. The window system
   // places a maximised or full-screen window itself.
   const bool framed = Framed(window);
-  const QPoint corner = given ? *given : framed ? window->windowHandle()->framePosition() : window->pos();
+  // A shown window's corner is the window system's: one placed by its frame
+  // has not told the widget yet.
+  const QWindow* win = window->windowHandle();
+  const QPoint corner = given ? *given : win && window->isVisible() ? win->framePosition() : window->pos();
   const QScreen* s = ScreenOf(window);
   if (!s || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
     return corner;
@@ -303,9 +310,10 @@ QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls) {
     if (frame.bottom() > a.bottom()) frame.moveBottom(a.bottom());
     if (frame.left() < a.left()) frame.moveLeft(a.left());
     if (frame.top() < a.top()) frame.moveTop(a.top());
-    // Before the window is framed, Qt takes a change of its size as placing
-    // its client area at the corner, so the corner is given again.
-    if (frame.topLeft() != corner || given || (!framed && window->size() != sizeBefore))
+    // Before the window is framed, Qt takes a change of its size or place as
+    // placing its client area at the corner, so the corner is given again.
+    if (frame.topLeft() != corner || given ||
+        (!framed && (window->size() != sizeBefore || window->testAttribute(Qt::WA_Moved))))
       PlaceFrame(window, frame.topLeft());
   }
   return corner;
