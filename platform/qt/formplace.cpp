@@ -222,10 +222,11 @@ class WindowFit : public QObject {
       auto* w = static_cast<QWidget*>(obj);
       if (!Fitted(w)) return false;
       Forget(w);
+      const QSize wanted = w->size();
       bool scrolls = false;
       const QPoint corner = FitWindow(w, nullptr, scrolls);
       if (w->windowHandle() && !Framed(w) && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        unframed_.push_back({w, corner});
+        unframed_.push_back({w, corner, wanted});
     } else if (e->type() == QEvent::Hide && obj->isWidgetType()) {
       Forget(static_cast<QWidget*>(obj));
     } else if (e->type() == QEvent::Expose && !unframed_.empty()) {
@@ -235,7 +236,13 @@ class WindowFit : public QObject {
         if (!w || w->windowHandle() != win) continue;
         if (win->frameMargins().isNull()) break;
         const QPoint corner = unframed_[i].corner;
+        const QSize wanted = unframed_[i].size;
         unframed_.erase(unframed_.begin() + static_cast<std::ptrdiff_t>(i));
+        // A size cut to the guessed frame gets back what the real one leaves.
+        if (w->minimumSize() != w->maximumSize()) {
+          const QSize size = wanted.boundedTo(RoomFor(w)).expandedTo(w->size());
+          if (size != w->size()) w->resize(size);
+        }
         bool scrolls = false;
         FitWindow(w, &corner, scrolls);
         break;
@@ -249,11 +256,12 @@ class WindowFit : public QObject {
     std::erase_if(unframed_, [w](const Unframed& u) { return !u.window || u.window == w; });
   }
 
-  // A shown window the window system has not framed yet, and the frame's
-  // corner it was given (pixels).
+  // A shown window the window system has not framed yet, the frame's corner
+  // it was given and its client size before it was fitted (pixels).
   struct Unframed {
     QPointer<QWidget> window;
     QPoint corner;
+    QSize size;
   };
   std::vector<Unframed> unframed_;
 };
