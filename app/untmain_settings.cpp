@@ -26,6 +26,7 @@
 #include "app/untmain_widgets.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "platform/qt/updown.h"
@@ -293,6 +294,10 @@ void TFrmMain::PanelDragged(QSplitter* s) {
 }
 
 void TFrmMain::ApplyWindowSettings() {
+  // A window to be minimised or maximised is fitted to the screen first (as
+  // every window is when it shows): a cut of its size after that would bring
+  // it back to normal.
+  if (PendingWindowState == 1 || PendingWindowState == 2) FitOnScreen(this);
   ApplyPanelSizes();
   switch (PendingWindowState) {
     case 1: setWindowState(Qt::WindowMinimized); break;

@@ -20,8 +20,10 @@ void FixAndCentre(QWidget* form);
 bool FitOnScreen(QWidget* window);
 
 // From now on every window the program shows (dialogs, message boxes, the
-// main window) is fitted to its screen as it is shown (FitOnScreen). Needs
-// the application object; installing twice changes nothing.
+// main window) is fitted to its screen as it is shown (FitOnScreen), and
+// once more, from the corner it was given, when the window system has framed
+// it: until then its frame is a guess. Needs the application object;
+// installing twice changes nothing.
 void KeepWindowsOnScreen();
 
 // From now on every modal dialog or message box shown while a window that

@@ -20,7 +20,9 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -59,12 +61,14 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 
-// The application object on one offscreen screen of 1366 × 768 pixels.
+// The application object on one offscreen screen of 1366 × 768 pixels, whose
+// corner is not the desktop's origin, so that a window placed as if it were
+// shows.
 QApplication* SmallScreenApp() {
   static const bool set = [] {
     static TempDir dir;
     WriteFileBytes(dir.File("screen.json"),
-                   "{\"screens\": [{\"name\": \"small\", \"x\": 0, \"y\": 0, \"width\": 1366, "
+                   "{\"screens\": [{\"name\": \"small\", \"x\": 100, \"y\": 50, \"width\": 1366, "
                    "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + dir.File("screen.json").c_str());
     return true;
@@ -287,3 +291,67 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
     w.reset();
   }
 }
+
+// A stored window (frame corner and client size, as the last close left
+// them) that reaches off the screen opens with its whole frame, title bar
+// included, on the work area: a stored corner that fits stays, one that
+// does not is moved in only as far as needed, and a client too large for
+// the work area is cut so that its frame fits.
+TEST_F(WindowFit, AStoredWindowOpensWithItsWholeFrameOnTheScreen) {
+  // Corner (pixels from the screen's corner) and client size.
+  struct Stored {
+    int left, top, width, height;
+  };
+  const Stored cases[] = {
+      {0, 0, 1500, 900},       // larger than the screen, at its corner
+      {10, 10, 1500, 900},     // larger than the screen
+      {-100, -60, 1500, 900},  // larger, and above and left of the screen
+      {300, 200, 1500, 900},   // larger, and reaching over the right and lower edges
+      {900, 500, 800, 500},    // fits, but reaches over the right and lower edges
+      {-40, -30, 800, 500},    // fits, but reaches over the left and upper edges
+      {100, 80, 800, 500},     // fits where it is
+      {0, 0, 1366, 768},       // the screen's size exactly
+  };
+  const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+  for (const Stored& s : cases) {
+    SCOPED_TRACE(std::to_string(s.left) + "," + std::to_string(s.top) + " " + std::to_string(s.width) + "x" +
+                 std::to_string(s.height));
+    const QPoint stored = origin + QPoint(s.left, s.top);
+    WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nleft=" + std::to_string(stored.x()) +
+                                                   "\r\ntop=" + std::to_string(stored.y()) +
+                                                   "\r\nwidth=" + std::to_string(s.width) +
+                                                   "\r\nheight=" + std::to_string(s.height) + "\r\nstate=0\r\n");
+    MUiFont font(0, false);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+    w->show();
+    Settle();
+    QWindow* win = w->windowHandle();
+    ASSERT_NE(win, nullptr);
+    const QRect frame = win->frameGeometry();
+    // At a fractional scale Qt rounds the screen's size to the nearest
+    // pixel, so the part surely on the screen is its size rounded down.
+    const qreal dpr = w->screen()->devicePixelRatio();
+    const QRect area(origin, QSize(static_cast<int>(kScreenWidth / dpr), static_cast<int>(kScreenHeight / dpr)));
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " area " << area.x() << "," << area.y() << " "
+                                      << area.width() << "x" << area.height();
+    if (dpr != 1) {
+      EXPECT_LE(w->width(), s.width);
+      EXPECT_LE(w->height(), s.height);
+    } else {
+      // Only what reaches off is changed: the client keeps the stored size
+      // where it fits, and the corner stays where the frame fits there.
+      const QMargins m = win->frameMargins();
+      const QSize want = QSize(s.width, s.height).boundedTo(area.size().shrunkBy(m));
+      EXPECT_EQ(w->size(), want);
+      QPoint corner = stored;
+      corner.setX(std::clamp(corner.x(), area.left(), area.right() + 1 - (want.width() + m.left() + m.right())));
+      corner.setY(std::clamp(corner.y(), area.top(), area.bottom() + 1 - (want.height() + m.top() + m.bottom())));
+      EXPECT_EQ(frame.topLeft(), corner);
+    }
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+  }
+}
+
