@@ -257,7 +257,6 @@ class PowerCut : public ::testing::Test {
 // Single cases
 
 TEST_F(PowerCut, SaveNew) {
-  GTEST_SKIP() << "pending: the new remark file's name is not synced before the case is stored";
   CutEverywhere("存新", d, [&] {
     MRecordBase s;
     if (s.OpenBase(d.db, false, d.app) != 0) return 1;
@@ -269,7 +268,6 @@ TEST_F(PowerCut, SaveNew) {
 }
 
 TEST_F(PowerCut, SaveOld) {
-  GTEST_SKIP() << "pending: 存旧 stores the case before its remark file is written";
   CutEverywhere("存旧", d, [&] {
     MRecordBase s;
     if (s.OpenBase(d.db, false, d.app) != 0) return 1;
@@ -496,7 +494,6 @@ TEST_F(PowerCut, Restore) { CutRestore("还原", d, BackupThenMoveOn(d, "")); }
 
 // A restore whose backup lacks a remark file writes it from the stored text.
 TEST_F(PowerCut, RestoreWritingAMissingRemark) {
-  GTEST_SKIP() << "pending: the remark rebuild ends its note before the files it wrote are synced";
   CutRestore("还原（补写评语文件）", d, BackupThenMoveOn(d, "人4_201403050807"));
 }
 
@@ -563,7 +560,6 @@ TEST_F(PowerCut, DeleteAll) {
 // The rebuild of missing remark files that a restore or a conversion left
 // to the next start (its note is there): the start writes them.
 TEST_F(PowerCut, RemarkRebuild) {
-  GTEST_SKIP() << "pending: the remark rebuild ends its note before the files it wrote are synced";
   fs::remove(d.remarks + "人1_201103050807.rtf");
   fs::remove(d.remarks + "人6_201603050807.rtf");
   WriteFileBytes(d.remarks + "人3_201303050807.rtf", "");
