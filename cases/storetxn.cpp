@@ -204,14 +204,10 @@ bool StoreTxn::Keep() {
 void StoreTxn::GiveUp() {
   done_ = true;
   bool ok = true;
-  // The marker first, and for good: while it is there the files count as
-  // whole, also to the next start.
-  for (const std::string& m : markers_) {
-    const bool there = fsx::Exists(m);
-    // Not gone for good: the files stay with it, whole; the next start
-    // decides by the marker.
-    if (!RemoveMade(m) || (there && !fsx::SyncFolder(fsx::DirName(m)))) return;
-  }
+  // The marker first: while it is there the files count as whole, also to
+  // the next start after a kill among the removals below.
+  for (const std::string& m : markers_)
+    if (!RemoveMade(m)) return;  // the files stay with it, whole: the next start keeps them
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) ok = RemoveMade(*it) && ok;
   for (const std::string& s : staged_) ok = RemoveMade(StagedName(s)) && ok;
   for (const std::string& c : claimed_) ok = RemoveMade(c) && ok;
