@@ -43,7 +43,8 @@ struct Disk {
   // What is in folder from, in place of what is in folder to.
   static void CopyOver(const fs::path& from, const fs::path& to) {
     for (auto& e : fs::directory_iterator(to)) fs::remove_all(e.path());
-    for (auto& e : fs::directory_iterator(from)) fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
+    for (auto& e : fs::directory_iterator(from))
+      fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
   }
   void Keep() const { CopyOver(root.path(), pristine.path()); }
   void Reset() const { CopyOver(pristine.path(), root.path()); }
@@ -585,6 +586,7 @@ TEST_F(PowerCut, RemarkRebuild) {
           EXPECT_TRUE(now == (cut.later ? later : values)) << Against(now, cut.later ? later : values);
         },
         LaterCommit(d));
-    std::printf("[ power cuts ] 评语重建（%s）: %d cut runs\n", folderGone ? "评语文件夹不在" : "缺评语文件", runs);
+    std::printf("[ power cuts ] 评语重建（%s）: %d cut runs\n", folderGone ? "评语文件夹不在" : "缺评语文件",
+                runs);
   }
 }
