@@ -397,10 +397,12 @@ void TFrmMain::pop_ming_deleteClick() {
     if (store.GetRecord(id, rec)) store.RemarkPath(rec.remarkFile, remark);
   }
   // The case first: the chart, its remark file and its node go only once
-  // the store has let it go.
-  if (!store.DeleteCase(id, remark)) {
+  // the store has let it go. A case gone whose remark file stayed is gone
+  // all the same (the next start removes the file).
+  bool gone = false;
+  if (!store.DeleteCase(id, remark, &gone)) {
     prompter_.Plain(store.ErrorText);
-    return;
+    if (!gone) return;
   }
   if (shown) {
     RedtKavro->clear();

@@ -164,9 +164,9 @@ class MRecordBase {
   // Deletes case id, then its remark file at remarkPath (empty: none); a
   // kill between the two leaves the file to the next start, which removes
   // it when no case names it. False with ErrorText: the case is kept with
-  // its file, or (ErrorText says so) the case is gone and only its file is
-  // left, for the next start to remove.
-  bool DeleteCase(int id, const std::string& remarkPath);
+  // its file, or (ErrorText says so, and *caseGone is set) the case is gone
+  // and only its file is left, for the next start to remove.
+  bool DeleteCase(int id, const std::string& remarkPath, bool* caseGone = nullptr);
 
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
   // the connection closes with the outermost CloseDb.

@@ -96,7 +96,8 @@ bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write
   return true;
 }
 
-bool MRecordBase::DeleteCase(int id, const std::string& remarkPath) {
+bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGone) {
+  if (caseGone) *caseGone = false;
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
@@ -108,6 +109,7 @@ bool MRecordBase::DeleteCase(int id, const std::string& remarkPath) {
     return false;
   }
   if (!DeleteRecord(id)) return false;
+  if (caseGone) *caseGone = true;
   if (!files.Keep()) {
     // The note stays: the next start removes the file no case names.
     ErrorText = WithReason(kRemarkLeft + remarkPath, 0, files.Error()) + kRemarkLeftTail;

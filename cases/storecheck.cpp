@@ -375,12 +375,14 @@ bool MRecordBase::RebuildRemarkFiles() {
   // by the next start.
   const std::string note = RebuildNote();
   storefiles::NoteBegin(note, "rebuild");
+  const bool hadFolder = storefiles::IsDir(RemarkFolder());
   storefiles::MakeDir(RemarkFolder());
   if (!OpenDb()) return true;
   const bool reading = BeginReadTransaction();
   TRecordData rec;
   std::string path;
   bool complete = true;
+  bool wrote = false;
   std::vector<int> ids;
   if (!ReadCaseIds(ids)) complete = false;  // the stored rows, not every id up to the last
   for (int id : ids) {
@@ -392,14 +394,20 @@ bool MRecordBase::RebuildRemarkFiles() {
     if (!RemarkPath(rec.remarkFile, path)) continue;
     if (!storefiles::Exists(path)) {
       // A file that cannot be written is passed over.
-      WriteRemarkText(path, rec.remarkText, true);
+      wrote = WriteRemarkText(path, rec.remarkText, true) || wrote;
     } else if (storefiles::IsFile(path) && !RemarkFileHolds(path, rec.remarkText)) {
       // An empty or unreadable file beside a stored text: the text wins.
-      WriteRemarkText(path, rec.remarkText, false);
+      wrote = WriteRemarkText(path, rec.remarkText, false) || wrote;
     }
   }
   if (reading) CommitTransaction();
   CloseDb();
+  // Each file written is synced by its write; their names (and the folder's
+  // own, when it was made here) must reach the disk before the note goes,
+  // or a power cut after a later sync of the note's folder would leave the
+  // cases without their files and no note to write them again.
+  if (wrote && !storefiles::SyncFolder(RemarkFolder())) complete = false;
+  if (!hadFolder && !storefiles::SyncFolder(ProgramDir)) complete = false;
   if (complete) storefiles::NoteEnd(note);
   return true;
 }

@@ -189,11 +189,13 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     return false;
   }
   // Every file this backup writes is noted, and a backup that fails or is
-  // cut short takes all of them away again (the next start does it after a
-  // kill): a target holds a whole backup or nothing of this one.
+  // cut short before its marker is written takes all of them away again
+  // (the next start does it after a kill or power cut): a target holds a
+  // whole backup or nothing of this one. Once the marker is on the disk the
+  // backup is whole, and the next start keeps it.
   RecoverNote(BackupNote());
-  StoreTxn files(BackupNote(), StoreTxn::kScratch);
-  if (!files.Begun()) {
+  StoreTxn files(BackupNote(), StoreTxn::kMarked);
+  if (!files.Begun() || !files.Marker(remarks + kBackupMarker)) {
     ErrorText = WithReason(kNoteFailed, 0, files.Error());
     return false;
   }
@@ -224,8 +226,7 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
-  if (!files.Claim(remarks + kBackupMarker) || !fsx::WriteFile(remarks + kBackupMarker, "save\r\n") ||
-      !fsx::SyncFolder(remarks)) {
+  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n") || !fsx::SyncFolder(remarks)) {
     ErrorText = WithReason(kMarkerFailed, 0, errno);
     return false;
   }

@@ -37,7 +37,7 @@ bool RemoveMade(const std::string& path) {
 }  // namespace
 
 StoreTxn::StoreTxn(std::string notePath, Rule rule, long long afterId) : note_(std::move(notePath)) {
-  const char* head = rule == kNamed ? "named" : rule == kScratch ? "scratch" : nullptr;
+  const char* head = rule == kNamed ? "named" : rule == kScratch ? "scratch" : rule == kMarked ? "marked" : nullptr;
   const std::string first = head ? std::string(head) : "after " + std::to_string(afterId);
   begun_ = fsx::NoteBegin(note_, first);
   if (!begun_) {
@@ -146,6 +146,16 @@ std::string StoreTxn::Stage(const std::string& path, int caseId, const std::stri
   return StagedName(path);
 }
 
+bool StoreTxn::Marker(const std::string& path) {
+  if (!Notable(path)) {
+    err_ = EINVAL;
+    return false;
+  }
+  if (!Note("! " + path)) return false;
+  markers_.push_back(path);
+  return true;
+}
+
 bool StoreTxn::RemoveAfter(const std::string& path) {
   if (Notable(path) && !Note("- " + path)) return false;
   remove_.push_back(path);
@@ -194,6 +204,10 @@ bool StoreTxn::Keep() {
 void StoreTxn::GiveUp() {
   done_ = true;
   bool ok = true;
+  // The marker first: while it is there the files count as whole, also to
+  // the next start after a kill among the removals below.
+  for (const std::string& m : markers_)
+    if (!RemoveMade(m)) return;  // the files stay with it, whole: the next start keeps them
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) ok = RemoveMade(*it) && ok;
   for (const std::string& s : staged_) ok = RemoveMade(StagedName(s)) && ok;
   for (const std::string& c : claimed_) ok = RemoveMade(c) && ok;
@@ -279,10 +293,11 @@ void MRecordBase::RecoverNote(const std::string& note) {
     fsx::NoteEnd(note);
     return;
   }
-  enum { kUnknown, kNamedRule, kAfter, kScratchRule } rule = kUnknown;
+  enum { kUnknown, kNamedRule, kAfter, kScratchRule, kMarkedRule } rule = kUnknown;
   long long before = -1;
   if (lines[0] == "named") rule = kNamedRule;
   else if (lines[0] == "scratch") rule = kScratchRule;
+  else if (lines[0] == "marked") rule = kMarkedRule;
   else if (lines[0].compare(0, 6, "after ") == 0) {
     char* end = nullptr;
     before = std::strtoll(lines[0].c_str() + 6, &end, 10);
@@ -298,6 +313,10 @@ void MRecordBase::RecoverNote(const std::string& note) {
     if (now < 0) return;  // the store cannot be read now; the next start decides
     stored = std::max(now, PrimaryId) > before;
   }
+  // The marker is written only once every other file is whole on the disk.
+  if (rule == kMarkedRule)
+    for (size_t i = 1; i < lines.size(); ++i)
+      if (lines[i].compare(0, 2, "! ") == 0 && fsx::IsFile(lines[i].substr(2))) stored = true;
   // A remark file of this store, and its name; under the named rule no
   // other file is touched.
   const std::string folder = RemarkFolder();
@@ -339,6 +358,9 @@ void MRecordBase::RecoverNote(const std::string& note) {
       }
       case 'd':
         if (rule != kNamedRule && !stored) fsx::RemoveDir(path);
+        break;
+      case '!':  // not stored: at most a write of the marker cut short
+        if (!stored) ok = RemoveMade(path);
         break;
       case '~': {
         // "ID HASH PATH"

@@ -15,10 +15,14 @@
 //   line 1   the rule: "named" (a file stays when a stored case names it),
 //            "after N" (stored when the last case id moved past N), or
 //            "scratch" (never stored while the note exists: its files are
-//            an operation's unfinished output)
+//            an operation's unfinished output), or "marked" (stored once
+//            the marker file its "!" line names is there)
 //   + PATH   a file (or database) the operation makes
 //   d PATH   a folder it makes (given up: removed when empty)
 //   - PATH   a file that goes once the operation is stored
+//   ! PATH   the marker of a "marked" operation: written last, after every
+//            other file is synced, so that it is there only when they are
+//            whole
 //   ~ ID HASH PATH  a replacement of PATH written beside it (PATH.new),
 //            moved over it once case ID holds the remark text whose hash
 //            (FNV-1a, 64 bits, hex) is HASH
@@ -27,7 +31,7 @@
 
 class StoreTxn {
  public:
-  enum Rule { kNamed, kAfterId, kScratch };
+  enum Rule { kNamed, kAfterId, kScratch, kMarked };
 
   // Opens the note at notePath (replacing a note of the same name, which
   // the caller has recovered first). afterId: the last case id before the
@@ -61,6 +65,11 @@ class StoreTxn {
   // storedText is what case caseId holds once the caller's commit is done.
   // Empty when the note could not take the line.
   std::string Stage(const std::string& path, int caseId, const std::string& storedText);
+  // The marker of a kMarked operation, noted before the first file is
+  // made; the caller writes it, whole, after Sync() and before Keep(). The
+  // name must be free until then (a marker there already would keep a
+  // cut-short operation's files as stored).
+  bool Marker(const std::string& path);
   // A file removed by Keep(), once the operation is stored. A path that no
   // note line can hold is removed by Keep() without being noted.
   bool RemoveAfter(const std::string& path);
@@ -93,6 +102,7 @@ class StoreTxn {
   std::vector<std::string> made_;     // files
   std::vector<std::string> folders_;  // folders made
   std::vector<std::string> claimed_;  // made by another writer
+  std::vector<std::string> markers_;  // written by the caller, last
   std::vector<std::string> staged_;   // targets of replacements
   std::vector<std::string> remove_;   // to go at Keep()
 };

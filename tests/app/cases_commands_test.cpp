@@ -28,6 +28,7 @@
 #include "app/untmain_cases.h"
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
+#include "cases/storefiles.h"
 #include "cases/ui/casetreeview.h"
 #include "cases/ui/untexportclass.h"
 #include "cases/ui/untflei.h"
@@ -404,6 +405,36 @@ TEST_F(CaseCommands, DeletingCases) {
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
   EXPECT_TRUE(w->CurCaseStored);
   EXPECT_TRUE(w->PanValid);
+}
+
+// A delete whose remark file cannot be removed has still taken the case
+// away: its node goes, and the case shown becomes an unsaved one.
+TEST_F(CaseCommands, ADeleteThatLeavesTheRemarkFileDropsTheNode) {
+  Store({Case("甲", "出行"), Case("乙", "出行")});
+  auto w = Start();
+  Select(*w, 2);
+  w->pop_ming_paiClick();
+  ASSERT_TRUE(w->CurCaseStored && w->PanValid);
+  prompter.Clear();
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanResult(MsgResult::Yes);
+  storefiles::SetFaultHook([](const char* step, const std::string& path) {
+    if (std::string(step) != "remove" || path.size() < 4 || path.compare(path.size() - 4, 4, ".rtf") != 0)
+      return false;
+    errno = EACCES;
+    return true;
+  });
+  w->pop_ming_deleteClick();
+  storefiles::SetFaultHook(nullptr);
+  const std::string file = dir.File("Kavro_f/乙_file.rtf");
+  EXPECT_EQ(prompter.LastText(), "案例已经删除，但无法删除它的评语文件：" + file + "（没有权限）下次启动时会删除它。");
+  EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1");
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
+  EXPECT_EQ(w->CaseCount, 1);
+  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->PanValid);
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
 }
 
 TEST_F(CaseCommands, MovingACaseToAnotherClass) {

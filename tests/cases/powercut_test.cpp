@@ -40,16 +40,14 @@ struct Disk {
     fs::create_directories(app + "dat");
     fs::create_directories(remarks);
   }
-  void Keep() const {
-    for (auto& e : fs::directory_iterator(pristine.path())) fs::remove_all(e.path());
-    for (auto& e : fs::directory_iterator(root.path()))
-      fs::copy(e.path(), pristine.path() / e.path().filename(), fs::copy_options::recursive);
+  // What is in folder from, in place of what is in folder to.
+  static void CopyOver(const fs::path& from, const fs::path& to) {
+    for (auto& e : fs::directory_iterator(to)) fs::remove_all(e.path());
+    for (auto& e : fs::directory_iterator(from))
+      fs::copy(e.path(), to / e.path().filename(), fs::copy_options::recursive);
   }
-  void Reset() const {
-    for (auto& e : fs::directory_iterator(root.path())) fs::remove_all(e.path());
-    for (auto& e : fs::directory_iterator(pristine.path()))
-      fs::copy(e.path(), root.path() / e.path().filename(), fs::copy_options::recursive);
-  }
+  void Keep() const { CopyOver(root.path(), pristine.path()); }
+  void Reset() const { CopyOver(pristine.path(), root.path()); }
   void WriteRemark(const std::string& base, const std::string& text) const {
     RichDocument doc;
     doc.Append(text);
@@ -257,7 +255,6 @@ class PowerCut : public ::testing::Test {
 // Single cases
 
 TEST_F(PowerCut, SaveNew) {
-  GTEST_SKIP() << "pending: the new remark file's name is not synced before the case is stored";
   CutEverywhere("存新", d, [&] {
     MRecordBase s;
     if (s.OpenBase(d.db, false, d.app) != 0) return 1;
@@ -269,7 +266,6 @@ TEST_F(PowerCut, SaveNew) {
 }
 
 TEST_F(PowerCut, SaveOld) {
-  GTEST_SKIP() << "pending: 存旧 stores the case before its remark file is written";
   CutEverywhere("存旧", d, [&] {
     MRecordBase s;
     if (s.OpenBase(d.db, false, d.app) != 0) return 1;
@@ -496,7 +492,6 @@ TEST_F(PowerCut, Restore) { CutRestore("还原", d, BackupThenMoveOn(d, "")); }
 
 // A restore whose backup lacks a remark file writes it from the stored text.
 TEST_F(PowerCut, RestoreWritingAMissingRemark) {
-  GTEST_SKIP() << "pending: the remark rebuild ends its note before the files it wrote are synced";
   CutRestore("还原（补写评语文件）", d, BackupThenMoveOn(d, "人4_201403050807"));
 }
 
@@ -561,26 +556,37 @@ TEST_F(PowerCut, DeleteAll) {
 }
 
 // The rebuild of missing remark files that a restore or a conversion left
-// to the next start (its note is there): the start writes them.
+// to the next start (its note is there): the start writes them, also into
+// a remark folder that is gone and that it makes anew.
 TEST_F(PowerCut, RemarkRebuild) {
-  GTEST_SKIP() << "pending: the remark rebuild ends its note before the files it wrote are synced";
-  fs::remove(d.remarks + "人1_201103050807.rtf");
-  fs::remove(d.remarks + "人6_201603050807.rtf");
-  WriteFileBytes(d.remarks + "人3_201303050807.rtf", "");
-  WriteFileBytes(d.db + ".rebuild", "rebuild\n");
-  d.Keep();
-  const std::string values = Dump(d.db);
-  auto op = [&] {
-    MRecordBase s;
-    return s.OpenBase(d.db, true, d.app);
-  };
-  const std::string later = ValuesAfter(d, op, LaterCommit(d));
-  const int runs = powercut::CutLoop(
-      kTrials, d.root.path(), [&] { d.Reset(); }, op,
-      [&](const powercut::Cut& cut) {
-        const std::string now = OpenAndCheck(d);
-        EXPECT_TRUE(now == (cut.later ? later : values)) << Against(now, cut.later ? later : values);
-      },
-      LaterCommit(d));
-  std::printf("[ power cuts ] 评语重建: %d cut runs\n", runs);
+  TempDir whole;  // the eight cases with all their files, for each row to start from
+  Disk::CopyOver(d.root.path(), whole.path());
+  for (bool folderGone : {false, true}) {
+    SCOPED_TRACE(folderGone ? "the remark folder gone" : "some remark files missing or empty");
+    Disk::CopyOver(whole.path(), d.root.path());
+    if (folderGone) {
+      fs::remove_all(d.remarks);
+    } else {
+      fs::remove(d.remarks + "人1_201103050807.rtf");
+      fs::remove(d.remarks + "人6_201603050807.rtf");
+      WriteFileBytes(d.remarks + "人3_201303050807.rtf", "");
+    }
+    WriteFileBytes(d.db + ".rebuild", "rebuild\n");
+    d.Keep();
+    const std::string values = Dump(d.db);
+    auto op = [&] {
+      MRecordBase s;
+      return s.OpenBase(d.db, true, d.app);
+    };
+    const std::string later = ValuesAfter(d, op, LaterCommit(d));
+    const int runs = powercut::CutLoop(
+        kTrials, d.root.path(), [&] { d.Reset(); }, op,
+        [&](const powercut::Cut& cut) {
+          const std::string now = OpenAndCheck(d);
+          EXPECT_TRUE(now == (cut.later ? later : values)) << Against(now, cut.later ? later : values);
+        },
+        LaterCommit(d));
+    std::printf("[ power cuts ] 评语重建（%s）: %d cut runs\n", folderGone ? "评语文件夹不在" : "缺评语文件",
+                runs);
+  }
 }
