@@ -729,9 +729,12 @@ TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
   missing.remarkText = "第一行\r\n第二行 😀";
   TRecordData evil = Sample("坏");
   evil.remarkFile = "../evil";
+  TRecordData control = Sample("乙");  // a store from elsewhere
+  control.remarkFile = "乙\x01丙";
   b.AddRecord(has);
   b.AddRecord(missing);
   b.AddRecord(evil);
+  b.AddRecord(control);
   std::filesystem::create_directory(folder);
   WriteFileBytes(folder + "有文件.rtf", "{\\rtf1 kept}");
   ASSERT_TRUE(b.RebuildRemarkFiles());
@@ -740,6 +743,7 @@ TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
   ASSERT_TRUE(ReadRemarkPlainText(folder + "无文件.rtf", text));
   EXPECT_EQ(text, "第一行\r\n第二行 😀");
   EXPECT_FALSE(std::filesystem::exists(dir.File("evil.rtf")));
+  EXPECT_FALSE(std::filesystem::exists(folder + "乙\x01丙.rtf"));  // no such name is made
 }
 
 TEST(RemarkFile, PlainTextAndFallbacks) {
