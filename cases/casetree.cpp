@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "calendar/yidateex.h"
+#include "common/cleantext.h"
 #include "platform/gbk.h"
 
 namespace {
@@ -44,7 +45,9 @@ int SecondaryCmp(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
 }  // namespace
 
 std::string GetCaseCaption(const TRecordData& r) {
-  std::string s = r.name.Str();
+  // A node shows one line: a name or matter over several lines (a store
+  // from elsewhere) is shown on one, as the input panel would hold it.
+  std::string s = OneLineText(r.name.View());
   size_t bytes = GbkByteLength(s);
   if (bytes < 8) s.append(8 - bytes, ' ');
   s += r.lunar ? " 农" : " 公";
@@ -53,7 +56,7 @@ std::string GetCaseCaption(const TRecordData& r) {
   char moment[64];
   std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d ", year, r.month, r.day, r.hour, r.minute);
   s += moment;
-  s += r.matter.View();
+  s += OneLineText(r.matter.View());
   return s;
 }
 

@@ -33,7 +33,8 @@ enum : int {
 
 // The node text of a case: the name padded with blanks to 8 GBK bytes,
 // " 农" or " 公", "闰" for a lunar leap month, the moment as
-// "YYYY-MM-DD hh:mm " (the year as typed: y <= 0 shown as y - 1), the matter.
+// "YYYY-MM-DD hh:mm " (the year as typed: y <= 0 shown as y - 1), the matter;
+// name and matter each on one line (OneLineText).
 std::string GetCaseCaption(const TRecordData& r);
 
 // The 434 characters of the surname table in their order (UTF-8).

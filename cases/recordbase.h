@@ -205,7 +205,9 @@ class MRecordBase {
                              const std::function<bool(const std::string&)>& take) const;
   // The path of a remark file named by a store. False when the name could
   // lead outside the remark folder (a '/', a '\' or a NUL in it), is empty,
-  // or is too long for a file name (the case then has no remark file).
+  // holds a line break, is too long for a file name, or holds another
+  // control character (below U+0020, or U+007F) and no file of that name
+  // exists (the case then has no remark file; writing one takes a new name).
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
   // Writes the remark file of every stored case whose file is missing, or
   // is empty or unreadable while the case's stored text is not, from that

@@ -222,9 +222,21 @@ bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) con
   // A name the file system cannot hold (a store from elsewhere) names no
   // file: the case is then one without a remark file.
   if (remarkFile.size() + 4 > kMaxFileNameBytes) return false;
-  for (char c : remarkFile)
+  bool control = false;
+  for (char c : remarkFile) {
     if (c == '/' || c == '\\' || c == '\0') return false;
-  path = RemarkFolder() + std::string(remarkFile) + ".rtf";
+    // A line break would split the name over two lines of the notes that
+    // list the files an operation makes or removes.
+    if (c == '\r' || c == '\n') return false;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) control = true;
+  }
+  std::string full = RemarkFolder() + std::string(remarkFile) + ".rtf";
+  // A name with any other control character (a store from elsewhere) names
+  // its file only while that file exists: the case's remark is still found,
+  // shown, saved and deleted, but no such file is ever made; a case
+  // without one gets a new name (FreeRemarkName) when its file is written.
+  if (control && !storefiles::Exists(full)) return false;
+  path = std::move(full);
   return true;
 }
 

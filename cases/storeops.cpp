@@ -17,6 +17,7 @@
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
 #include "cases/storetxn.h"
+#include "common/cleantext.h"
 
 namespace fsx = storefiles;
 using recordsql::StoreReason;
@@ -63,6 +64,20 @@ void AddMissing(std::vector<std::string>& list, const std::string& name) {
   for (const std::string& s : list)
     if (s == name) return;
   list.push_back(name);
+}
+
+// An imported case's texts as the program's own saves hold them: the name,
+// matter and place on one line, as the input panel's fields take them, and
+// the class name cleaned as the class editor cleans what the user types (no
+// control character, no blank: the class list is blank-separated), uncut.
+// A class that cleans to nothing goes under the default class, as a blank
+// one does when read.
+void CleanImported(TRecordData& rec) {
+  rec.name = OneLineText(rec.name.View());
+  rec.matter = OneLineText(rec.matter.View());
+  rec.place = OneLineText(rec.place.View());
+  CleanText(rec.className, 0);
+  if (IsBlankText(rec.className)) rec.className = "临时保存";
 }
 
 // One progress line whenever the percent of the last id is a multiple of
@@ -461,12 +476,13 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
       if (!src.ErrorText.empty()) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
       continue;
     }
+    CleanImported(rec);
     // Every imported case gets its remark file from its plain text, under
-    // its own name when that is free and can be a file (and a line of a
-    // note), else under a new one.
+    // its own name when that is free and can be a file (with no control
+    // character: RemarkPath refuses a name with one unless its file exists),
+    // else under a new one.
     std::string file;
-    if (!RemarkPath(rec.remarkFile, file) || rec.remarkFile.find_first_of("\r\n") != std::string::npos ||
-        fsx::Exists(file))
+    if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
       file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; });
     if (!files.Write(file, RemarkTextFile(rec.remarkText)))
       return abort(WithReason(kRemarkWriteFailed + file, 0, files.Error()));

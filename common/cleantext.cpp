@@ -45,6 +45,30 @@ bool CleanText(std::string& text, int limit) {
   return changed;
 }
 
+std::string OneLineText(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    // CR LF is one line break: its LF makes the blank.
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n' || c == '\t') {
+      line += ' ';
+    } else if (c < 0x20 || c == 0x7F) {
+      continue;
+    } else if (text.compare(i, 2, "\xC2\x85") == 0) {  // U+0085
+      line += ' ';
+      ++i;
+    } else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) {
+      line += ' ';  // U+2028, U+2029
+      i += 2;
+    } else {
+      line += text[i];
+    }
+  }
+  return line;
+}
+
 bool IsBlankText(std::string_view text) {
   for (char c : text)
     if (static_cast<unsigned char>(c) > 0x20) return false;

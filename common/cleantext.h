@@ -19,6 +19,13 @@ inline constexpr std::string_view DataSeparator = " ";
 // Returns true when the text was changed.
 bool CleanText(std::string& text, int limit);
 
+// text (UTF-8) on one line, by the rule of the program's one-line fields: a
+// line break (CR LF, CR, LF, U+0085, U+2028, U+2029) or a tab becomes one
+// blank and every other control character (below U+0020, and U+007F) is
+// left out. For the stored texts the program shows or stores where a
+// one-line field would hold them.
+std::string OneLineText(std::string_view text);
+
 // True when text holds nothing but ASCII blanks and control characters (the
 // empty text included). Such a text cannot name a class: the class list is
 // joined with DataSeparator and the class choice trims blanks away, so the

@@ -56,8 +56,11 @@ void TFrmFenLei::SetClasses(const std::vector<std::string>& classes) {
   CboFenLei->clear();
   // A blank class is not offered: a case filed under it would show under no
   // class name.
+  // A class is listed on one line, as its field shows it; the item keeps the
+  // stored name, under which the case is filed (an old store may hold a
+  // name with control characters, which only the class editor renames).
   for (const std::string& c : classes)
-    if (!IsBlankText(c)) CboFenLei->addItem(Q(c));
+    if (!IsBlankText(c)) CboFenLei->addItem(Q(TrimText(TInputLimit::OneLine(Q(c)))), Q(c));
 }
 
 void TFrmFenLei::showEvent(QShowEvent* event) {
@@ -78,7 +81,7 @@ void TFrmFenLei::BtnokClick() {
   const QString typed = Q(TrimText(CboFenLei->currentText()));
   for (int i = 0; i < CboFenLei->count(); ++i) {
     if (CboFenLei->itemText(i).compare(typed, Qt::CaseInsensitive) == 0) {
-      FenLei = S(CboFenLei->itemText(i));
+      FenLei = S(CboFenLei->itemData(i).toString());
       accept();
       return;
     }

@@ -22,7 +22,8 @@ class TFrmFenLei : public QDialog {
   // Scales the form (once) and selects the first class.
   void FormShow();
   // Takes the typed class when it is listed (as listed: the letter case of
-  // the list wins) and closes with OK; otherwise says so and stays open.
+  // the list wins, and a class shown on one line is taken under its stored
+  // name) and closes with OK; otherwise says so and stays open.
   void BtnokClick();
 
   // The class chosen; empty until OK.

@@ -67,6 +67,28 @@ TEST_F(Dialogs, FenLeiTakesOnlyListedClasses) {
   EXPECT_TRUE(empty.isVisible());
 }
 
+// A stored class name with a control character (an old store) is shown on
+// one line and taken under its stored name, picked or typed as shown.
+TEST_F(Dialogs, FenLeiTakesAClassShownOnOneLine) {
+  struct Row {
+    int pick;           // the item picked, -1: typed
+    const char* typed;  // what is typed
+    const char* chosen;
+  } rows[] = {{0, "", "a\nb"}, {1, "", "\t类"}, {-1, " 类", "\t类"}, {-1, "a b", "a\nb"}, {-1, "出\x01行", "出行"}};
+  for (const Row& row : rows) {
+    TFrmFenLei d(uiFont, prompter);
+    d.SetClasses({"a\nb", "\t类", "出行"});
+    d.show();
+    EXPECT_EQ(d.CboFenLei->itemText(0), Q("a b"));
+    EXPECT_EQ(d.CboFenLei->itemText(1), Q("类"));
+    if (row.pick >= 0) d.CboFenLei->setCurrentIndex(row.pick);
+    else d.CboFenLei->setEditText(Q(row.typed));
+    d.BtnokClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << row.chosen;
+    EXPECT_EQ(d.FenLei, row.chosen);
+  }
+}
+
 TEST_F(Dialogs, SameNameListsTheFoundCases) {
   TFrmSameName d(uiFont, prompter);
   d.SetCases({"张三     2024-03-05 出行", "张四     2023-01-01 疾病", "小张     2022-02-02 出行"}, {4, 9, 12});

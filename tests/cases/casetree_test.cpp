@@ -53,6 +53,26 @@ TEST(CaseCaption, Layout) {
   EXPECT_EQ(GetCaseCaption(r), "甲       农0005-04-05 06:07 问事");
 }
 
+// A stored name or matter over several lines, or with control characters
+// (a store from elsewhere), gives a node of one line, padded as the name
+// shows.
+TEST(CaseCaption, OneLine) {
+  struct Row {
+    const char* name;
+    const char* matter;
+    const char* caption;
+  } rows[] = {
+      {"李\n四", "问\r\n财\t运", "李 四    公2024-03-05 08:07 问 财 运"},
+      {"\x1b[31m红", "问\x01\x7f事", "[31m红   公2024-03-05 08:07 问事"},
+      {"甲\r乙", "一\xe2\x80\xa8二\xc2\x85三", "甲 乙    公2024-03-05 08:07 一 二 三"},
+  };
+  for (const Row& row : rows) {
+    TRecordData r = Case(row.name, 2024, 3, 5, 8, 7);
+    r.matter = row.matter;
+    EXPECT_EQ(GetCaseCaption(r), row.caption) << row.name;
+  }
+}
+
 TEST(SurnameKeys, Values) {
   ImCode c;
   SurnameIndex s(GetBaiJiaXing());

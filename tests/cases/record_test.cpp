@@ -38,6 +38,22 @@ TEST(CleanText, Cases) {
   }
 }
 
+// The rule of the one-line fields, for stored texts: a line break or a tab
+// is one blank, any other control character goes.
+TEST(OneLineText, Cases) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"李\r\n四\n王五", "李 四 王五"},
+      {"甲\r\r乙", "甲  乙"},
+      {"\t类", " 类"},
+      {"\x1b[31m红", "[31m红"},
+      {"a\x7f\x01" "b", "ab"},
+      {"一\xc2\x85二\xe2\x80\xa8三\xe2\x80\xa9四", "一 二 三 四"},
+      {"（全角）：保留", "（全角）：保留"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(OneLineText(in), out) << in;
+}
+
 TEST(RecordData, ResetAndCopy) {
   TRecordData r;
   r.family = 5;

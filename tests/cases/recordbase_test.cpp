@@ -701,6 +701,20 @@ TEST_F(Store, RemarkFileNames) {
   EXPECT_EQ(p, folder + "张三_1.rtf");
   for (const char* bad : {"", "../../etc/x", "a/b", "..\\x", "/abs"}) EXPECT_FALSE(b.RemarkPath(bad, p)) << bad;
   EXPECT_TRUE(b.RemarkPath("..", p));  // "...rtf" is a file inside the folder
+
+  // A name with a control character (a store from elsewhere) names its file
+  // while it exists, and no file to be made; one with a line break none.
+  for (const char* name : {"乙\x01丙_1", "\x1b[31m红_1", "甲\t_1", "甲\x7f_1", "甲\n_1", "甲\r_1"}) {
+    const bool lineBreak = std::string(name).find_first_of("\r\n") != std::string::npos;
+    p = "unchanged";
+    EXPECT_FALSE(b.RemarkPath(name, p)) << name;
+    EXPECT_EQ(p, "unchanged");
+    WriteFileBytes(folder + name + ".rtf", "{\\rtf1 x}");
+    EXPECT_EQ(b.RemarkPath(name, p), !lineBreak) << name;
+    if (!lineBreak) {
+      EXPECT_EQ(p, folder + name + ".rtf");
+    }
+  }
 }
 
 TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
@@ -715,9 +729,12 @@ TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
   missing.remarkText = "第一行\r\n第二行 😀";
   TRecordData evil = Sample("坏");
   evil.remarkFile = "../evil";
+  TRecordData control = Sample("乙");  // a store from elsewhere
+  control.remarkFile = "乙\x01丙";
   b.AddRecord(has);
   b.AddRecord(missing);
   b.AddRecord(evil);
+  b.AddRecord(control);
   std::filesystem::create_directory(folder);
   WriteFileBytes(folder + "有文件.rtf", "{\\rtf1 kept}");
   ASSERT_TRUE(b.RebuildRemarkFiles());
@@ -726,6 +743,7 @@ TEST_F(Store, RebuildWritesOnlyMissingFilesInsideTheFolder) {
   ASSERT_TRUE(ReadRemarkPlainText(folder + "无文件.rtf", text));
   EXPECT_EQ(text, "第一行\r\n第二行 😀");
   EXPECT_FALSE(std::filesystem::exists(dir.File("evil.rtf")));
+  EXPECT_FALSE(std::filesystem::exists(folder + "乙\x01丙.rtf"));  // no such name is made
 }
 
 TEST(RemarkFile, PlainTextAndFallbacks) {

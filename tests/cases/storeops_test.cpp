@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <set>
 
 #include "cases/casesearch.h"
@@ -435,6 +436,81 @@ TEST(Import, AppendsCasesWithFreshRemarkFiles) {
   EXPECT_EQ(classes.size(), DefaultClassList().size() + 1);
   // The source is only read.
   EXPECT_EQ(RawDb(other.db).One("SELECT count(*) FROM case_data"), "2");
+}
+
+// A source holding names with line breaks and control characters: every
+// remark file made, every line of the import's note and every stored name is
+// one line without a control character, and a class that cleans to an
+// existing one joins it.
+TEST(Import, NamesWithControlCharactersAreCleaned) {
+  Program p;
+  Program other;
+  TRecordData red = Sample("\x1b[31m红", "a\nb");
+  red.remarkFile = "\x1b[31m红\n_202403050807";
+  red.matter = "问\r\n事";
+  red.place = "福建省\t福州";
+  TRecordData yi = Sample("乙\t丙", "\t出行");
+  yi.remarkFile = "乙\x01丙_202403050807";
+  yi.matter = "问\x7f财";
+  other.Add(red, false);
+  other.Add(yi, false);
+  // A free remark name of a store holding such a name already.
+  p.WriteRemark("乙\x01丙_202403050807", "旧");
+
+  std::vector<std::string> note;
+  faultsteps::StepFault() = [&](const char* step, const std::string&) {
+    if (std::string(step) == "sync" && note.empty()) {
+      std::string text = ReadFileBytes(p.db + ".import");
+      for (size_t b = 0, e; b < text.size(); b = e + 1) {
+        e = text.find('\n', b);
+        if (e == std::string::npos) e = text.size();
+        note.push_back(text.substr(b, e - b));
+      }
+    }
+    return false;
+  };
+  const int added = p.store.ImportDb(other.db);
+  faultsteps::StepFault() = nullptr;
+  ASSERT_EQ(added, 2) << p.store.ErrorText;
+
+  auto clean = [](const std::string& t) {
+    for (char c : t)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+  };
+  TRecordData r;
+  ASSERT_TRUE(p.store.GetRecord(1, r));
+  EXPECT_EQ(r.name.Str(), "[31m红");
+  EXPECT_EQ(r.remarkFile, "[31m红_202403050807");
+  EXPECT_EQ(r.className, "ab");
+  EXPECT_EQ(r.matter.Str(), "问 事");
+  EXPECT_EQ(r.place.Str(), "福建省 福州");
+  ASSERT_TRUE(p.store.GetRecord(2, r));
+  EXPECT_EQ(r.name.Str(), "乙 丙");
+  EXPECT_EQ(r.remarkFile, "乙 丙_202403050807");
+  EXPECT_EQ(r.className, "出行");
+  EXPECT_EQ(r.matter.Str(), "问财");
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(p.remarks + "乙 丙_202403050807.rtf", text));
+  EXPECT_EQ(text, "评语乙\t丙");  // the remark is text of its own, kept as it is
+  for (const auto& [name, data] : Files(p.remarks)) {
+    if (name == "乙\x01丙_202403050807.rtf") continue;  // the store's own
+    EXPECT_TRUE(clean(name)) << name;
+  }
+  EXPECT_EQ(Files(p.remarks).size(), 3u);
+
+  // The note, as the files were synced before the commit: its rule and one
+  // line per file made.
+  ASSERT_EQ(note.size(), 3u) << ::testing::PrintToString(note);
+  EXPECT_EQ(note[1], "+ " + p.remarks + "[31m红_202403050807.rtf");
+  EXPECT_EQ(note[2], "+ " + p.remarks + "乙 丙_202403050807.rtf");
+
+  std::vector<std::string> classes;
+  p.store.GetClassList(classes);
+  std::vector<std::string> expected = DefaultClassList();
+  ASSERT_NE(std::find(expected.begin(), expected.end(), "出行"), expected.end());
+  expected.push_back("ab");
+  EXPECT_EQ(classes, expected);
 }
 
 TEST(Import, ProgressLines) {
