@@ -779,6 +779,7 @@ void TFrmMain::FormShow() {
   BtnPai->setEnabled(true);
   ApplySkin();
   LayoutPicPanel();
+  PlaceFirstStart();
   OpenCaseStore();
   ApplyWindowSettings();
 }

@@ -91,6 +91,9 @@ class TFrmMain : public QMainWindow {
   // panes at their given sizes, the chart tabs as wide as the picture and
   // their tab names, the input panel as high as its fields.
   QSize LayoutSize() const;
+  // A first start (no client size kept): the window at its layout size
+  // within the screen's work area, centred; needs the picture's size.
+  void PlaceFirstStart();
   bool Shown() const { return shown_; }
 
   // ---- input panel and cast road ----
@@ -419,6 +422,9 @@ class TFrmMain : public QMainWindow {
   bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
   // Writes a moment into the input panel (Gregorian, astronomical year).
   void PutMoment(int year, int month, int day, int hour, int minute);
+  // Puts the corner of the window's frame (pixels) at the point, through the
+  // window system once the window has a native window.
+  void PutFrameAt(QPoint corner);
 
   TMainContext ctx_;
   Prompter& prompter_;

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -96,6 +97,32 @@ QSize TFrmMain::LayoutSize() const {
   return {width, height};
 }
 
+void TFrmMain::PutFrameAt(QPoint corner) {
+  if (QWindow* win = windowHandle())
+    win->setFramePosition(corner);
+  else
+    move(corner);
+}
+
+void TFrmMain::PlaceFirstStart() {
+  if (KvInit.sized) return;
+  // As large as the layout wants, within the screen's work area, and centred
+  // on it.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QMargins frame = FrameAllowance(this);
+  const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+  QSize want = LayoutSize();
+  // Too low for the picture: its scroll box scrolls up and down, and its
+  // scroll bar takes from the picture's width unless the column is that
+  // much wider.
+  if (want.height() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
+  const QSize size = want.boundedTo(room);
+  resize(size);
+  PutFrameAt(QPoint(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2,
+                    area.top() + (area.height() - size.height() - frame.top() - frame.bottom()) / 2));
+}
+
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
   UpDyear->SetPosition(year);
   EdtYear->setText(QString::number(year <= 0 ? year - 1 : year));
@@ -152,27 +179,13 @@ void TFrmMain::LoadSettings() {
   // Position (the frame's corner, as saved at close), client size and the
   // panel sizes; the state is applied once the window shows. The window is
   // already made but not yet framed, so the frame's corner goes to the
-  // window system, which puts the frame there once it knows its size.
-  QPoint corner;
+  // window system, which puts the frame there once it knows its size. With
+  // no size kept yet the window is sized once the picture has its size
+  // (PlaceFirstStart).
   if (KvInit.sized) {
     resize(KvInit.width, KvInit.height);
-    corner = FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height));
-  } else {
-    // No size kept yet: as large as the layout wants, within the screen's
-    // work area, and centred on it.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QMargins frame = FrameAllowance(this);
-    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
-    const QSize size = LayoutSize().boundedTo(room);
-    resize(size);
-    corner = QPoint(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2,
-                    area.top() + (area.height() - size.height() - frame.top() - frame.bottom()) / 2);
+    PutFrameAt(FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height)));
   }
-  if (QWindow* win = windowHandle())
-    win->setFramePosition(corner);
-  else
-    move(corner);
   PendingWindowState = KvInit.state;
 
   CboPanJu->setCurrentIndex(KvInit.iJu);

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
@@ -290,6 +293,34 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
     w->close();
     w.reset();
   }
+}
+
+// A first start on a screen too low for the picture at the chart font's
+// default size: the window fills the work area's height, and its chart
+// column is wide enough for the picture and for the scroll bar that its
+// height needs, so the picture and its tool strip, 择日 included, show at
+// their whole width and only scroll up and down.
+TEST_F(WindowFit, AFirstStartShowsThePicturesWholeWidthOnALowScreen) {
+  MUiFont font(0, false);
+  auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+  w->show();
+  Settle();
+  w->CboPanShi->setCurrentIndex(0);
+  w->CboPanShiClick();
+  w->BtnPaiClick();
+  w->Page1->setCurrentWidget(w->TabPic);
+  Settle();
+  ASSERT_TRUE(w->PanValid);
+  QWidget* port = w->ScrollBox1->viewport();
+  const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+  const QRect button(w->Button1->mapTo(port, QPoint(0, 0)), w->Button1->size());
+  EXPECT_GE(pic.left(), 0);
+  EXPECT_LE(pic.right(), port->rect().right()) << pic.width() << " wide in " << port->width();
+  EXPECT_LE(button.right(), port->rect().right());
+  EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(w->screen()->availableGeometry().contains(w->windowHandle()->frameGeometry()));
+  prompter.PlanResult(MsgResult::Yes);
+  w->close();
 }
 
 // A stored window (frame corner and client size, as the last close left

@@ -3,10 +3,14 @@
 // were given (the defaults, or what the user dragged them to); a change of
 // the window's size goes to the chart tabs, and close writes the given sizes.
 #include <QApplication>
+#include <QComboBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -23,6 +27,21 @@
 
 namespace {
 
+// The application object on one offscreen screen of 1600 × 1000 pixels, room
+// for the whole window of a first start at the chart font's default size.
+QApplication* RoomyScreenApp() {
+  static const bool set = [] {
+    static TempDir dir;
+    WriteFileBytes(dir.File("screen.json"),
+                   "{\"screens\": [{\"name\": \"roomy\", \"x\": 0, \"y\": 0, \"width\": 1600, "
+                   "\"height\": 1000, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + dir.File("screen.json").c_str());
+    return true;
+  }();
+  (void)set;
+  return App();
+}
+
 struct Kept {
   int treewid, leftwid, selhei, pinghei;
 };
@@ -30,7 +49,7 @@ struct Kept {
 class WindowPanels : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    RoomyScreenApp();
     MakeProgramFolder(dir);
   }
 
@@ -107,6 +126,33 @@ TEST_F(WindowPanels, AFirstStartShowsTheDefaultPanelsWholeAndKeepsThem) {
   EXPECT_EQ(k.leftwid, 100);
   EXPECT_EQ(k.selhei, 80);
   EXPECT_EQ(k.pinghei, 80);
+}
+
+TEST_F(WindowPanels, AFirstStartShowsTheWholePictureOfATimeChart) {
+  // The chart column of a first start is as wide as the picture the chart
+  // font gives, so after a 时家 cast the picture's tab shows the picture
+  // and its tool strip, 择日 included, without scrolling sideways.
+  auto w = Start();
+  w->CboPanShi->setCurrentIndex(0);
+  w->CboPanShiClick();
+  w->BtnPaiClick();
+  w->Page1->setCurrentWidget(w->TabPic);
+  Settle();
+  ASSERT_TRUE(w->PanValid);
+  QWidget* port = w->ScrollBox1->viewport();
+  const QRect seen = port->rect();
+  const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+  EXPECT_GE(pic.left(), seen.left()) << pic.left();
+  EXPECT_LE(pic.right(), seen.right()) << pic.right() << " > " << seen.right();
+  const QRect button(w->Button1->mapTo(port, QPoint(0, 0)), w->Button1->size());
+  EXPECT_TRUE(seen.contains(button)) << button.left() << "," << button.top() << " " << button.width() << "x"
+                                     << button.height() << " in " << seen.width() << "x" << seen.height();
+  EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+  // The whole window, the picture's height included, fits this screen.
+  EXPECT_TRUE(seen.contains(pic)) << pic.height() << " > " << seen.height();
+  EXPECT_TRUE(w->screen()->availableGeometry().contains(w->geometry()));
+  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  Close(w);
 }
 
 TEST_F(WindowPanels, AFileWithoutTheWindowsSizeKeepsTheDefaultPanels) {
