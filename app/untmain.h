@@ -120,6 +120,10 @@ class TFrmMain : public QMainWindow {
   void mnuT_diliClick();
   // Shows ChartDoc in RedtKavro.
   void ShowChartText();
+  // Casts CurRecord into ChartDoc at the chart text's font and shows the
+  // text and the picture (PanValid then true); false, with the error shown,
+  // when it does not cast.
+  bool CastCurRecord();
   // "N个字，M段": the size of a text too tall to show, for its message.
   static std::string TextSizeWords(const RichDocument& doc);
 

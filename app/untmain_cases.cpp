@@ -361,17 +361,9 @@ void TFrmMain::pop_ming_paiClick() {
   RedtPingYu->document()->setModified(false);
 
   PanValid = false;
-  if (!KavroEx) return;
-  const QFont f = RedtKavro->font();
-  ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
-  if (KavroEx->PaiPan(&CurRecord.Pan())) {
-    PanValid = true;
-    ShowChartText();
-    ShowPan();
+  if (CastCurRecord()) {
     RedtPingYu->document()->setModified(false);
     SetSaveButton(true);
-  } else {
-    prompter_.Message(KavroEx->ErrorText, "错误", MsgIcon::Error);
   }
 }
 

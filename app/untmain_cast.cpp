@@ -226,16 +226,22 @@ std::string TFrmMain::TextSizeWords(const RichDocument& doc) { return ::TextSize
 void TFrmMain::BtnPaiClick() {
   PanValid = false;
   if (!ReadInputPanel(false)) return;
-  if (!KavroEx) return;
+  CastCurRecord();
+}
+
+bool TFrmMain::CastCurRecord() {
+  if (!KavroEx) return false;
+  // A font without a point size (one set in pixels) writes the chart at 12 points.
   const QFont f = RedtKavro->font();
   ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
-  if (KavroEx->PaiPan(&CurRecord.Pan())) {
-    PanValid = true;
-    ShowChartText();
-    ShowPan();
-  } else {
+  if (!KavroEx->PaiPan(&CurRecord.Pan())) {
     prompter_.Error(KavroEx->ErrorText, "错误");
+    return false;
   }
+  PanValid = true;
+  ShowChartText();
+  ShowPan();
+  return true;
 }
 
 void TFrmMain::ShowPan() {
