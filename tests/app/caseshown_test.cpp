@@ -20,6 +20,7 @@
 #include "common/appdir.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
@@ -30,26 +31,7 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-TRecordData Case(const std::string& name) {
-  TRecordData r;
-  r.family = kFamilyShi;
-  r.year = 2024;
-  r.month = 3;
-  r.day = 5;
-  r.hour = 10;
-  r.minute = 30;
-  r.name = name;
-  r.matter = "问事";
-  r.place = "未知地-未知地";
-  r.province = 34;
-  r.longitude = 120;
-  r.latitude = 30;
-  r.birthYear = 1980;
-  r.className = "临时保存";
-  r.remarkText = "评语" + name;
-  r.remarkFile = name + "_file";
-  return r;
-}
+TRecordData Case(const std::string& name) { return HourCase(name, "临时保存", "评语" + name, name + "_file"); }
 
 class CaseShown : public ::testing::Test {
  protected:
@@ -75,8 +57,7 @@ class CaseShown : public ::testing::Test {
       ini += "[window]\r\nskined=1\r\nskinname=Test\r\n";
     }
     WriteFileBytes(dir.File("dat/kvinit.ini"), ini);
-    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
-    w->show();
+    auto w = ShowMainWindow(prompter, uiFont, store);
     Settle();
     prompter.Clear();
     return w;

@@ -49,6 +49,7 @@
 #include "search/ui/untkvcond.h"
 #include "search/ui/untselectcond.h"
 #include "testutil.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 
@@ -100,14 +101,6 @@ class MainCommands : public ::testing::Test {
     prompter.PlanResult(MsgResult::Yes);
     EXPECT_TRUE(w.close());
   }
-  static void PutMoment(TFrmMain& w, const char* year, int month, int day, int hour, int minute) {
-    w.EdtYear->setText(U(year));
-    w.cbom->setCurrentIndex(month - 1);
-    w.cbod->setCurrentIndex(day - 1);
-    w.cbos->setCurrentIndex(hour);
-    w.cbomin->setCurrentIndex(minute);
-    w.Rdogl->setChecked(true);
-  }
   // The search tab's rows: whole days from 00:00.
   static void SearchDays(TFrmMain& w, TDayDate from, TDayDate to) {
     QComboBox* const rows[2][5] = {{w.CboY1, w.CboM1, w.CboD1, w.CboH1, w.CboMin1},
@@ -121,17 +114,6 @@ class MainCommands : public ::testing::Test {
       rows[r][4]->setCurrentIndex(0);
     }
   }
-  static void Family(TFrmMain& w, int row) {
-    w.CboPanShi->setCurrentIndex(row);
-    w.CboPanShiClick();
-  }
-  // A cast of the given family at a fixed moment.
-  static void Cast(TFrmMain& w, int family, const char* year = "2024", int month = 3, int day = 5,
-                   int hour = 10, int minute = 30) {
-    Family(w, family);
-    PutMoment(w, year, month, day, hour, minute);
-    w.BtnPaiClick();
-  }
   // A printer that writes a PDF file.
   void PdfPrinter(const std::string& path, QPageLayout::Orientation o = QPageLayout::Portrait) {
     printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
@@ -143,12 +125,7 @@ class MainCommands : public ::testing::Test {
     prompter.PlanResult(MsgResult::Yes);
     prompter.Plan(ScriptedPrompter::Answer{});
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const auto& a : prompter.asked())
-      if (a.kind == "message") out.push_back(a.text);
-    return out;
-  }
+  std::vector<std::string> Texts() const { return MessageTexts(prompter); }
 
   TempDir dir;
   FilterPrompter prompter;

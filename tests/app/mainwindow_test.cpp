@@ -36,6 +36,7 @@
 #include "platform/richdocument.h"
 #include "storefill.h"
 #include "testutil.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 
@@ -70,15 +71,6 @@ class MainWindow : public ::testing::Test {
   void CloseYes(TFrmMain& w) {
     prompter.PlanResult(MsgResult::Yes);
     EXPECT_TRUE(w.close());
-  }
-  // A fixed moment in the input panel.
-  static void PutMoment(TFrmMain& w, const char* year, int month, int day, int hour, int minute) {
-    w.EdtYear->setText(U(year));
-    w.cbom->setCurrentIndex(month - 1);
-    w.cbod->setCurrentIndex(day - 1);
-    w.cbos->setCurrentIndex(hour);
-    w.cbomin->setCurrentIndex(minute);
-    w.Rdogl->setChecked(true);
   }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;

@@ -28,6 +28,7 @@
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
@@ -108,8 +109,7 @@ class SelectionFont : public ::testing::Test {
   }
   std::unique_ptr<TFrmMain> Start() {
     WriteFileBytes(dir.File("dat/kvinit.ini"), "[tree]\r\nshowStyle=1\r\n");
-    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
-    w->show();
+    auto w = ShowMainWindow(prompter, uiFont, store);
     TFrmMain::TCaseState& st = w->CaseState();
     // The class dialog answers 出行.
     st.RunDialog = [](QDialog& d) {
@@ -121,14 +121,6 @@ class SelectionFont : public ::testing::Test {
     st.EndProgram = [] {};
     prompter.Clear();
     return w;
-  }
-  static void Cast(TFrmMain& w) {
-    w.EdtYear->setText("2024");
-    w.cbom->setCurrentIndex(2);
-    w.cbod->setCurrentIndex(4);
-    w.cbos->setCurrentIndex(10);
-    w.cbomin->setCurrentIndex(30);
-    w.BtnPaiClick();
   }
   static void ExpectRedBoldItalic(QTextEdit* e, int pos, bool so) {
     const QTextCharFormat f = At(e, pos);

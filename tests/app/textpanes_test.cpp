@@ -34,8 +34,9 @@
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
-#include "qtapp.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
+#include "qtapp.h"
 #include "testutil.h"
 
 namespace fs = std::filesystem;
@@ -59,49 +60,16 @@ class TextPanes : public ::testing::Test {
     MakeProgramFolder(dir, true);
   }
   std::unique_ptr<TFrmMain> Start() {
-    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
-    w->show();
+    auto w = ShowMainWindow(prompter, uiFont, store);
     prompter.Clear();
     return w;
-  }
-  static void Cast(TFrmMain& w) {
-    w.CboPanShi->setCurrentIndex(0);
-    w.CboPanShiClick();
-    w.EdtYear->setText("2024");
-    w.cbom->setCurrentIndex(2);
-    w.cbod->setCurrentIndex(4);
-    w.cbos->setCurrentIndex(10);
-    w.cbomin->setCurrentIndex(30);
-    w.BtnPaiClick();
   }
   // An hour chart case of 2024-03-05 10:30 in class 出行, its stored remark
   // text "库里的评语", with the remark file name given.
   static TRecordData StoredCase(const char* name, const char* remarkFile) {
-    TRecordData r;
-    r.family = kFamilyShi;
-    r.year = 2024;
-    r.month = 3;
-    r.day = 5;
-    r.hour = 10;
-    r.minute = 30;
-    r.name = name;
-    r.matter = "问事";
-    r.place = "未知地-未知地";
-    r.province = 34;
-    r.longitude = 120;
-    r.latitude = 30;
-    r.birthYear = 1980;
-    r.className = "出行";
-    r.remarkText = "库里的评语";
-    r.remarkFile = remarkFile;
-    return r;
+    return HourCase(name, "出行", "库里的评语", remarkFile);
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const auto& a : prompter.asked())
-      if (a.kind == "message") out.push_back(a.text);
-    return out;
-  }
+  std::vector<std::string> Texts() const { return MessageTexts(prompter); }
 
   TempDir dir;
   ScriptedPrompter prompter;

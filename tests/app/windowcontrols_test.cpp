@@ -28,6 +28,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
@@ -46,8 +47,7 @@ class WindowControls : public ::testing::Test {
     MakeProgramFolder(dir, true);
   }
   std::unique_ptr<TFrmMain> Start() {
-    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
-    w->show();
+    auto w = ShowMainWindow(prompter, uiFont, store);
     w->activateWindow();
     w->CaseState().RunDialog = [this](QDialog& d) {
       d.show();
@@ -59,28 +59,13 @@ class WindowControls : public ::testing::Test {
     prompter.Clear();
     return w;
   }
-  static void Cast(TFrmMain& w) {
-    w.CboPanShi->setCurrentIndex(0);
-    w.CboPanShiClick();
-    w.EdtYear->setText("2024");
-    w.cbom->setCurrentIndex(2);
-    w.cbod->setCurrentIndex(4);
-    w.cbos->setCurrentIndex(10);
-    w.cbomin->setCurrentIndex(30);
-    w.BtnPaiClick();
-  }
   // The lines of the chart text from its 求测人 line on.
   static QStringList FromQuerent(const TFrmMain& w) {
     QStringList lines = w.RedtKavro->toPlainText().split(QChar('\n'));
     while (!lines.isEmpty() && !lines.front().startsWith(U("求测人:"))) lines.pop_front();
     return lines;
   }
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> out;
-    for (const auto& a : prompter.asked())
-      if (a.kind == "message") out.push_back(a.text);
-    return out;
-  }
+  std::vector<std::string> Texts() const { return MessageTexts(prompter); }
 
   TempDir dir;
   ScriptedPrompter prompter;
