@@ -66,6 +66,19 @@ bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
   return true;
 }
 
+// The rest of an open file appended to data; false on a read error (data
+// then holds what was read before it).
+bool ReadRest(int fd, std::string& data) {
+  char buf[1 << 16];
+  for (;;) {
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    data.append(buf, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 void SetFaultHook(FaultHook hook) { Hook() = std::move(hook); }
@@ -274,15 +287,7 @@ bool ReadFile(const std::string& path, std::string& data) {
   data.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buf[1 << 16];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
+  const bool ok = ReadRest(fd, data);
   close(fd);
   return ok;
 }
@@ -393,13 +398,8 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   std::string data;
-  char buf[1 << 14];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
+  // A read error keeps the lines read before it.
+  ReadRest(fd, data);
   close(fd);
   // A line cut short by a kill has no newline yet: it is left out.
   size_t at = 0;

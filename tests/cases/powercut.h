@@ -103,18 +103,10 @@ inline std::string PathOf(int fd) {
   return path;
 }
 
+// What can be read of a file (nothing when it cannot be opened).
 inline std::string ReadAll(const std::string& path) {
   std::string data;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return data;
-  char buf[1 << 16];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
+  storefiles::ReadFile(path, data);
   return data;
 }
 
