@@ -224,29 +224,41 @@ inline int Status(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-// Runs op in a child that counts its steps; the count of one whole run, or
-// -1 when the child did not end by itself. *status: op's result.
-inline int CountSteps(const std::function<int()>& op, int* status = nullptr) {
+// Runs op in a child, after start(), counting its steps and killing it just
+// before its kth (never when k is 0). Gives the child's wait status, or -1
+// when no child could be started; steps: the steps it counted to the end of
+// op (-1 when it did not tell them).
+inline int RunCounting(int k, const std::function<void()>& start, const std::function<int()>& op, int& steps) {
   Install();
+  steps = -1;
   int pipeFd[2];
   if (pipe(pipeFd) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     close(pipeFd[0]);
+    start();
     Counter() = 0;
-    Kills() = false;
-    FailAt() = 0;
+    Kills() = k > 0;
+    FailAt() = k;
     Counting() = true;
     const int rc = op();
-    const int steps = Counter().load();
-    _exit(write(pipeFd[1], &steps, sizeof steps) == sizeof steps ? rc : 99);
+    const int n = Counter().load();
+    _exit(write(pipeFd[1], &n, sizeof n) == sizeof n ? rc : 99);
   }
   close(pipeFd[1]);
-  int steps = -1;
   if (read(pipeFd[0], &steps, sizeof steps) != sizeof steps) steps = -1;
   close(pipeFd[0]);
   int st = 0;
   waitpid(pid, &st, 0);
+  return st;
+}
+
+// Runs op in a child that counts its steps; the count of one whole run, or
+// -1 when the child did not end by itself. *status: op's result.
+inline int CountSteps(const std::function<int()>& op, int* status = nullptr) {
+  int steps = -1;
+  const int st = RunCounting(0, [] {}, op, steps);
+  if (st == -1) return -1;
   if (status) *status = Status(st);
   return WIFEXITED(st) ? steps : -1;
 }

@@ -328,31 +328,22 @@ inline void Rebuild(const std::string& root, const Durable& d, bool torn) {
 // steps of a whole run (when it ran to the end).
 inline int RunCut(int k, const std::string& root, const std::string& logPath, const std::function<int()>& op,
                   int* steps = nullptr) {
-  faultsteps::Install();
-  int pipeFd[2];
-  if (pipe(pipeFd) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFd[0]);
-    storefiles::SetSyncEnabled(true);
-    faultsteps::RealSyncs() = true;
-    Begin(root, logPath);
-    faultsteps::Counter() = 0;
-    faultsteps::Fired() = false;
-    faultsteps::Kills() = k > 0;
-    faultsteps::FailAt() = k;
-    faultsteps::Counting() = true;
-    const int rc = op();
-    const int n = faultsteps::Counter().load();
-    Rec().on = false;
-    _exit(write(pipeFd[1], &n, sizeof n) == sizeof n ? rc : 99);
-  }
-  close(pipeFd[1]);
   int n = -1;
-  if (read(pipeFd[0], &n, sizeof n) != sizeof n) n = -1;
-  close(pipeFd[0]);
-  int st = 0;
-  waitpid(pid, &st, 0);
+  const int st = faultsteps::RunCounting(
+      k,
+      [&] {
+        storefiles::SetSyncEnabled(true);
+        faultsteps::RealSyncs() = true;
+        Begin(root, logPath);
+        faultsteps::Fired() = false;
+      },
+      [&] {
+        const int rc = op();
+        Rec().on = false;  // the step count's write is not part of the run
+        return rc;
+      },
+      n);
+  if (st == -1) return -1;
   if (steps) *steps = n;
   return faultsteps::Status(st);
 }
