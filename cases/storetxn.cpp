@@ -60,13 +60,17 @@ bool StoreTxn::Note(const std::string& line) {
   return false;
 }
 
-bool StoreTxn::MakeDir(const std::string& path) {
-  if (fsx::IsDir(path)) return true;
+bool StoreTxn::NotePath(const std::string& tag, const std::string& path) {
   if (!Notable(path)) {
     err_ = EINVAL;
     return false;
   }
-  if (!Note("d " + path)) return false;
+  return Note(tag + " " + path);
+}
+
+bool StoreTxn::MakeDir(const std::string& path) {
+  if (fsx::IsDir(path)) return true;
+  if (!NotePath("d", path)) return false;
   if (!fsx::MakeDir(path)) {
     err_ = errno;
     return false;
@@ -76,11 +80,7 @@ bool StoreTxn::MakeDir(const std::string& path) {
 }
 
 bool StoreTxn::Claim(const std::string& path) {
-  if (!Notable(path)) {
-    err_ = EINVAL;
-    return false;
-  }
-  if (!Note("+ " + path)) return false;
+  if (!NotePath("+", path)) return false;
   claimed_.push_back(path);
   return true;
 }
@@ -88,11 +88,7 @@ bool StoreTxn::Claim(const std::string& path) {
 // The steps that make a new file: noted, made; a name found taken is taken
 // back from the note, so that no start removes another's file.
 #define STORETXN_MAKE(path, step)                           \
-  if (!Notable(path)) {                                     \
-    err_ = EINVAL;                                          \
-    return false;                                           \
-  }                                                         \
-  if (!Note("+ " + (path))) return false;                   \
+  if (!NotePath("+", path)) return false;                   \
   if (!(step)) {                                            \
     err_ = errno ? errno : EIO;                             \
     /* taken by another: not ours; else anything that */   \
@@ -123,11 +119,7 @@ bool StoreTxn::Fill(const std::string& path, const std::string& data) {
 }
 
 bool StoreTxn::Copy(const std::string& from, const std::string& to) {
-  if (!Notable(to)) {
-    err_ = EINVAL;
-    return false;
-  }
-  if (!Note("+ " + to)) return false;
+  if (!NotePath("+", to)) return false;
   if (!fsx::CopyOver(from, to)) {
     err_ = errno ? errno : EIO;
     return false;
@@ -137,21 +129,13 @@ bool StoreTxn::Copy(const std::string& from, const std::string& to) {
 }
 
 std::string StoreTxn::Stage(const std::string& path, int caseId, const std::string& storedText) {
-  if (!Notable(path)) {
-    err_ = EINVAL;
-    return std::string();
-  }
-  if (!Note("~ " + std::to_string(caseId) + " " + TextHash(storedText) + " " + path)) return std::string();
+  if (!NotePath("~ " + std::to_string(caseId) + " " + TextHash(storedText), path)) return std::string();
   staged_.push_back(path);
   return StagedName(path);
 }
 
 bool StoreTxn::Marker(const std::string& path) {
-  if (!Notable(path)) {
-    err_ = EINVAL;
-    return false;
-  }
-  if (!Note("! " + path)) return false;
+  if (!NotePath("!", path)) return false;
   markers_.push_back(path);
   return true;
 }

@@ -94,6 +94,8 @@ class StoreTxn {
 
  private:
   bool Note(const std::string& line);
+  // The line "tag path"; a path the note cannot hold (EINVAL) is refused.
+  bool NotePath(const std::string& tag, const std::string& path);
 
   std::string note_;
   bool begun_ = false;
