@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "platform/qt/appfilter.h"
 #include "platform/qt/inputlimit.h"
 
 namespace {
@@ -34,11 +35,6 @@ class ControlBehaviour : public QObject {
 }  // namespace
 
 void InstallControlBehaviour() {
-  QCoreApplication* app = QCoreApplication::instance();
-  const QString name = QStringLiteral("ControlBehaviour");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* filter = new ControlBehaviour(app);
-  filter->setObjectName(name);
-  app->installEventFilter(filter);
+  if (!InstallAppFilterOnce<ControlBehaviour>(QStringLiteral("ControlBehaviour"))) return;
   for (QWidget* w : QApplication::allWidgets()) GiveOne(w);
 }

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/appfilter.h"
+
 namespace {
 
 bool OtherStaysOnTop(const QWidget* except) {
@@ -351,20 +353,6 @@ void FixAndCentre(QWidget* form) {
   CentreOnScreen(form);
 }
 
-void KeepWindowsOnScreen() {
-  QCoreApplication* app = QCoreApplication::instance();
-  const QString name = QStringLiteral("WindowFit");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* filter = new WindowFit(app);
-  filter->setObjectName(name);
-  app->installEventFilter(filter);
-}
+void KeepWindowsOnScreen() { InstallAppFilterOnce<WindowFit>(QStringLiteral("WindowFit")); }
 
-void KeepModalsAboveStayOnTop() {
-  QCoreApplication* app = QCoreApplication::instance();
-  const QString name = QStringLiteral("ModalStacking");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* filter = new ModalStacking(app);
-  filter->setObjectName(name);
-  app->installEventFilter(filter);
-}
+void KeepModalsAboveStayOnTop() { InstallAppFilterOnce<ModalStacking>(QStringLiteral("ModalStacking")); }
