@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -737,7 +737,7 @@ void TFrmMain::FitChartColumn() {
   int least = SplitMain->minimumSizeHint().width() + pm.left() + pm.right();
   if (const QScreen* s = screen())
     least = std::min(least, s->availableGeometry().width() - (frameGeometry().width() - width()));
-  if (minimumWidth() < least) setMinimumWidth(least);
+  setMinimumWidth(least);
   // The splitter lays its panes out again with the new least width.
   if (panelsGiven_) PlacePanels(SplitMain);
 }
