@@ -21,10 +21,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -690,6 +692,54 @@ void TFrmMain::FitPanelsToFont() {
   // which a smaller font does not shrink in proportion to its bounds.
   const int input = PanInput->minimumSizeHint().width() + ScrInput->verticalScrollBar()->sizeHint().width();
   if (ScrInput->width() < input || ScrInput->minimumWidth() < input) ScrInput->setFixedWidth(input);
+  FitChartColumn();
+}
+
+namespace {
+
+// The least width of a strip's button (pixels): its caption without the
+// blanks that pad it, and the margins the style gives the button. The
+// button shrinks to that before its caption is cut.
+int LabelWidth(const QAbstractButton* b) {
+  const QFontMetrics fm = b->fontMetrics();
+  const QString text = b->text();
+  const int margins = std::max(0, b->sizeHint().width() - fm.horizontalAdvance(text));
+  return fm.horizontalAdvance(text.trimmed()) + margins;
+}
+
+// What the picture's tool strip needs (pixels): the date buttons at their
+// least widths, and the 择日 button beside them with a gap.
+int PicStripWidth(const QWidget* bar, const QWidget* button) {
+  return bar->minimumSizeHint().width() + button->sizeHint().width() + 4;
+}
+
+}  // namespace
+
+void TFrmMain::FitChartColumn() {
+  for (QToolButton* b : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2, TbtoOne1_T, TbtoOne2_T, TbtoTwo1_T, TbtoTwo2_T})
+    b->setMinimumWidth(LabelWidth(b));
+  // Each page as wide as its tool strip; the picture page also keeps its
+  // scroll box's frame round the strip. The tab widget then needs its pages'
+  // width and its frame, or all its tab names, whichever is more.
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  if (QWidget* textBar = TabText->findChild<QWidget*>("PanFast_T"))
+    TabText->setMinimumWidth(textBar->minimumSizeHint().width());
+  TabPic->setMinimumWidth(PicStripWidth(ToolBar1, Button1) + 2 * ScrollBox1->frameWidth());
+  const int tabs = Page1->tabBar()->sizeHint().width() + frame;
+  const int chart = std::max({Page1->minimumSizeHint().width(), tabs,
+                              static_cast<int>(TKvInit::kMinLeftWidth)});
+  Page1->setMinimumWidth(chart);
+  PanLeft->setMinimumWidth(std::max(chart, RedtPingYu->minimumWidth()));
+  // Nor is the window narrower than its panes at their least, as far as its
+  // screen allows: a kept size from a smaller font would cut the input panel
+  // off at the right.
+  const QMargins pm = PanMain->layout() ? PanMain->layout()->contentsMargins() : QMargins();
+  int least = SplitMain->minimumSizeHint().width() + pm.left() + pm.right();
+  if (const QScreen* s = screen())
+    least = std::min(least, s->availableGeometry().width() - (frameGeometry().width() - width()));
+  setMinimumWidth(least);
+  // The splitter lays its panes out again with the new least width.
+  if (panelsGiven_) PlacePanels(SplitMain);
 }
 
 void TFrmMain::LayoutPicPanel() {
@@ -697,20 +747,24 @@ void TFrmMain::LayoutPicPanel() {
   // takes the rest, flush right.
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
-  const int newW = imgW + 12;
   if (toolShare_ <= 0 || toolShare_ >= 1) {
     // The first layout: the toolbar as wide as it wants, the button the rest.
     int bar = 12;
     for (QToolButton* b : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2}) bar += b->sizeHint().width() + 2;
-    toolShare_ = std::min(0.8, static_cast<double>(bar) / newW);
+    toolShare_ = std::min(0.8, static_cast<double>(bar) / (imgW + 12));
   }
   // The share is kept as a fraction, not read back from the rounded widths,
   // so zoom after zoom leaves it where it was.
   const double x = toolShare_;
+  // A picture narrower than the strip needs (a small chart font, a large
+  // window font) leaves the panel as wide as the strip, so no button is
+  // squeezed.
+  const int barNeed = ToolBar1->minimumSizeHint().width(), btnNeed = Button1->sizeHint().width();
+  const int newW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
   PanPicPan->setFixedSize(newW, imgH + fastH + 12);
   PanFast->setGeometry(0, 0, newW, fastH);
-  const int barW = static_cast<int>(newW * x);
-  const int btnW = static_cast<int>(newW * (1 - x));
+  const int barW = std::clamp(static_cast<int>(newW * x), barNeed, newW - btnNeed - 4);
+  const int btnW = std::clamp(static_cast<int>(newW * (1 - x)), btnNeed, newW - barW - 2);
   ToolBar1->setGeometry(1, 1, barW, fastH - 2);
   Button1->setGeometry(newW - btnW, 1, btnW, fastH - 2);
   ImgKavro->move(6, fastH + 6);

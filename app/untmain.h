@@ -108,8 +108,13 @@ class TFrmMain : public QMainWindow {
   // Gives the panels the least sizes their controls need at the fonts the
   // window has now: the lower left panel and the tree column hold the
   // matter buttons' labels whole and the reading box at its designed
-  // height; the input panel is as wide as its fields need.
+  // height; the input panel is as wide as its fields need; the chart column
+  // is never narrower than FitChartColumn makes it.
   void FitPanelsToFont();
+  // The chart column's least width at the fonts and style it has now: both
+  // tool strips with every button whole, and every tab name. The splitters
+  // never squeeze it below that.
+  void FitChartColumn();
   void UpDyearClick();
   void SbtoNowClick();
   void cbodiZClick();

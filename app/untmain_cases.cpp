@@ -35,6 +35,7 @@
 #include "cases/ui/untflei.h"
 #include "cases/ui/untsamename.h"
 #include "cases/ui/untsearch.h"
+#include "common/cleantext.h"
 #include "engine/kavroex.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
@@ -412,13 +413,18 @@ void TFrmMain::TreeMouseDown(int button) {
   if (TreeShowStyle != 0) return;
   QList<QTreeWidgetItem*> sel = Tree->selectedItems();
   if (sel.isEmpty() || TCaseTree::NodeLevel(sel.first()) != 1) return;
-  const QString own = sel.first()->parent()->text(0);
-  std::vector<std::string> texts;
+  const std::string own = TCaseTree::ClassNodeName(sel.first()->parent());
+  std::vector<std::string> names;
   std::vector<QTreeWidgetItem*> nodes;
-  CaseTree->GetClassNodes(texts, nodes);
-  for (size_t i = 0; i < texts.size(); ++i) {
-    if (Q(texts[i]) == own) continue;
-    QAction* a = pop_ming_move->addAction(Q(texts[i]));
+  CaseTree->GetClassNodes(names, nodes);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == own) continue;
+    // The item shows the class as its node does, with no hot key; it files
+    // the case under the class as stored.
+    QString caption = Q(OneLineText(names[i]));
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* a = pop_ming_move->addAction(caption);
+    a->setData(Q(names[i]));
     a->setProperty("Tag", static_cast<int>(i));
     connect(a, &QAction::triggered, this, [this, a] { MoveToClassClick(a); });
   }
@@ -432,7 +438,7 @@ void TFrmMain::MoveToClassClick(QAction* item) {
   QTreeWidgetItem* node = sel.first();
   MRecordBase& store = *ctx_.recordBase;
   const int id = TCaseTree::GetNodeCaseId(node);
-  const std::string cls = S(item->text());
+  const std::string cls = S(item->data().toString());
   TRecordData rec;
   if (!store.GetRecord(id, rec)) {
     prompter_.Plain(store.ErrorText);

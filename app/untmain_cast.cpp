@@ -70,6 +70,8 @@ void TFrmMain::CboPanShiClick() {
       bar[b]->setToolTip(QString::fromUtf8(kHints[StepMode - 1][b]));
       bar[b]->setText(QString::fromUtf8(kHints[StepMode - 1][b]));
     }
+  // The strips' buttons are as wide as their new captions.
+  FitChartColumn();
 }
 
 void TFrmMain::UpDyearClick() {

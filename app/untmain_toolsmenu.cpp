@@ -131,6 +131,9 @@ void TFrmMain::ApplySkin() {
     // last sheet came on, which for the save button may be the colour of
     // another case: its colour is set again for the case shown now.
     if (SbtoSave) SetSaveButton(SbtoSave->text() == QString::fromUtf8("存旧"));
+    // A skin may draw the buttons and tabs larger or smaller.
+    FitChartColumn();
+    LayoutPicPanel();
   }
   skinApplied_ = !skinSheet_.isEmpty();
 }

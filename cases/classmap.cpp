@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/cleantext.h"
 #include "platform/gbk.h"
 
 bool TClassMap::Load(MRecordBase& store, std::vector<std::string>& listed) {
@@ -47,15 +48,13 @@ std::vector<std::string> TClassMap::Ordered(const std::vector<std::string>& list
 }
 
 std::string TClassMap::ClassLine(const std::string& name, size_t count) {
-  std::string s = name;
+  std::string s = OneLineText(name);
   size_t bytes = GbkByteLength(s);
   if (bytes < 12) s.append(12 - bytes, ' ');
   char tail[32];
   std::snprintf(tail, sizeof tail, "  %zu 案例", count);
   return s + tail;
 }
-
-std::string TClassMap::LineClass(const std::string& line) { return line.substr(0, line.find(' ')); }
 
 std::vector<int> TClassMap::DeleteCases(MRecordBase& store, const std::string& cls) {
   std::vector<int> ids = Map[cls];

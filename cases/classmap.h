@@ -24,10 +24,9 @@ class TClassMap {
   // (each once), then the other entries in map order (which sets Changed).
   std::vector<std::string> Ordered(const std::vector<std::string>& listed);
 
-  // The line of a class: its name padded to 12 bytes, "  %d 案例".
+  // The line of a class: its name on one line (an old store may hold one
+  // over several), padded to 12 bytes, "  %d 案例".
   static std::string ClassLine(const std::string& name, size_t count);
-  // The class of a line: its text up to the first blank.
-  static std::string LineClass(const std::string& line);
 
   // Deletes every case of the class; the ids that could not be deleted.
   std::vector<int> DeleteCases(MRecordBase& store, const std::string& cls);

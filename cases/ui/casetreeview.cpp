@@ -9,12 +9,16 @@
 #include <memory>
 #include <unordered_map>
 
+#include "common/cleantext.h"
 #include "platform/qt/qtstring.h"
 
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
+// The class of a class node as the store holds it; the node shows it on
+// one line.
+constexpr int kClassRole = Qt::UserRole + 2;
 
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
@@ -83,10 +87,20 @@ QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int
   return node;
 }
 
-QTreeWidgetItem* TCaseTree::AddClassNode(const std::string& text) {
-  auto* node = new QTreeWidgetItem(QStringList{Q(text)});
+QTreeWidgetItem* TCaseTree::MakeClassNode(const std::string& name) const {
+  auto* node = new QTreeWidgetItem(QStringList{Q(OneLineText(name))});
+  node->setData(0, kClassRole, Q(name));
   node->setData(0, kImageRole, kImageClass);
   if (hooks_.icon) node->setIcon(0, hooks_.icon(kImageClass, kImageClass));
+  return node;
+}
+
+std::string TCaseTree::ClassNodeName(const QTreeWidgetItem* node) {
+  return node ? S(node->data(0, kClassRole).toString()) : std::string();
+}
+
+QTreeWidgetItem* TCaseTree::AddClassNode(const std::string& name) {
+  QTreeWidgetItem* node = MakeClassNode(name);
   tree_->addTopLevelItem(node);
   return node;
 }
@@ -106,12 +120,10 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
   // class node after the listed ones.
   std::unordered_map<std::string, QTreeWidgetItem*> parents;
   std::vector<QTreeWidgetItem*> roots;
-  auto classNode = [&](const std::string& text) {
-    auto* node = new QTreeWidgetItem(QStringList{Q(text)});
-    node->setData(0, kImageRole, kImageClass);
-    if (hooks_.icon) node->setIcon(0, hooks_.icon(kImageClass, kImageClass));
+  auto classNode = [&](const std::string& name) {
+    QTreeWidgetItem* node = MakeClassNode(name);
     roots.push_back(node);
-    parents.emplace(text, node);
+    parents.emplace(name, node);
     return node;
   };
   if (classView)
@@ -173,16 +185,16 @@ void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTree
   if (TreeShowStyle != 0) return;
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* n = tree_->topLevelItem(i);
-    texts.push_back(S(n->text(0)));
+    texts.push_back(ClassNodeName(n));
     nodes.push_back(n);
   }
 }
 
-QTreeWidgetItem* TCaseTree::FindClassNode(const std::string& text) const {
+QTreeWidgetItem* TCaseTree::FindClassNode(const std::string& name) const {
   if (TreeShowStyle != 0) return nullptr;
-  const QString q = Q(text);
+  const QString q = Q(name);
   for (int i = 0; i < tree_->topLevelItemCount(); ++i)
-    if (tree_->topLevelItem(i)->text(0) == q) return tree_->topLevelItem(i);
+    if (tree_->topLevelItem(i)->data(0, kClassRole).toString() == q) return tree_->topLevelItem(i);
   return nullptr;
 }
 

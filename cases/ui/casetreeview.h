@@ -4,7 +4,9 @@
 // lookups the case commands use. The main window owns the widget, the store
 // and the window caption; this object works on them through the hooks.
 //
-// Nodes: a class node has the class name as text and image 2; a case node
+// Nodes: a class node shows the class name on one line (an old store may
+// hold one over several lines) and keeps the name as stored, by which every
+// command finds it; its image is 2. A case node
 // has the case's caption, image 1 (4 when selected) and its case id in
 // Qt::UserRole. Case nodes are at level 1 in the class view, 0 in the list
 // view.
@@ -66,8 +68,8 @@ class TCaseTree {
   bool IsCaseNode(const QTreeWidgetItem* node) const;
   static int NodeLevel(const QTreeWidgetItem* node);
 
-  // In the class view the text and node of every root node in tree order;
-  // in the list view nothing.
+  // In the class view the stored class name and node of every root node in
+  // tree order; in the list view nothing.
   void GetClassNodes(std::vector<std::string>& texts, std::vector<QTreeWidgetItem*>& nodes) const;
   // The ids of the case nodes in tree order.
   void GetShownCaseIds(std::vector<int>& ids) const;
@@ -79,16 +81,19 @@ class TCaseTree {
   int GetSelectedCaseId() const;
 
   // A new root node for a class (image 2) at the end.
-  QTreeWidgetItem* AddClassNode(const std::string& text);
+  QTreeWidgetItem* AddClassNode(const std::string& name);
+  // The class a class node stands for, as stored; "" for another node.
+  static std::string ClassNodeName(const QTreeWidgetItem* node);
   // A new case node under parent (a root node when parent is null).
   QTreeWidgetItem* AddCaseNode(QTreeWidgetItem* parent, const std::string& caption, int id);
-  // The class node with exactly this text, or null.
-  QTreeWidgetItem* FindClassNode(const std::string& text) const;
+  // The class node of exactly this stored name, or null.
+  QTreeWidgetItem* FindClassNode(const std::string& name) const;
 
   QTreeWidget* Tree() const { return tree_; }
 
  private:
   QTreeWidgetItem* MakeCaseNode(const std::string& caption, int id, int image) const;
+  QTreeWidgetItem* MakeClassNode(const std::string& name) const;
   void SetCaption(const std::string& s) const;
   void RunPump() const;
 

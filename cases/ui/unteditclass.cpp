@@ -18,6 +18,8 @@ using namespace caseui;
 
 namespace {
 
+// The class of a line as stored; the line shows it on one line.
+constexpr int kClassRole = Qt::UserRole;
 constexpr const char kCaption[] = "编辑类别（全部案例）";
 constexpr const char kNamePrompt[] = "请输入新的类别名称：        ";
 constexpr const char kCleaned[] = "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！";
@@ -85,6 +87,7 @@ void TFrmEditClass::SetLine(int row, const std::string& cls) {
   const std::string line = TClassMap::ClassLine(cls, it == map_.Map.end() ? 0 : it->second.size());
   QListWidgetItem* item = row < LstClass->count() ? LstClass->item(row) : new QListWidgetItem(LstClass);
   item->setText(Q(line));
+  item->setData(kClassRole, Q(cls));
   // Lines one and a half font heights high.
   item->setSizeHint(QSize(0, QFontMetrics(LstClass->font()).height() * 3 / 2));
 }
@@ -92,7 +95,7 @@ void TFrmEditClass::SetLine(int row, const std::string& cls) {
 void TFrmEditClass::SetCaptionTotal() {
   size_t total = 0;
   for (int i = 0; i < LstClass->count(); ++i) {
-    auto it = map_.Map.find(TClassMap::LineClass(S(LstClass->item(i)->text())));
+    auto it = map_.Map.find(ClassOfLine(i));
     if (it != map_.Map.end()) total += it->second.size();
   }
   setWindowTitle(U("编辑类别（全部案例，共") + QString::number(total) + U("个）"));
@@ -104,16 +107,21 @@ void TFrmEditClass::ShowClassList() {
   SetCaptionTotal();
 }
 
+std::string TFrmEditClass::ClassOfLine(int row) const {
+  const QListWidgetItem* item = LstClass->item(row);
+  return item ? S(item->data(kClassRole).toString()) : std::string();
+}
+
 bool TFrmEditClass::GetSelClass(std::string& cls) const {
   QListWidgetItem* item = LstClass->currentItem();
   if (!item || !item->isSelected()) return false;
-  cls = TClassMap::LineClass(S(item->text()));
+  cls = ClassOfLine(LstClass->row(item));
   return map_.Map.count(cls) > 0;
 }
 
 int TFrmEditClass::RowOf(const std::string& cls) const {
   for (int i = 0; i < LstClass->count(); ++i)
-    if (TClassMap::LineClass(S(LstClass->item(i)->text())) == cls) return i;
+    if (ClassOfLine(i) == cls) return i;
   return -1;
 }
 
@@ -130,9 +138,8 @@ void TFrmEditClass::MoveClass(int step) {
     LstClass->setFocus();
     return;
   }
-  const QString a = LstClass->item(from)->text();
-  LstClass->item(from)->setText(LstClass->item(to)->text());
-  LstClass->item(to)->setText(a);
+  QListWidgetItem* a = LstClass->takeItem(from);
+  LstClass->insertItem(to, a);
   LstClass->setCurrentRow(to);
   map_.Changed = true;
 }
@@ -259,7 +266,7 @@ void TFrmEditClass::BtoMoveClick() {
 
 void TFrmEditClass::SaveClassList() {
   std::vector<std::string> classes;
-  for (int i = 0; i < LstClass->count(); ++i) classes.push_back(TClassMap::LineClass(S(LstClass->item(i)->text())));
+  for (int i = 0; i < LstClass->count(); ++i) classes.push_back(ClassOfLine(i));
   if (!store_.SetClassList(classes)) prompter_.Plain(store_.ErrorText);
 }
 

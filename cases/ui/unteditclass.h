@@ -25,6 +25,8 @@ class TFrmEditClass : public QDialog {
   void FormShow();
   void LoadClassMap();
   void ShowClassList();
+  // The class a line stands for, as stored ("" past the last line).
+  std::string ClassOfLine(int row) const;
   // The class of the selected line; false when no line is selected.
   bool GetSelClass(std::string& cls) const;
   void MoveClass(int step);

@@ -464,6 +464,63 @@ TEST_F(CaseCommands, MovingACaseToAnotherClass) {
   EXPECT_TRUE(w->pop_ming_move->actions().isEmpty());
 }
 
+// An old store may hold class names over several lines or with a tab: the
+// tree and 移动到 show them on one line, and every command files cases under
+// the name as stored.
+TEST_F(CaseCommands, ClassesOfAnOldStoreShowOnOneLineAndKeepTheirNames) {
+  Store({Case("甲", "a\nb"), Case("乙", "\t出行"), Case("丙", "疾病")});
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(db, false, dir.path()), 0);
+    ASSERT_TRUE(s.SetClassList({"a\nb", "\t出行", "疾病"}));
+  }
+  auto w = Start(true);
+  auto classTexts = [&w] {
+    std::vector<std::string> out;
+    for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) out.push_back(S(w->Tree->topLevelItem(i)->text(0)));
+    return out;
+  };
+  EXPECT_EQ(classTexts(), (std::vector<std::string>{"a b", " 出行", "疾病"}));
+  // The lookups the commands use go by the stored name.
+  std::vector<std::string> names;
+  std::vector<QTreeWidgetItem*> nodes;
+  w->CaseTree->GetClassNodes(names, nodes);
+  EXPECT_EQ(names, (std::vector<std::string>{"a\nb", "\t出行", "疾病"}));
+  EXPECT_EQ(w->CaseTree->FindClassNode("\t出行"), w->Tree->topLevelItem(1));
+  EXPECT_EQ(w->CaseTree->FindClassNode(" 出行"), nullptr);
+
+  // 移动到 offers the other classes on one line and moves under the stored name.
+  Select(*w, 3);
+  w->TreeMouseDown(Qt::RightButton);
+  ASSERT_EQ(w->pop_ming_move->actions().size(), 2);
+  EXPECT_EQ(w->pop_ming_move->actions()[0]->text(), U("a b"));
+  EXPECT_EQ(w->pop_ming_move->actions()[1]->text(), U(" 出行"));
+  prompter.Clear();
+  w->pop_ming_move->actions()[1]->trigger();
+  EXPECT_TRUE(prompter.asked().empty());
+  EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 3"), "\t出行");
+  EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#a", "甲", "#", "乙", "丙", "#疾病"}));
+  // From a class over two lines to another: its own class is not offered.
+  Select(*w, 1);
+  w->TreeMouseDown(Qt::RightButton);
+  ASSERT_EQ(w->pop_ming_move->actions().size(), 2);
+  EXPECT_EQ(w->pop_ming_move->actions()[0]->text(), U(" 出行"));
+  w->pop_ming_move->actions()[0]->trigger();
+  EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 1"), "\t出行");
+  // A refresh files them under the same node.
+  w->pop_node_kaiClick();
+  EXPECT_EQ(classTexts(), (std::vector<std::string>{" 出行"}));
+  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 3);
+
+  // A new case saved into such a class joins its node.
+  Cast(*w);
+  PlanClass("出行");
+  w->SaveCase();
+  EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 4"), "\t出行");
+  EXPECT_EQ(classTexts(), (std::vector<std::string>{" 出行"}));
+  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 4);
+}
+
 // A right click on the tree opens its popup for the node already
 // selected: it does not select the node under the mouse.
 TEST_F(CaseCommands, RightClickKeepsTheSelection) {

@@ -280,7 +280,8 @@ TEST_F(MainWindow, MaximisedAtCloseKeepsTheNormalPlace) {
 TEST_F(MainWindow, TheFramesCornerIsSavedAndRestoredAndNeverAboveTheScreen) {
   // A top above the screen (where a window that climbed at every start was
   // left) comes down to the screen's top edge; start after start keeps it.
-  WriteFileBytes(KvInitPath(), "[winpos]\r\nleft=60\r\ntop=-25\r\nwidth=640\r\nheight=480\r\n");
+  // (A client wide enough for the panes at their least.)
+  WriteFileBytes(KvInitPath(), "[winpos]\r\nleft=60\r\ntop=-25\r\nwidth=800\r\nheight=480\r\n");
   const int screenTop = QGuiApplication::primaryScreen()->availableGeometry().top();
   auto saved = [&] {
     IniFile ini(KvInitPath());
@@ -292,7 +293,7 @@ TEST_F(MainWindow, TheFramesCornerIsSavedAndRestoredAndNeverAboveTheScreen) {
     EXPECT_EQ(frame.topLeft(), QPoint(60, screenTop)) << cycle;
     // The frame has a border here, so the client's corner lies inside it.
     EXPECT_GT(w->geometry().top(), frame.top()) << cycle;
-    EXPECT_EQ(w->size(), QSize(640, 480));
+    EXPECT_EQ(w->size(), QSize(800, 480));
     CloseYes(*w);
     EXPECT_EQ(saved(), QPoint(60, screenTop)) << cycle;
     prompter.Clear();

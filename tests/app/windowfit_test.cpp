@@ -14,14 +14,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
+#include <QSplitter>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QWindow>
 
@@ -386,3 +389,60 @@ TEST_F(WindowFit, AStoredWindowOpensWithItsWholeFrameOnTheScreen) {
   }
 }
 
+// However far the tree's bar is dragged towards the chart, at every font
+// step, the chart column keeps room for its tool strips and tab names: each
+// button of the picture's and the text's strip shows its label whole inside
+// its strip, and every tab shows its name; the bar stops there.
+TEST_F(WindowFit, DraggingTheTreeWideLeavesTheChartColumnsControlsWhole) {
+  for (int step : kSteps) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    // A window wider than the panels need, so the bar has room to go.
+    WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nleft=100\r\ntop=50\r\nwidth=1300\r\nheight=700\r\n");
+    MUiFont font(step, true);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+    w->show();
+    Settle();
+    const int before = w->PanTreeCol->width();
+    const bool room = w->PanLeft->width() > w->PanLeft->minimumWidth();
+    QWidget* h = w->SplitMain->handle(1);
+    const QPoint at = h->rect().center(), to = at + QPoint(kScreenWidth, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, h->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(h, &press);
+    QMouseEvent move(QEvent::MouseMove, to, h->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, h->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(h, &release);
+    Settle();
+    if (room) {
+      EXPECT_GT(w->PanTreeCol->width(), before);  // the bar moved
+    }
+    EXPECT_EQ(w->PanLeft->width(), w->PanLeft->minimumWidth());  // as far as the chart column lets it
+    EXPECT_EQ(w->PanTreeCol->width() + w->PanLeft->width() + w->ScrInput->width() + 2 * w->SplitMain->handleWidth(),
+              w->SplitMain->width());
+    for (int tab : {0, 1}) {
+      w->Page1->setCurrentIndex(tab);
+      Settle();
+      const QString strip = tab == 0 ? "ToolBar1" : "ToolBar2";
+      std::vector<QAbstractButton*> buttons;
+      for (auto* b : w->Page1->widget(tab)->findChildren<QToolButton*>())
+        if (b->parentWidget()->objectName() == strip) buttons.push_back(b);
+      buttons.push_back(w->Page1->widget(tab)->findChild<QPushButton*>(tab == 0 ? "Button1" : "Button2"));
+      ASSERT_EQ(buttons.size(), 5u);
+      for (QAbstractButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_EQ(CutReason(b), "");
+        // Whole inside its strip and all that holds it (the picture's strip
+        // is reached by scrolling the picture).
+        EXPECT_TRUE(Inside(b)) << b->x() << "+" << b->width() << " in " << b->parentWidget()->width();
+      }
+    }
+    // The tab bar shows every name without scrolling.
+    const QTabBar* bar = w->Page1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+  }
+}

@@ -208,7 +208,9 @@ TEST_F(WindowPanels, ASizeChangeGoesToTheChartTabs) {
   // Narrower than the panels, then wide again: the tree comes back whole.
   Resize(*w, 380, 300);
   EXPECT_LT(w->PanTreeCol->width(), 180);
-  for (QSize size : {QSize(700, 500), QSize(1100, 800)}) {
+  // (760 pixels hold the tree, the chart column at its least and the input
+  // panel.)
+  for (QSize size : {QSize(760, 500), QSize(1100, 800)}) {
     Resize(*w, size.width(), size.height());
     EXPECT_EQ(w->PanTreeCol->width(), 180);
     EXPECT_EQ(w->PanSel->height(), 80);

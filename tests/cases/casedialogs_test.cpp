@@ -235,7 +235,7 @@ TEST_F(Dialogs, EditClassListsAddsAndReorders) {
     prompter.PlanText("甲");
     d.Button3Click();
     EXPECT_EQ(prompter.LastText(), "甲：这个类别已经存在，请另外起一个名称！");
-    EXPECT_EQ(TClassMap::LineClass(S(d.LstClass->item(4)->text())), "abc一二三四五六七");
+    EXPECT_EQ(d.ClassOfLine(4), "abc一二三四五六七");
     d.close();
   }
   std::vector<std::string> classes;
@@ -290,6 +290,43 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   std::vector<std::string> classes;
   ASSERT_TRUE(p.store.GetClassList(classes));
   EXPECT_EQ(classes, (std::vector<std::string>{"出行", "病症"}));
+}
+
+// An old store may hold class names over several lines or with a tab: the
+// editor lists them on one line and works on them as stored.
+TEST_F(Dialogs, EditClassShowsOldNamesOnOneLineAndKeepsThem) {
+  Program p;
+  p.store.SetClassList({"a\nb", "\t出行", "疾病"});
+  p.Add(Sample("甲", "a\nb"), false);
+  p.Add(Sample("乙", "\t出行"), false);
+  p.Add(Sample("丙", "疾病"), false);
+  {
+    TFrmEditClass d(uiFont, prompter, p.store);
+    d.show();
+    EXPECT_EQ(Lines(d.LstClass), (std::vector<std::string>{"a b           1 案例", " 出行         1 案例",
+                                                           "疾病          1 案例"}));
+    EXPECT_FALSE(d.Changed());
+    d.LstClass->setCurrentRow(0);
+    d.Button2Click();
+    EXPECT_EQ(d.ClassOfLine(0), "\t出行");
+    EXPECT_EQ(d.ClassOfLine(1), "a\nb");
+
+    d.LstClass->setCurrentRow(0);
+    prompter.PlanResult(MsgResult::Yes);
+    prompter.PlanText("出行");
+    d.BtoRenameClick();
+    EXPECT_EQ(prompter.LastText(), "改名完成！");
+    EXPECT_EQ(S(d.LstClass->item(0)->text()), "出行          1 案例");
+    d.LstClass->setCurrentRow(1);
+    prompter.PlanResult(MsgResult::Yes);
+    d.BtoDeleteClick();
+    EXPECT_EQ(prompter.LastText(), "删除完成！");
+    d.close();
+  }
+  EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(name || '=' || className) FROM case_data"), "乙=出行,丙=疾病");
+  std::vector<std::string> classes;
+  ASSERT_TRUE(p.store.GetClassList(classes));
+  EXPECT_EQ(classes, (std::vector<std::string>{"出行", "疾病"}));
 }
 
 TEST_F(Dialogs, EditClassRefusesNamesThatCleanToNothing) {

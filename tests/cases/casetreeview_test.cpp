@@ -145,6 +145,12 @@ TEST_F(TreeView, AddingNodesByHand) {
   EXPECT_EQ(tree->FindCaseNode(7), n);
   EXPECT_TRUE(tree->IsCaseNode(n));
   EXPECT_FALSE(tree->IsCaseNode(cls));
+  // A stored class over two lines shows on one and is found as stored.
+  QTreeWidgetItem* two = tree->AddClassNode("a\r\nb\x7f");
+  EXPECT_EQ(S(two->text(0)), "a b");
+  EXPECT_EQ(TCaseTree::ClassNodeName(two), "a\r\nb\x7f");
+  EXPECT_EQ(tree->FindClassNode("a\r\nb\x7f"), two);
+  EXPECT_EQ(tree->FindClassNode("a b"), nullptr);
 }
 
 TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
