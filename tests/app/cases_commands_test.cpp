@@ -34,6 +34,7 @@
 #include "cases/ui/untflei.h"
 #include "cases/ui/untsamename.h"
 #include "common/appdir.h"
+#include "mainwindowsteps.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
@@ -48,24 +49,10 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
+// A stored hour case of the given class; year other than 2024 when given.
 TRecordData Case(const std::string& name, const std::string& cls, int year = 2024) {
-  TRecordData r;
-  r.family = kFamilyShi;
+  TRecordData r = HourCase(name, cls, "库里的评语" + name, name + "_file");
   r.year = static_cast<int16_t>(year);
-  r.month = 3;
-  r.day = 5;
-  r.hour = 10;
-  r.minute = 30;
-  r.name = name;
-  r.matter = "问事";
-  r.place = "未知地-未知地";
-  r.province = 34;
-  r.longitude = 120;
-  r.latitude = 30;
-  r.birthYear = 1980;
-  r.className = cls;
-  r.remarkText = "库里的评语" + name;
-  r.remarkFile = name + "_file";
   return r;
 }
 
@@ -107,13 +94,9 @@ class CaseCommands : public ::testing::Test {
     if (!keepMessages) prompter.Clear();
     return w;
   }
-  // A chart cast from the input panel.
+  // A chart of the family shown, cast from the input panel at 2024-03-05 10:30.
   static void Cast(TFrmMain& w) {
-    w.EdtYear->setText("2024");
-    w.cbom->setCurrentIndex(2);
-    w.cbod->setCurrentIndex(4);
-    w.cbos->setCurrentIndex(10);
-    w.cbomin->setCurrentIndex(30);
+    PutMoment(w, "2024", 3, 5, 10, 30);
     w.BtnPaiClick();
   }
   // Answers the class dialog with a class (through its combo and OK).

@@ -71,16 +71,8 @@ constexpr int kScreenHeight = 768;
 // corner is not the desktop's origin, so that a window placed as if it were
 // shows.
 QApplication* SmallScreenApp() {
-  static const bool set = [] {
-    static TempDir dir;
-    WriteFileBytes(dir.File("screen.json"),
-                   "{\"screens\": [{\"name\": \"small\", \"x\": 100, \"y\": 50, \"width\": 1366, "
-                   "\"height\": 768, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + dir.File("screen.json").c_str());
-    return true;
-  }();
-  (void)set;
-  QApplication* app = App();
+  static TempDir dir;
+  QApplication* app = AppOnScreen(dir.path(), "small", 100, 50, kScreenWidth, kScreenHeight);
   KeepWindowsOnScreen();
   return app;
 }

@@ -30,16 +30,8 @@ namespace {
 // The application object on one offscreen screen of 1600 × 1000 pixels, room
 // for the whole window of a first start at the chart font's default size.
 QApplication* RoomyScreenApp() {
-  static const bool set = [] {
-    static TempDir dir;
-    WriteFileBytes(dir.File("screen.json"),
-                   "{\"screens\": [{\"name\": \"roomy\", \"x\": 0, \"y\": 0, \"width\": 1600, "
-                   "\"height\": 1000, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + dir.File("screen.json").c_str());
-    return true;
-  }();
-  (void)set;
-  return App();
+  static TempDir dir;
+  return AppOnScreen(dir.path(), "roomy", 0, 0, 1600, 1000);
 }
 
 struct Kept {
