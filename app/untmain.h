@@ -129,8 +129,6 @@ class TFrmMain : public QMainWindow {
   // text and the picture (PanValid then true); false, with the error shown,
   // when it does not cast.
   bool CastCurRecord();
-  // "N个字，M段": the size of a text too tall to show, for its message.
-  static std::string TextSizeWords(const RichDocument& doc);
 
   // ---- picture clicks (app/untmain_picture.cpp) ----
   // A mouse press on ImgKavro (button: a Qt::MouseButton value; x, y in

@@ -223,8 +223,6 @@ void TFrmMain::ShowChartText() {
   RedtKavro->document()->setModified(modified);
 }
 
-std::string TFrmMain::TextSizeWords(const RichDocument& doc) { return ::TextSizeWords(doc); }
-
 void TFrmMain::BtnPaiClick() {
   PanValid = false;
   if (!ReadInputPanel(false)) return;

@@ -16,6 +16,7 @@
 #include "app/jpegwrite.h"
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
+#include "cases/remarkfile.h"
 #include "engine/kavroex.h"
 #include "engine/ui/untcuspan.h"
 #include "engine/ui/untendfo.h"
