@@ -1,8 +1,6 @@
 #include "app/untshowtext.h"
 
-#include <QGuiApplication>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 

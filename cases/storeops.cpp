@@ -6,11 +6,8 @@
 // ".part" database, a staging remark folder) and renamed into place as the
 // last step, and the cases copied between two stores go in one transaction.
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"

@@ -1,7 +1,5 @@
 #include "cases/ui/formutil.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 #include "platform/gbk.h"
 #include "platform/qt/fontsetup.h"
