@@ -39,7 +39,6 @@
 #include "engine/kavroex.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
-#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/updown.h"
@@ -336,9 +335,9 @@ void TFrmMain::pop_ming_paiClick() {
   // A store from elsewhere may hold a name, matter or place over several
   // lines: the case is shown, cast and saved again with each on one line, as
   // the input panel's fields hold it. Until it is saved the store keeps its own.
-  rec.name = S(TInputLimit::OneLine(Q(rec.name.View())));
-  rec.matter = S(TInputLimit::OneLine(Q(rec.matter.View())));
-  rec.place = S(TInputLimit::OneLine(Q(rec.place.View())));
+  rec.name = OneLineText(rec.name.View());
+  rec.matter = OneLineText(rec.matter.View());
+  rec.place = OneLineText(rec.place.View());
   // The remark is read before anything changes: one too long for the remark
   // editor leaves the window and the remark file as they were.
   const QFont pf = RedtPingYu->font();
