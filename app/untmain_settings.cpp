@@ -62,16 +62,6 @@ QPoint FramePlace(QRect frame) {
   return frame.topLeft();
 }
 
-// The frame the window system will put round the client area (pixels),
-// before the window has one: a title bar and thin borders.
-QMargins FrameAllowance(const QWidget* w) {
-  if (const QWindow* win = w->windowHandle())
-    if (!win->frameMargins().isNull()) return win->frameMargins();
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
-  const int border = 4;
-  return {border, w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border, border};
-}
-
 }  // namespace
 
 QSize TFrmMain::LayoutSize() const {
@@ -110,7 +100,7 @@ void TFrmMain::PlaceFirstStart() {
   // on it.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QMargins frame = FrameAllowance(this);
+  const QMargins frame = FrameOf(this);
   const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
   QSize want = LayoutSize();
   // Too low for the picture: its scroll box scrolls up and down, and its

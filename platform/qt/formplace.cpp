@@ -69,9 +69,8 @@ bool Framed(const QWidget* w) {
 // sizes and places read from Qt are rounded to the nearest pixel.
 bool FractionalScale(const QScreen* s) { return s && s->devicePixelRatio() != std::floor(s->devicePixelRatio()); }
 
-// The frame the window system adds around the client area (pixels): the
-// window's own once it is framed, else one title bar and a thin border. At a
-// fractional scale each side is rounded up, not to the nearest.
+}  // namespace
+
 QMargins FrameOf(const QWidget* w) {
   if (const QWindow* win = w->windowHandle()) {
     QMargins m = win->frameMargins();
@@ -87,6 +86,8 @@ QMargins FrameOf(const QWidget* w) {
   const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
   return {border, title, border, border};
 }
+
+namespace {
 
 // The screen's work area (pixels). At a fractional scale its size is
 // rounded to the nearest pixel and may reach up to half a pixel past the

@@ -3,7 +3,14 @@
 // a fixed single border sized to what their controls need, and never larger
 // than the screen's work area; and how they stack: above the window that
 // asks and above the windows that stay on top.
+#include <QMargins>
+
 class QWidget;
+
+// The frame the window system adds around the client area (pixels): the
+// window's own once it is framed, else one title bar and a thin border. At a
+// fractional scale each side is rounded up, not to the nearest.
+QMargins FrameOf(const QWidget* w);
 
 // Fits the form to its screen's work area (FitOnScreen), then centres it.
 void CentreOnScreen(QWidget* form);
