@@ -194,7 +194,7 @@ int MRecordBase::ConvertOldData() {
     return 2;
   };
   auto writeFailed = [&](const std::string& path) {
-    return fail(recordsql::WithReason("无法写入评语文件：" + path, 0, files.Error()));
+    return fail(recordsql::WithReason(recordsql::kRemarkWriteFailed + path, 0, files.Error()));
   };
   if (!files.Begun()) return fail(recordsql::StoreReason(0, files.Error()));
 

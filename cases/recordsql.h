@@ -21,6 +21,8 @@ inline constexpr char kStoreBusy[] = "数据库正被其他程序使用，请稍
 inline constexpr char kAddFailed[] = "无法保存案例！";
 inline constexpr char kModifyFailed[] = "无法修改案例！";
 inline constexpr char kDeleteFailed[] = "无法删除案例！";
+// Followed by the remark file's path.
+inline constexpr char kRemarkWriteFailed[] = "无法写入评语文件：";
 inline constexpr char kIdsUsedUp[] =
     "案例编号已经用到最大的 2147483646，无法再保存新案例！请先用“整理数据”给案例重新编号（从 1 开始），再保存。";
 

@@ -14,7 +14,6 @@ using namespace recordsql;
 
 namespace {
 
-constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
 constexpr const char kRemarkLeft[] = "案例已经删除，但无法删除它的评语文件：";
 constexpr const char kRemarkLeftTail[] = "下次启动时会删除它。";
 

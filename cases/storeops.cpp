@@ -17,6 +17,7 @@
 #include "common/cleantext.h"
 
 namespace fsx = storefiles;
+using recordsql::kRemarkWriteFailed;
 using recordsql::StoreReason;
 using recordsql::WithReason;
 
@@ -38,7 +39,6 @@ constexpr const char kImportSelf[] = "不能导入正在使用的案例数据库
 constexpr const char kImportEmpty[] = "导入的数据库文件中没有案例！";
 constexpr const char kImportReadFailed[] = "无法读取导入的案例！";
 constexpr const char kReadFailed[] = "无法读取案例！";
-constexpr const char kRemarkWriteFailed[] = "无法写入评语文件：";
 constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上！";
 constexpr const char kBackupIntoStore[] = "不能备份到案例数据所在的文件夹！";
 constexpr const char kNoteFailed[] = "无法在数据文件夹里写入操作记录文件！";
