@@ -68,7 +68,7 @@ std::string WithReason(const char* text, const std::string& reason) {
 }
 
 std::string StoreReason(int rc, int systemErrno) {
-  if (rc != 0 && rc != SQLITE_OK) return SqlReason(rc, systemErrno);
+  if (rc != SQLITE_OK) return SqlReason(rc, systemErrno);
   if (systemErrno == 0) return std::string();
   return SystemErrorText(systemErrno);
 }
