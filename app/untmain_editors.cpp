@@ -23,7 +23,6 @@
 #include "engine/ui/untset.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
-#include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
