@@ -90,10 +90,6 @@ class MKavroEx : public MCastCore {
   // last; both 0 when the chart text holds no box.
   size_t TextBoxStart = 0;
   size_t TextBoxEnd = 0;
-  // A year as the header reads it, from an astronomical year: 0 is 1 BC,
-  // shown as -1 (and in numerals as 前一). The chart text and the picture
-  // number every year of their headers, lunar ones too, by it.
-  static int ShownYear(int year) { return year < 1 ? year - 1 : year; }
   // The tail text file; empty: EndInfoPath().
   std::string EndInfoFile;
   // dat/EndInfo.txt of the program's folder.

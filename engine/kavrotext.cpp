@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "calendar/wnlmonth.h"
 #include "common/appdir.h"
 #include "common/names.h"
 #include "engine/kavroex.h"
@@ -82,7 +83,7 @@ std::string DegreesMinutes(float value) {
 }
 
 std::string DateText(const TDateRec& d) {
-  return Fmt("公历:%d年%d月%d日%d时%d分", MKavroEx::ShownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
+  return Fmt("公历:%d年%d月%d日%d时%d分", ShownYearOfAstro(d.Year), d.Month, d.Day, d.Hour, d.Minute);
 }
 
 // Flying star of a grid cell from the centre's star n and direction d: the
@@ -186,7 +187,8 @@ void MKavroEx::ShowPanHead() {
   }
 
   // The lunar date of the used day.
-  h += "农历:" + MYiDateEx::NumToChinese(ShownYear(LunarDate.Year)) + "年";
+  // Its year is shown as the Gregorian one is: astronomical 0 is 1 BC, 前一.
+  h += "农历:" + MYiDateEx::NumToChinese(ShownYearOfAstro(LunarDate.Year)) + "年";
   const std::string month = LunarDate.Month == 1 ? "正" : MYiDateEx::NumToChinese(LunarDate.Month);
   h += (PanInfo.leap ? " 闰" : " ") + month + "月 ";
   if (LunarDate.Day >= 1 && LunarDate.Day <= 10) h += "初";

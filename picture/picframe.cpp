@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calendar/wnlmonth.h"
 #include "common/pansetting.h"
 #include "engine/kavroex.h"
 #include "picture/picutil.h"
@@ -91,7 +92,7 @@ int MKavroEx::DrawPanHead() {
   line(s, kBlack);
 
   auto dateText = [&](const TDateRec& d) {
-    return Fmt("公历:%d年%d月%d日%d时%d分", ShownYear(d.Year), d.Month, d.Day, d.Hour, d.Minute);
+    return Fmt("公历:%d年%d月%d日%d时%d分", ShownYearOfAstro(d.Year), d.Month, d.Day, d.Hour, d.Minute);
   };
   const std::string week = NameAt(art::WeekNames, DateEx.WeekDay(UsedDate));
   if (Setting.idate == 0) {
@@ -101,7 +102,7 @@ int MKavroEx::DrawPanHead() {
     line(dateText(UsedDate) + ",星期" + week + (Setting.idate == 1 ? "(真太阳时)" : "(地方时)"), kBlack);
   }
 
-  s = "农历:" + MYiDateEx::NumToChinese(ShownYear(LunarDate.Year)) + "年";
+  s = "农历:" + MYiDateEx::NumToChinese(ShownYearOfAstro(LunarDate.Year)) + "年";
   std::string month = LunarDate.Month == 1 ? " 正月 " : " " + MYiDateEx::NumToChinese(LunarDate.Month) + "月 ";
   if (PanInfo.leap) month = " 闰" + month.substr(1);
   s += month;
