@@ -274,7 +274,9 @@ class WindowFit : public QObject {
 // before it was moved onto the work area.
 QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls) {
   const QSize room = RoomFor(window);
-  scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kScrollName)) != nullptr;
+  // The window's own page only: a window it owns (a dialog made with it as
+  // parent) may have a page of its own.
+  scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kScrollName), Qt::FindDirectChildrenOnly) != nullptr;
   const bool fixed = window->minimumSize() == window->maximumSize() && window->minimumWidth() > 0;
   QLayout* l = window->layout();
   QSize least = l ? l->totalMinimumSize() : window->minimumSize();

@@ -26,6 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -437,4 +438,24 @@ TEST_F(WindowFit, DraggingTheTreeWideLeavesTheChartColumnsControlsWhole) {
     w->close();
     w.reset();
   }
+}
+
+// A window's own page is what makes it scroll: a dialog it owns (a child
+// window) that was put on a page of its own leaves the owner to be fitted
+// all the same, with every control of the owner on a page of the owner's.
+TEST_F(WindowFit, AnOwnersControlsScrollWhenADialogItOwnsScrollsAlready) {
+  auto tall = [](QWidget* w, int rows) {
+    auto* l = new QVBoxLayout(w);
+    for (int i = 0; i < rows; ++i) l->addWidget(new QPushButton(QStringLiteral("按钮 %1").arg(i), w));
+    for (int i = 0; i < l->count(); ++i) l->itemAt(i)->widget()->setMinimumHeight(40);
+  };
+  QWidget owner;
+  auto* dialog = new QDialog(&owner);
+  tall(dialog, 30);
+  ASSERT_TRUE(FitOnScreen(dialog));
+  ASSERT_NE(dialog->findChild<QScrollArea*>(QStringLiteral("qt_fit_scroll"), Qt::FindDirectChildrenOnly), nullptr);
+  tall(&owner, 30);
+  EXPECT_TRUE(FitOnScreen(&owner));
+  EXPECT_NE(owner.findChild<QScrollArea*>(QStringLiteral("qt_fit_scroll"), Qt::FindDirectChildrenOnly), nullptr);
+  EXPECT_LE(owner.height(), kScreenHeight);
 }
