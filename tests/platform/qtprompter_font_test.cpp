@@ -25,6 +25,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtprompter.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 namespace {
 
@@ -58,12 +59,7 @@ std::optional<FontChoice> WithDialog(const FontChoice& initial,
 }
 
 // Keys sent to a control as the user types them.
-void Key(QWidget* w, int key, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-  QApplication::sendEvent(w, &release);
-}
+void Key(QWidget* w, int key, const QString& text = {}) { Press(w, key, Qt::NoModifier, text); }
 void Type(QLineEdit* e, const QString& text) {
   e->setFocus();
   e->selectAll();
