@@ -110,6 +110,10 @@ constexpr int kInputPanelWidth = 220;
 constexpr int kMatterHeight = 48;
 constexpr int kReadingHeight = 80 - kMatterHeight;
 
+// The gap round and between the matter buttons (pixels): a sixth of a
+// Chinese character of the window's font, so the grid grows with the font.
+int MatterGap(const QWidget* window) { return QFontMetrics(window->font()).horizontalAdvance(U("国")) / 6; }
+
 // The text the chart area shows before the first cast.
 const char* const kIntroText =
     "墨衡奇门遁甲 2.9\n"
@@ -663,7 +667,7 @@ bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TFrmMain::LayoutMatterButtons() {
-  const int m = QFontMetrics(font()).horizontalAdvance(U("国")) / 6;
+  const int m = MatterGap(this);
   const QRect r = PanMatter->contentsRect();
   const int w = (r.width() - 6 * m) / 5;
   const int h = (r.height() - 3 * m) / 2;
@@ -677,7 +681,7 @@ void TFrmMain::LayoutMatterButtons() {
 void TFrmMain::FitPanelsToFont() {
   // The buttons' grid as LayoutMatterButtons lays it: gaps of m pixels,
   // five columns, two rows; each button as wide as its label and a frame.
-  const int m = QFontMetrics(font()).horizontalAdvance(U("国")) / 6;
+  const int m = MatterGap(this);
   int label = 0;
   for (QPushButton* b : BtoMatter) label = std::max(label, b->fontMetrics().horizontalAdvance(b->text()));
   const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
