@@ -85,28 +85,24 @@ bool StoreTxn::Claim(const std::string& path) {
   return true;
 }
 
-// The steps that make a new file: noted, made; a name found taken is taken
-// back from the note, so that no start removes another's file.
-#define STORETXN_MAKE(path, step)                           \
-  if (!NotePath("+", path)) return false;                   \
-  if (!(step)) {                                            \
-    err_ = errno ? errno : EIO;                             \
-    /* taken by another: not ours; else anything that */   \
-    /* appears there later is this operation's own */      \
-    if (err_ == EEXIST) Note("x " + (path));                \
-    else made_.push_back(path);                             \
-    return false;                                           \
-  }                                                         \
-  made_.push_back(path);                                    \
-  return true
-
-bool StoreTxn::Take(const std::string& path) { STORETXN_MAKE(path, fsx::MakeEmpty(path)); }
-
-bool StoreTxn::Write(const std::string& path, const std::string& data) {
-  STORETXN_MAKE(path, fsx::WriteNew(path, data));
+bool StoreTxn::Made(const std::string& path, bool ok) {
+  if (ok) {
+    made_.push_back(path);
+    return true;
+  }
+  err_ = errno ? errno : EIO;
+  // Taken by another: not ours; else anything that appears there later is
+  // this operation's own.
+  if (err_ == EEXIST) Note("x " + path);
+  else made_.push_back(path);
+  return false;
 }
 
-#undef STORETXN_MAKE
+bool StoreTxn::Take(const std::string& path) { return NotePath("+", path) && Made(path, fsx::MakeEmpty(path)); }
+
+bool StoreTxn::Write(const std::string& path, const std::string& data) {
+  return NotePath("+", path) && Made(path, fsx::WriteNew(path, data));
+}
 
 bool StoreTxn::Fill(const std::string& path, const std::string& data) {
   if (std::find(made_.begin(), made_.end(), path) == made_.end()) {

@@ -96,6 +96,11 @@ class StoreTxn {
   bool Note(const std::string& line);
   // The line "tag path"; a path the note cannot hold (EINVAL) is refused.
   bool NotePath(const std::string& tag, const std::string& path);
+  // After the step that made a new file at path (noted already): the file
+  // is the transaction's, unless the name was found taken (ok false, errno
+  // EEXIST), which the note then takes back so that no start removes
+  // another's file.
+  bool Made(const std::string& path, bool ok);
 
   std::string note_;
   bool begun_ = false;
