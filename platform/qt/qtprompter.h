@@ -5,7 +5,6 @@
 // for their whole title and wrap a long text; the file and colour dialogs
 // are Qt's own and the font dialog the program's (TFontDialog), all in
 // Chinese whatever the system's language.
-#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
