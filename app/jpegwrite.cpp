@@ -3,9 +3,12 @@
 #include <QImage>
 #include <csetjmp>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <string_view>
 
 #include <jpeglib.h>
+
+#include "platform/fileutil.h"
 
 namespace {
 
@@ -25,28 +28,28 @@ void OnError(j_common_ptr cinfo) {
 
 bool SaveJpegFile(const QImage& image, const std::string& path, int quality, std::string& error) {
   if (image.isNull()) {
-    error = "no picture";
+    error = "没有图形盘可以保存";
     return false;
   }
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = "cannot create " + path;
-    return false;
-  }
+  // Encoded in memory, then written whole beside the target and renamed over
+  // it, so a full disk or a folder that cannot be written leaves no half
+  // picture and says why.
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
   jpeg_compress_struct cinfo{};
   ErrorManager err{};
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = OnError;
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
-    std::fclose(out);
-    std::remove(path.c_str());
-    error = err.message;
+    std::free(buffer);
+    // libjpeg's own message is English; the user reads what failed.
+    error = "图形盘编码出错：" + path;
     return false;
   }
   jpeg_create_compress(&cinfo);
-  jpeg_stdio_dest(&cinfo, out);
+  jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
   cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
   cinfo.input_components = 3;
@@ -60,11 +63,7 @@ bool SaveJpegFile(const QImage& image, const std::string& path, int quality, std
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
-  const bool closed = std::fclose(out) == 0;
-  if (!closed) {
-    std::remove(path.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  const bool ok = WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(buffer), size), &error);
+  std::free(buffer);
+  return ok;
 }

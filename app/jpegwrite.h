@@ -4,6 +4,6 @@
 
 class QImage;
 
-// Quality 0..100 (the usual default is 90). False with the reason when the
-// file cannot be written; a half-written file is removed.
+// Quality 0..100 (the usual default is 90). The file is replaced only once
+// whole; false with the reason in Chinese when it cannot be written.
 bool SaveJpegFile(const QImage& image, const std::string& path, int quality, std::string& error);

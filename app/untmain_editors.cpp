@@ -2,6 +2,7 @@
 // (edit, font, save, print, import), the chart dialogs and the chart text's
 // look of the options menu, and the picture's popup (copy, save, print).
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QPainter>
 #include <QPrinter>
@@ -281,8 +282,12 @@ void TFrmMain::MenuItem6Click() {
   if (jpeg) {
     ok = SaveJpegFile(ImgKavro->Image(), path, kJpegQuality, error);
   } else {
-    ok = ImgKavro->Image().save(Q(path), "BMP");
-    if (!ok) error = "cannot write " + path;
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    ok = ImgKavro->Image().save(&out, "BMP") &&
+         WriteFileAtomic(path, std::string_view(bmp.constData(), static_cast<size_t>(bmp.size())), &error);
+    if (!ok && error.empty()) error = "图形盘编码出错：" + path;
   }
   if (!ok) {
     prompter_.Error("文件没有保存：" + error, "错误");
