@@ -91,7 +91,7 @@ inline constexpr double kMoonSunMeanMotion = 7771.37714500204;
 // is the Sun's, 0 being the March equinox of 2000.
 inline constexpr double kEarthLonJ2000 = 1.75347;
 // The Moon's mean elongation at J2000.0 (297.85 degrees) less one turn,
-// radians: the elongation count is 0 at the new moon of 2000-01-06.
+// radians: the elongation count is 0 at the new moon of 2000-01-06 UT (01-07 in Beijing).
 inline constexpr double kElongationJ2000 = -1.08472;
 
 // The argument of the Moon's ascending node, kNodePhase - kNodeRate t

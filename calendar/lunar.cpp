@@ -240,7 +240,7 @@ int32_t SSQ_class::CalcNewMoon(double jd) {
   constexpr double pc = 14;
   constexpr int nTable = sizeof kNewMoonFitTable / sizeof kNewMoonFitTable[0];
   const double f1 = kNewMoonFitTable[0] - pc, f2 = kNewMoonFitTable[nTable - 1] - pc;
-  // Count of lunations from the new moon of 2000-01-06.
+  // Count of lunations from the new moon of 2000-01-06 UT (01-07 in Beijing).
   auto moonCount = [&] { return std::floor((jd + pc - kMoonCountEpochJD) / kSynodicMonth); };
   if (jd < f1 || jd >= kModernStartJD) {
     double k = moonCount();
