@@ -192,58 +192,38 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   CloseYes(*w);
 }
 
-// A folder that exists but cannot be written: the message says so, in
-// either format (run as an unprivileged user, so the permission holds).
-TEST_F(MainCommands, ChartTextSavedIntoAFolderThatCannotBeWrittenSaysWhy) {
+// A folder that exists but cannot be written: saving the chart text (rtf,
+// txt) or the picture (bmp, jpg) there says why in Chinese and leaves no
+// file (run as an unprivileged user, so the permission holds).
+TEST_F(MainCommands, SavesIntoAFolderThatCannotBeWrittenSayWhy) {
   auto w = Start();
   Cast(*w, 0);
   ASSERT_TRUE(w->PanValid) << prompter.LastText();
   const std::string ro = dir.File("只读");
   fs::create_directory(ro);
   ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
-  for (int filter : {0, 1}) {
-    SCOPED_TRACE(filter);
-    const std::string path = ro + "/chart" + (filter == 1 ? ".txt" : ".rtf");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-      prompter.filter = filter;
-      prompter.PlanText(ro + "/chart");
-      w->RdysaveClick();
-      _exit(prompter.LastText() == "文件没有保存：无法写入文件：" + path + "（没有权限）" ? 0 : 1);
+  struct Save {
+    void (TFrmMain::*command)();
+    const char* exts[2];  // by the dialog's file type 0, 1
+  };
+  for (const Save& save : {Save{&TFrmMain::RdysaveClick, {".rtf", ".txt"}},
+                           Save{&TFrmMain::MenuItem6Click, {".bmp", ".jpg"}}}) {
+    for (int filter : {0, 1}) {
+      const std::string path = ro + "/saved" + save.exts[filter];
+      SCOPED_TRACE(path);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        prompter.filter = filter;
+        prompter.PlanText(ro + "/saved");
+        (w.get()->*save.command)();
+        _exit(prompter.LastText() == "文件没有保存：无法写入文件：" + path + "（没有权限）" ? 0 : 1);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_FALSE(fs::exists(path));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_FALSE(fs::exists(path));
-  }
-  chmod(ro.c_str(), 0755);
-}
-
-// The picture into such a folder says why in Chinese, as bmp and as jpg,
-// and leaves no file.
-TEST_F(MainCommands, PictureSavedIntoAFolderThatCannotBeWrittenSaysWhy) {
-  auto w = Start();
-  Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  const std::string ro = dir.File("只读图");
-  fs::create_directory(ro);
-  ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
-  for (int filter : {0, 1}) {
-    SCOPED_TRACE(filter);
-    const std::string path = ro + "/pic" + (filter == 1 ? ".jpg" : ".bmp");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-      prompter.filter = filter;
-      prompter.PlanText(ro + "/pic");
-      w->MenuItem6Click();
-      _exit(prompter.LastText() == "文件没有保存：无法写入文件：" + path + "（没有权限）" ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_FALSE(fs::exists(path));
   }
   chmod(ro.c_str(), 0755);
 }
