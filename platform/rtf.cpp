@@ -139,6 +139,21 @@ const std::unordered_set<std::string_view>& SkippedDestinations() {
 
 enum class Dest { Body, Skip, FontTable, ColourTable };
 
+// Which text the associated character properties (\af \afs \ab \ai) that
+// follow are for: \loch low ASCII, \hich other single-byte text, \dbch
+// double-byte text (Chinese, Japanese, Korean); \rtlch right-to-left
+// scripts, which the remark does not hold; None before any of them.
+enum class Assoc { None, Rtl, Loch, Hich, Dbch };
+
+// Character properties a writer gave for one kind of text; unset ones are
+// the run's own (\f \fs \b \i).
+struct AssocProps {
+  int font = -2;        // -2: unset
+  int halfPoints = -1;  // -1: unset
+  int bold = -1;        // -1 unset, 0 off, 1 on
+  int italic = -1;
+};
+
 struct State {
   Dest dest = Dest::Body;
   bool starPending = false;  // "\*" opened this group: an unknown destination follows
@@ -149,6 +164,12 @@ struct State {
   bool underline = false;
   bool strike = false;
   int colour = 0;  // colour table index
+  // LibreOffice keeps Western, Asian and complex-script attributes apart
+  // and writes the Asian ones after \dbch as \af \afs \ab \ai (Word
+  // writes \b and \fs for Chinese and only the face after \dbch); the
+  // last of \loch \hich \dbch also says what kind of text follows.
+  Assoc assoc = Assoc::None;
+  AssocProps loch, hich, dbch;
   RichParaFormat para;
   int uc = 1;  // fallback characters after \uN
 };
@@ -387,8 +408,30 @@ class RtfReader {
       s.halfPoints = 24;
       s.bold = s.italic = s.underline = s.strike = false;
       s.colour = 0;
+      s.assoc = Assoc::None;
+      s.loch = s.hich = s.dbch = AssocProps{};
     } else if (w == "b") s.bold = !hasParam || p != 0;
     else if (w == "i") s.italic = !hasParam || p != 0;
+    else if (w == "loch") s.assoc = Assoc::Loch;
+    else if (w == "hich") s.assoc = Assoc::Hich;
+    else if (w == "dbch") s.assoc = Assoc::Dbch;
+    else if (w == "rtlch") s.assoc = Assoc::Rtl;
+    else if (w == "ltrch") s.assoc = Assoc::None;
+    else if (w == "ab" || w == "ai" || w == "afs" || w == "af") {
+      AssocProps* a = s.assoc == Assoc::Dbch   ? &s.dbch
+                      : s.assoc == Assoc::Hich ? &s.hich
+                      : s.assoc == Assoc::Loch ? &s.loch
+                                               : nullptr;  // right-to-left text, or for no kind of text
+      if (!a) return;
+      if (w == "ab") a->bold = !hasParam || p != 0;
+      else if (w == "ai") a->italic = !hasParam || p != 0;
+      else if (w == "afs") a->halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
+      else a->font = std::max(p, -1);
+    }
+    // A highlight or character shading (\highlight, \chcbpat) is a
+    // background colour, which a remark does not hold: the text keeps its
+    // own colour and no background.
+    else if (w == "highlight" || w == "chcbpat" || w == "chshdng" || w == "chcfpat") return;
     else if (w == "strike" || w == "striked") s.strike = !hasParam || p != 0;
     else if (w == "ulnone") s.underline = false;
     else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
@@ -454,7 +497,7 @@ class RtfReader {
       return;
     }
     if (s.dest != Dest::Body) return;
-    int cp = CodePageOf(s.font);
+    int cp = CodePageOf(ByteFont(s));
     if (!bytes_.empty() && cp != bytesCodePage_) FlushBytes();
     bytesCodePage_ = cp;
     bytes_ += b;
@@ -490,7 +533,7 @@ class RtfReader {
 
   void AddChar(char32_t cp) {
     if (pendingBreak_) EmitBreak();
-    RichAttr a = CurrentAttr();
+    RichAttr a = CurrentAttr(cp);
     if (!text_.empty() && !(a == textAttr_)) FlushText();
     textAttr_ = a;
     Utf8Append(text_, cp);
@@ -510,7 +553,7 @@ class RtfReader {
     FlushText();
     if (pendingBreak_) EmitBreak();
     pendingBreak_ = true;
-    breakAttr_ = CurrentAttr();
+    breakAttr_ = CurrentAttr('\n');
     breakPara_ = St().para;
   }
 
@@ -556,21 +599,45 @@ class RtfReader {
     return it->second.name;
   }
 
-  RichAttr CurrentAttr() {
+  // The font whose code page decodes \'hh bytes: that of the kind of text
+  // last declared, when the writer gave it one.
+  static int ByteFont(const State& s) {
+    if (s.assoc == Assoc::Dbch && s.dbch.font != -2) return s.dbch.font;
+    if (s.assoc == Assoc::Hich && s.hich.font != -2) return s.hich.font;
+    return s.font;
+  }
+
+  // Characters of the scripts that take a writer's double-byte properties:
+  // CJK ideographs, kana, Hangul, CJK punctuation and the full-width forms.
+  static bool IsDoubleByteChar(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+  }
+
+  // The attributes of character c. After \dbch every character is
+  // double-byte text, as the writer declared; otherwise a character's own
+  // script decides (Word declares \loch last and relies on that).
+  RichAttr CurrentAttr(char32_t c) {
     const State& s = St();
+    const AssocProps& k = (s.assoc == Assoc::Dbch || IsDoubleByteChar(c)) ? s.dbch
+                          : c < 0x80                                      ? s.loch
+                                                                          : s.hich;
+    const int font = k.font != -2 ? k.font : s.font;
+    const int halfPoints = k.halfPoints > 0 ? k.halfPoints : s.halfPoints;
     RichAttr a;
-    a.bold = s.bold;
-    a.italic = s.italic;
+    a.bold = k.bold >= 0 ? k.bold != 0 : s.bold;
+    a.italic = k.italic >= 0 ? k.italic != 0 : s.italic;
     a.underline = s.underline;
     a.strikeOut = s.strike;
     a.colour = (s.colour > 0 && static_cast<size_t>(s.colour) < colours_.size())
                    ? colours_[static_cast<size_t>(s.colour)]
                    : (s.colour == 0 && !colours_.empty() ? colours_[0] : 0u);
-    int size = (s.halfPoints + 1) / 2;
+    int size = (halfPoints + 1) / 2;
     a.size = size == doc_.DefaultSize() ? 0 : size;
-    if (s.font != lastFont_) {
-      lastFont_ = s.font;
-      lastFontName_ = FontName(s.font);
+    if (font != lastFont_) {
+      lastFont_ = font;
+      lastFontName_ = FontName(font);
     }
     a.font = (lastFontName_.empty() || lastFontName_ == doc_.DefaultFont()) ? std::string()
                                                                            : lastFontName_;

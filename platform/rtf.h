@@ -4,7 +4,13 @@
 // \ansicpg936, \fcharset134 fonts, \'hh bytes in the font's code page, \uN,
 // font and colour tables, \b \i \ul \strike \fs \cf \f \par \pard and
 // paragraph indents) and skips destinations it has no use for (\pict,
-// \object, \info, \stylesheet, every \* group). The writer writes the same
+// \object, \info, \stylesheet, every \* group). It also takes what
+// LibreOffice and Word write for Chinese text: the face, size, bold and
+// italic of double-byte text given after \dbch as \af \afs \ab \ai, the
+// faces of other text after \loch and \hich; what follows \rtlch is for
+// right-to-left scripts and is left out. A highlight or character shading
+// (a background) is left out, and a table reads as its rows, one to a line,
+// with a tab after each cell. The writer writes the same
 // dialect, so what it writes reads back as the same document.
 //
 // The document's default font and size are the caller's (the control's

@@ -121,6 +121,111 @@ TEST(Rtf, CodePagesAndFallbacks) {
   }
 }
 
+// What LibreOffice Writer 7.4 saves for a Chinese document (trimmed to the
+// parts that matter here): Western, Asian and complex-script attributes kept
+// apart, the Asian ones after \dbch as \af \afs \ab (italic as \i), the
+// complex-script ones after \rtlch, a face name in a Japanese code page,
+// character shading for a highlight, and a table.
+const char kLibreOfficeSample[] =
+    "{\\rtf1\\ansi\\deff3\\adeflang1025\n"
+    "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f3\\froman\\fprq2\\fcharset0 DejaVu Serif;}"
+    "{\\f6\\fnil\\fprq0\\fcharset128 \\'91\\'76\\'91\\'cc;}{\\f8\\fnil\\fprq2\\fcharset0 DejaVu Sans;}}\n"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green255\\blue255;\\red0\\green255\\blue0;"
+    "\\red255\\green0\\blue255;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}\n"
+    "{\\stylesheet{\\s0\\snext0\\rtlch\\af8\\afs24\\alang1081 \\ltrch\\lang1033\\langfe2052\\hich\\af3\\loch"
+    "\\nowidctlpar\\hyphpar0\\ltrpar\\cf0\\f3\\fs24\\lang1033\\kerning1\\dbch\\af9\\langfe2052 Normal;}}"
+    "{\\*\\generator LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2}\\deftab709\n"
+    "\\pard\\plain \\s0\\rtlch\\af8\\afs24\\alang1081 \\ltrch\\lang1033\\langfe2052\\hich\\af3\\loch\\nowidctlpar"
+    "\\hyphpar0\\ltrpar\\cf0\\f3\\fs24\\lang1033\\kerning1\\dbch\\af9\\langfe2052\\ql\\ltrpar{\\loch\n"
+    "Title }{\\loch\\cf6\\dbch\\afs40\\ab\\af6\\dbch\n"
+    "\\u22823\\'3f\\u23383\\'3f\\u20108\\'3f\\u21313\\'3f\\u30917\\'3f}{\\dbch\n"
+    " }{\\loch\nand }{\\dbch\\afs16\\i\\dbch\n"
+    "\\u23567\\'3f\\u23383\\'3f\\u20843\\'3f\\u30917\\'3f}\n"
+    "\\par \\pard\\plain \\s0\\rtlch\\af8\\afs24\\alang1081 \\ltrch\\lang1033\\langfe2052\\hich\\af3\\loch"
+    "\\cf0\\f3\\fs24\\dbch\\af9\\langfe2052\\ql\\ltrpar{\\rtlch\\ab \\ltrch\\loch\\fs32\\b\\loch\n"
+    "Bold }{\\rtlch\\ab \\ltrch\\dbch\\afs32\\ab\\dbch\n"
+    "\\u31895\\'3f\\u20307\\'3f}{\\dbch\n"
+    " }{\\loch\\chcbpat7\\dbch\n"
+    "\\u39640\\'3f\\u20142\\'3f}\n"
+    "\\par \\trowd\\trql\\ltrrow\\cellx4819\\cellx9638\\pard\\plain \\s0\\rtlch\\af8\\afs24 \\ltrch\\hich\\af3"
+    "\\loch\\cf0\\f3\\fs24\\dbch\\af9\\intbl\\ql\\ltrpar{\\dbch\n"
+    "\\u30002\\'3f}\\cell\\pard\\plain \\s0\\rtlch\\af8\\afs24 \\ltrch\\loch\\f3\\fs24\\dbch\\af9\\intbl{\\dbch\n"
+    "\\u20057\\'3f}\\cell\\row\\pard\\pard\\plain \\s0\\loch\\f3\\fs24\\dbch\\af9\\ql\\ltrpar\\loch\n"
+    "\n\\par }";
+
+// The same kind of text as Word writes it: bold and size as \b and \fs for
+// every script, \ab \afs after \rtlch for the complex scripts only, the
+// faces of each kind of text after \hich \dbch \loch, and a highlight.
+const char kWordSample[] =
+    "{\\rtf1\\adeflang1025\\ansi\\ansicpg936\\uc2\\adeff0\\deff0\\stshfdbch13\\stshfloch0\\deflang1033"
+    "\\deflangfe2052{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}"
+    "{\\f13\\fbidi \\fnil\\fcharset134\\fprq2{\\*\\panose 02010600030101010101}\\'cb\\'ce\\'cc\\'e5;}"
+    "{\\f40\\fswiss\\fcharset0\\fprq2 Arial;}}"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"
+    "{\\*\\rsidtbl \\rsid1}\\pard\\plain \\ltrpar\\ql \\rtlch\\fcs1 \\af0\\afs24\\alang1025 \\ltrch\\fcs0 "
+    "\\fs24\\lang1033\\langfe2052\\loch\\f0\\hich\\af0\\dbch\\af13\\cgrid\\langnp1033\\langfenp2052 "
+    "{\\rtlch\\fcs1 \\ab\\af0\\afs40 \\ltrch\\fcs0 \\b\\fs40\\cf2\\insrsid1 \\hich\\af13\\dbch\\af13\\loch\\f13 "
+    "\\'b4\\'f3\\'d7\\'d6}{\\rtlch\\fcs1 \\ab\\af0\\afs40 \\ltrch\\fcs0 \\fs16\\insrsid1 \\hich\\af40\\dbch\\af13"
+    "\\loch\\f40 small \\loch\\af40\\hich\\af40\\dbch\\f13 \\'d0\\'a1}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 "
+    "\\highlight3\\insrsid1 \\hich\\af0\\dbch\\af13\\loch\\f0 mark}{\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid1 "
+    "\\par }}";
+
+TEST(Rtf, ReadsTheAsianAttributesOfOtherWriters) {
+  struct Want {
+    const char* text;
+    bool bold;
+    bool italic;
+    int size;
+    const char* font;
+    uint32_t colour;
+  };
+  struct Case {
+    const char* name;
+    const char* rtf;
+    const char* plain;
+    std::vector<Want> runs;
+  } cases[] = {
+      {"LibreOffice", kLibreOfficeSample, "Title 大字二十磅 and 小字八磅\nBold 粗体 高亮\n甲\t乙\t\n",
+       {{"Title ", false, false, 12, "DejaVu Serif", 0},
+        {"大字二十磅", true, false, 20, "", 0x0000FF},  // \af6 is 宋体, the default face
+        {" ", false, false, 12, "", 0},
+        {"and ", false, false, 12, "DejaVu Serif", 0},
+        {"小字八磅", false, true, 8, "", 0},
+        {"\n", false, false, 12, "", 0},
+        {"Bold ", true, false, 16, "DejaVu Serif", 0},
+        {"粗体", true, false, 16, "", 0},
+        // The highlight is a background, which the remark does not hold.
+        {" 高亮\n甲\t乙\t\n", false, false, 12, "", 0}}},
+      {"Word", kWordSample, "大字small 小mark",
+       {{"大字", true, false, 20, "", 0x0000FF},
+        {"small ", false, false, 8, "Arial", 0},
+        {"小", false, false, 8, "", 0},
+        {"mark", false, false, 12, "Times New Roman", 0}}},
+  };
+  for (const Case& c : cases) {
+    RichDocument d = Blank();
+    std::string err;
+    ASSERT_TRUE(ReadRtf(c.rtf, d, &err)) << c.name << ": " << err;
+    EXPECT_EQ(d.PlainText("\n"), c.plain) << c.name;
+    std::vector<TextRun> runs = Runs(d);
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.name;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      const Want& w = c.runs[i];
+      SCOPED_TRACE(std::string(c.name) + " run " + std::to_string(i) + " " + runs[i].text);
+      EXPECT_EQ(runs[i].text, w.text);
+      EXPECT_EQ(runs[i].attr.bold, w.bold);
+      EXPECT_EQ(runs[i].attr.italic, w.italic);
+      EXPECT_EQ(runs[i].attr.size, w.size);
+      EXPECT_EQ(runs[i].attr.font, w.font);
+      EXPECT_EQ(runs[i].attr.colour, w.colour);
+    }
+    // The remark writes what it read, and reads it back the same.
+    RichDocument back = Blank();
+    ASSERT_TRUE(ReadRtf(WriteRtf(d), back)) << c.name;
+    EXPECT_TRUE(back == d) << c.name;
+  }
+}
+
 TEST(Rtf, HugeNumbersAreBroughtIntoRange) {
   // Sizes past 1638 points (3276 half points) read as 1638 points (the
   // document's default is 9 points, RTF's 12). Numbers past 2^31 - 1 in the
