@@ -39,6 +39,7 @@
 #include "calendar/ui/untdili.h"
 #include "calendar/ui/untwnl.h"
 #include "cases/recordbase.h"
+#include "cases/remarkfile.h"
 #include "cases/ui/casetreeview.h"
 #include "common/names.h"
 #include "engine/kavroduan.h"
@@ -52,6 +53,7 @@
 #include "platform/qt/inputlimit.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtcanvas.h"
+#include "platform/qt/richpaste.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/richtextbridge.h"
@@ -617,8 +619,12 @@ void TFrmMain::BuildForm() {
   Page1->addTab(TabText, U("奇门文字盘"));
   Page1->addTab(TabSearch, U("奇门选择"));
   Page1->setCurrentIndex(1);
-  RedtPingYu = Named(new QTextEdit(SplitCentre), "RedtPingYu");
-  RedtPingYu->setAcceptRichText(false);
+  // A paste keeps what a remark can hold of the clipboard's RTF or HTML.
+  auto* pingYu = new RichPasteEdit(SplitCentre);
+  pingYu->SetTooLong([this](const RichDocument& pasted) {
+    prompter_.Info("粘贴的内容太长（" + TextSizeWords(pasted) + "），评语框显示不了，没有粘贴。");
+  });
+  RedtPingYu = Named(pingYu, "RedtPingYu");
   RedtPingYu->setPlainText(U("输入自己的评语："));
   RedtPingYu->setMinimumSize(TKvInit::kMinLeftWidth, TKvInit::kMinPingHeight);
   SplitCentre->addWidget(Page1);

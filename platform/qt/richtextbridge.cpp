@@ -445,3 +445,29 @@ RichDocument ReadRichDocument(const QTextEdit* edit) {
   QFont f = edit->document()->defaultFont();
   return ReadTextDocument(edit->document(), S(f.family()), f.pointSize() > 0 ? f.pointSize() : 9);
 }
+
+void InsertRichDocument(QTextCursor& cursor, const RichDocument& rich) {
+  const auto& paras = rich.Paragraphs();
+  std::u32string_view text(rich.Chars());
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  size_t para = 0;
+  for (const RichSpan& s : rich.Spans()) {
+    const QTextCharFormat cf = CharFormat(s.attr, rich);
+    size_t from = s.start;
+    const size_t end = s.start + s.length;
+    while (from < end) {
+      const size_t nl = text.find(U'\n', from);
+      const size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
+      if (to > from) cursor.insertText(ToQString(text.substr(from, to - from)), cf);
+      if (to < end) {
+        ++para;
+        cursor.insertBlock(BlockFormat(paras[std::min(para, paras.size() - 1)]), cf);
+        from = to + 1;
+      } else {
+        from = to;
+      }
+    }
+  }
+  cursor.endEditBlock();
+}

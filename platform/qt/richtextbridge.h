@@ -51,3 +51,9 @@ void KeepBoxLinesWhole(QTextDocument* doc);
 RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defaultFont,
                               int defaultSize);
 RichDocument ReadRichDocument(const QTextEdit* edit);
+
+// Inserts a rich document at the cursor, in place of its selection, as one
+// step to undo. The text up to the first break joins the cursor's paragraph,
+// which keeps its format; each later paragraph takes its own.
+class QTextCursor;
+void InsertRichDocument(QTextCursor& cursor, const RichDocument& rich);

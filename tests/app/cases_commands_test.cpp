@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include "mainwindowsteps.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 #include "storefill.h"
 #include "testutil.h"
@@ -156,6 +159,62 @@ class CaseCommands : public ::testing::Test {
 };
 
 }  // namespace
+
+// The chart text's coloured header copied into the remark keeps its colours,
+// bold and sizes there, in the remark file the save writes, and when the
+// case is opened again.
+TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
+  auto w = Start(true);
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  const RichDocument chart = ReadRichDocument(w->RedtKavro);
+  const long box = chart.Find("┌", 0);
+  ASSERT_GT(box, 0);
+  QTextCursor sel(w->RedtKavro->document());
+  sel.setPosition(static_cast<int>(box), QTextCursor::KeepAnchor);
+  w->RedtKavro->setTextCursor(sel);
+  w->RedtKavro->copy();
+  w->RedtPingYu->clear();
+  w->MenuItem4Click();  // 粘帖
+
+  // Each character as the chart text shows it: its colour, weight and size.
+  struct Look {
+    uint32_t colour;
+    bool bold;
+    int size;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [](const RichDocument& d, size_t i) {
+    const RichAttr a = d.AttrAt(i);
+    return Look{a.colour, a.bold, a.size > 0 ? a.size : d.DefaultSize()};
+  };
+  auto sameAsChart = [&](const RichDocument& remark) {
+    EXPECT_EQ(remark.PlainText(), chart.TextRange(0, static_cast<size_t>(box)));
+    std::set<uint32_t> colours;
+    long differs = -1;  // the first character that looks otherwise
+    for (size_t i = 0; i < static_cast<size_t>(box) && i < remark.Length(); ++i) {
+      if (chart.Chars()[i] == '\n') continue;
+      colours.insert(look(chart, i).colour);
+      if (differs < 0 && !(look(remark, i) == look(chart, i))) differs = static_cast<long>(i);
+    }
+    EXPECT_EQ(differs, -1) << chart.TextRange(0, static_cast<size_t>(box));
+    EXPECT_GE(colours.size(), 2u);  // the header is coloured
+  };
+  sameAsChart(ReadRichDocument(w->RedtPingYu));
+
+  PlanClass("出行");
+  w->SaveCase();
+  ASSERT_EQ(w->CurCaseId, 1) << prompter.LastText();
+  RichDocument saved;
+  saved.SetDefaultFont(S(w->RedtPingYu->font().family()), w->RedtPingYu->font().pointSize());
+  ASSERT_TRUE(ReadRemarkFile(dir.File("Kavro_f/某人_202403051030.rtf"), saved));
+  sameAsChart(saved);
+  w->RedtPingYu->setPlainText(U("别的"));
+  w->RedtPingYu->document()->setModified(false);
+  Select(*w, 1);
+  w->pop_ming_paiClick();
+  sameAsChart(ReadRichDocument(w->RedtPingYu));
+}
 
 TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   auto w = Start(true);

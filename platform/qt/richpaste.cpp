@@ -1,0 +1,179 @@
+#include "platform/qt/richpaste.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFragment>
+#include <QVariant>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/gbk.h"
+#include "platform/qt/qtstring.h"
+#include "platform/qt/richtextbridge.h"
+#include "platform/rtf.h"
+
+QVariant TextOnlyDocument::loadResource(int, const QUrl&) {
+  ++requests_;
+  return QVariant();
+}
+
+namespace {
+
+// Characters a document keeps for what is not text: an image or other
+// object (U+FFFC), the edges of a frame or table (U+FDD0, U+FDD1) and
+// paragraph separators inside a block (U+2029); and the control characters
+// but the tab and the break.
+bool IsText(char32_t c) {
+  if (c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 || c == 0x2029) return false;
+  return c >= 0x20 || c == '\t' || c == '\n';
+}
+
+// The document without the characters IsText leaves out.
+RichDocument TextOnly(const RichDocument& in) {
+  bool clean = true;
+  for (char32_t c : in.Chars())
+    if (!IsText(c)) {
+      clean = false;
+      break;
+    }
+  if (clean) return in;
+  RichDocument out;
+  out.SetDefaultFont(in.DefaultFont(), in.DefaultSize());
+  const auto& paras = in.Paragraphs();
+  out.SetParaFormat(paras[0]);
+  std::u32string_view text(in.Chars());
+  size_t para = 0;
+  for (const RichSpan& s : in.Spans()) {
+    out.InsertAttr() = s.attr;
+    std::string run;
+    for (size_t i = s.start; i < s.start + s.length; ++i) {
+      const char32_t c = text[i];
+      if (!IsText(c)) continue;
+      if (c == '\n') {
+        out.Append(run + "\n");
+        run.clear();
+        out.SetParaFormat(paras[std::min(++para, paras.size() - 1)]);
+      } else {
+        Utf8Append(run, c);
+      }
+    }
+    out.Append(run);
+  }
+  out.InsertAttr() = RichAttr{};
+  return out;
+}
+
+// Sizes an HTML text gives in pixels (as browsers write them) or as steps
+// (<font size=...>, "large") held as points, which is what a rich document
+// keeps: 96 pixels an inch, 72 points an inch; steps as Qt scales them.
+void SizesInPoints(QTextDocument& doc, double defaultPoints) {
+  std::vector<std::pair<std::pair<int, int>, double>> changes;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.isValid()) continue;
+      const QTextCharFormat cf = f.charFormat();
+      double points = cf.fontPointSize();
+      if (cf.hasProperty(QTextFormat::FontPixelSize) && cf.intProperty(QTextFormat::FontPixelSize) > 0)
+        points = cf.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
+      const int step = cf.intProperty(QTextFormat::FontSizeAdjustment);
+      if (step != 0) {
+        // Qt's scale of the steps -2 .. 4 (x-small .. xxx-large).
+        static const double kScale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        const int k = std::clamp(step, -2, 4) + 2;
+        points = (points > 0 ? points : defaultPoints) * kScale[k];
+      }
+      if (points > 0 && points != cf.fontPointSize())
+        changes.push_back({{f.position(), f.length()}, points});
+    }
+  }
+  QTextCursor c(&doc);
+  for (const auto& [range, points] : changes) {
+    c.setPosition(range.first);
+    c.setPosition(range.first + range.second, QTextCursor::KeepAnchor);
+    QTextCharFormat cf;
+    cf.setFontPointSize(points);
+    cf.setProperty(QTextFormat::FontSizeAdjustment, 0);
+    c.mergeCharFormat(cf);
+  }
+}
+
+bool FromRtf(const QMimeData* data, RichDocument& out) {
+  for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
+    if (!data->hasFormat(QString::fromLatin1(type))) continue;
+    const QByteArray bytes = data->data(QString::fromLatin1(type));
+    const std::string_view rtf(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (LooksLikeRtf(rtf) && ReadRtf(rtf, out)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size) {
+  TextOnlyDocument doc;
+  QFont base(Q(font));
+  base.setPointSize(size > 0 ? size : 9);
+  doc.setDefaultFont(base);
+  doc.setHtml(html);
+  SizesInPoints(doc, size > 0 ? size : 9);
+  return TextOnly(ReadTextDocument(&doc, font, size > 0 ? size : 9));
+}
+
+PastedKind PastedDocument(const QMimeData* data, const std::string& font, int size, RichDocument& out) {
+  out.SetDefaultFont(font, size);
+  out.Clear();
+  if (!data) return PastedKind::None;
+  if (FromRtf(data, out)) {
+    out = TextOnly(out);
+    if (!out.Empty()) return PastedKind::Rich;
+  }
+  out.Clear();
+  if (data->hasHtml()) {
+    out = HtmlToRichDocument(data->html(), font, size);
+    if (!out.Empty()) return PastedKind::Rich;
+  }
+  out.Clear();
+  if (data->hasText()) {
+    out.Append(S(data->text()));
+    out = TextOnly(out);
+  }
+  return out.Empty() ? PastedKind::None : PastedKind::Text;
+}
+
+RichPasteEdit::RichPasteEdit(QWidget* parent) : QTextEdit(parent) {}
+
+bool RichPasteEdit::canInsertFromMimeData(const QMimeData* source) const {
+  if (!source) return false;
+  for (const char* type : {"text/rtf", "application/rtf", "text/richtext"})
+    if (source->hasFormat(QString::fromLatin1(type))) return true;
+  return source->hasHtml() || (source->hasText() && !source->text().isEmpty());
+}
+
+void RichPasteEdit::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly()) return;
+  const QFont f = document()->defaultFont();
+  const std::string font = S(f.family());
+  const int size = f.pointSize() > 0 ? f.pointSize() : 9;
+  RichDocument pasted;
+  const PastedKind kind = PastedDocument(source, font, size, pasted);
+  if (kind == PastedKind::None) return;
+  // What the control would hold afterwards, as far as its height goes.
+  RichDocument after = ReadRichDocument(this);
+  after.AppendDocument(pasted);
+  if (!FitsTextEdit(this, after)) {
+    if (tooLong_) tooLong_(pasted);
+    return;
+  }
+  QTextCursor c = textCursor();
+  if (kind == PastedKind::Rich) {
+    InsertRichDocument(c, pasted);
+  } else {
+    // Plain text takes the attributes at the cursor, as typing does.
+    c.insertText(Q(pasted.PlainText("\n")));
+  }
+  setTextCursor(c);
+  ensureCursorVisible();
+}
