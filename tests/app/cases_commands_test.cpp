@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -214,6 +215,15 @@ TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
   Select(*w, 1);
   w->pop_ming_paiClick();
   sameAsChart(ReadRichDocument(w->RedtPingYu));
+
+  // A paste too tall for the remark editor is not made, and it says why.
+  const QString before = w->RedtPingYu->toPlainText();
+  prompter.Clear();
+  QApplication::clipboard()->setText(QString::fromUtf8("字\n").repeated(400000));
+  w->MenuItem4Click();
+  EXPECT_EQ(w->RedtPingYu->toPlainText(), before);
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "粘贴的内容太长（400000个字，400001段），评语框显示不了，没有粘贴。"}));
 }
 
 TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
