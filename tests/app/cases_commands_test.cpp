@@ -219,11 +219,11 @@ TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
   // A paste too tall for the remark editor is not made, and it says why.
   const QString before = w->RedtPingYu->toPlainText();
   prompter.Clear();
-  QApplication::clipboard()->setText(QString::fromUtf8("字\n").repeated(400000));
+  QApplication::clipboard()->setText(QString::fromUtf8("字\n").repeated(600000));
   w->MenuItem4Click();
   EXPECT_EQ(w->RedtPingYu->toPlainText(), before);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
-                         "粘贴的内容太长（400000个字，400001段），评语框显示不了，没有粘贴。"}));
+                         "粘贴的内容太长（600000个字，600001段），评语框显示不了，没有粘贴。"}));
 }
 
 TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {

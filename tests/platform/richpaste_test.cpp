@@ -255,10 +255,10 @@ TEST(RichPaste, ATooTallPasteIsRefusedWhole) {
   std::vector<size_t> refused;
   edit->SetTooLong([&](const RichDocument& p) { refused.push_back(p.Paragraphs().size()); });
   std::string lines;
-  for (int i = 0; i < 400000; ++i) lines += "字\n";
+  for (int i = 0; i < 600000; ++i) lines += "字\n";
   QApplication::clipboard()->setText(Q(lines));
   edit->paste();
   EXPECT_EQ(S(edit->toPlainText()), "原有");
   ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0], 400001u);
+  EXPECT_EQ(refused[0], 600001u);
 }
