@@ -87,6 +87,10 @@ const char* const kTermPacked[] = {
     "AAAAF1iFaAAACpACmFmAAAAAAAACrDaAAADG0",
 };
 
+// The years (astronomical) laid out by the old calendars' eras.
+constexpr int kFirstOldEraYear = -721;
+constexpr int kLastOldEraYear = -104;
+
 // Euclidean remainder, for month positions that may count backwards.
 inline int Mod12(int v) { return ((v % 12) + 12) % 12; }
 
@@ -308,6 +312,7 @@ void SSQ_class::CalcYear(int32_t day) {
     std::memcpy(y.TermDay, TermDay, sizeof TermDay);
     std::memcpy(y.NewMoonDay, NewMoonDay, sizeof NewMoonDay);
     std::memcpy(y.MonthLen, MonthLen, sizeof MonthLen);
+    std::memcpy(y.OpensYear, OpensYear, sizeof OpensYear);
     if (yearMemo_.size() >= kMemoLimit) yearMemo_.clear();
     yearMemo_.emplace(key, y);
     return;
@@ -318,6 +323,32 @@ void SSQ_class::CalcYear(int32_t day) {
   std::memcpy(TermDay, y.TermDay, sizeof TermDay);
   std::memcpy(NewMoonDay, y.NewMoonDay, sizeof NewMoonDay);
   std::memcpy(MonthLen, y.MonthLen, sizeof MonthLen);
+  std::memcpy(OpensYear, y.OpensYear, sizeof OpensYear);
+}
+
+SSQ_class::OldEra SSQ_class::OldEraOf(int yy) {
+  // Each era's first month from a mean count of months (12.368422 or
+  // 12.369 a year) since the era's epoch.
+  if (yy >= -220) {
+    return {static_cast<double>(
+                CalcNewMoon(std::floor(0.866 + (yy + 220) * 12.369) * kSynodicMonth - 810904 + kJ2000)),
+            10, 11};
+  }
+  if (yy >= -479) {
+    return {static_cast<double>(
+                CalcNewMoon(std::floor(0.5 + (yy + 479) * 12.368422) * kSynodicMonth - 905462 + kJ2000)),
+            13, 2};
+  }
+  // From -721 on; the year before -721 has no era of its own, so its
+  // months are counted by the -721 rule carried one year back.
+  return {static_cast<double>(
+              CalcNewMoon(std::floor(0.342 + (yy + 721) * 12.368422) * kSynodicMonth - 993847 + kJ2000)),
+          13, 2};
+}
+
+int SSQ_class::NumberInEra(int32_t newMoonDay, const OldEra& era) {
+  int f = static_cast<int>(std::floor((newMoonDay - era.start + 15) / kSynodicMonth));
+  return (f >= 12) ? era.longMonth : kMonthNumberTable[Mod12(f + era.offset)];
 }
 
 void SSQ_class::LayOut(double w) {
@@ -333,36 +364,17 @@ void SSQ_class::LayOut(double w) {
   }
 
   const int yy0 = static_cast<int>(std::floor((TermDay[0] + 10 + 180) / kTropicalYear)) + 2000;
-  if (yy0 >= -721 && yy0 <= -104) {
+  if (yy0 >= kFirstOldEraYear && yy0 <= kLastOldEraYear) {
     // The calendars of the Spring and Autumn period, the Warring States and
     // Qin to early Han: each era counts months from its own start; an
     // intercalary month closes the year and is numbered 13 (or, counted
     // from -220, a second 10), never marked leap.
-    double eraStart[3];
-    int longMonth[3], offset[3];
-    for (int i = 0; i < 3; ++i) {
-      int yy = yy0 + i - 1;
-      if (yy >= -220) {
-        eraStart[i] = CalcNewMoon(std::floor(0.866 + (yy + 220) * 12.369) * kSynodicMonth - 810904 + kJ2000);
-        longMonth[i] = 10;
-        offset[i] = 11;
-      } else if (yy >= -479) {
-        eraStart[i] = CalcNewMoon(std::floor(0.5 + (yy + 479) * 12.368422) * kSynodicMonth - 905462 + kJ2000);
-        longMonth[i] = 13;
-        offset[i] = 2;
-      } else {
-        // From -721 on; the year before -721 has no era of its own, so its
-        // months are counted by the -721 rule carried one year back.
-        eraStart[i] = CalcNewMoon(std::floor(0.342 + (yy + 721) * 12.368422) * kSynodicMonth - 993847 + kJ2000);
-        longMonth[i] = 13;
-        offset[i] = 2;
-      }
-    }
+    const OldEra era[3] = {OldEraOf(yy0 - 1), OldEraOf(yy0), OldEraOf(yy0 + 1)};
     for (int i = 0; i < 14; ++i) {
       int j = 2;
-      while (j > 0 && NewMoonDay[i] < eraStart[j]) --j;
-      int f = static_cast<int>(std::floor((NewMoonDay[i] - eraStart[j] + 15) / kSynodicMonth));
-      MonthNo[i] = (f >= 12) ? longMonth[j] : kMonthNumberTable[Mod12(f + offset[j])];
+      while (j > 0 && NewMoonDay[i] < era[j].start) --j;
+      MonthNo[i] = NumberInEra(NewMoonDay[i], era[j]);
+      OpensYear[i] = MonthNo[i] == 1;
     }
     return;
   }
@@ -395,5 +407,22 @@ void SSQ_class::LayOut(double w) {
     }
     if (dm == 1729794 || dm == 1808699) num = 12;
     MonthNo[i] = num;
+    OpensYear[i] = num == 1 && (Leap == 0 || i != Leap);
+    // 武周's 一月 follows 正月 within the year.
+    if (dm >= 1973067 && dm <= 1977052 && v == 2) OpensYear[i] = false;
+  }
+
+  if (yy0 == kFirstOldEraYear - 1) {
+    // The month that holds the closing winter solstice of this year is the
+    // first month of the first old-calendar year: it and the months after it
+    // take the numbers that year's own layout gives them, so that a month
+    // has one number on its days before and after the solstice.
+    const OldEra first = OldEraOf(kFirstOldEraYear);
+    for (int i = 0; i < 14; ++i) {
+      if (NewMoonDay[i] < first.start) continue;
+      MonthNo[i] = NumberInEra(NewMoonDay[i], first);
+      OpensYear[i] = MonthNo[i] == 1;
+      if (Leap >= i) Leap = 0;
+    }
   }
 }

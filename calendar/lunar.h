@@ -24,6 +24,11 @@ class SSQ_class {
   int32_t TermDay[25] = {};    // day numbers of 25 terms from that winter solstice
   int32_t NewMoonDay[15] = {}; // day numbers of 15 new moons, the first at or before TermDay[0]
   int32_t MonthLen[14] = {};   // NewMoonDay[i + 1] - NewMoonDay[i], 29 or 30
+  // True for a month that opens a lunar year: 正月, the month numbered 1
+  // that is not the leap month. Under 武周 (689..700) the 寅 month is
+  // numbered 1 (一月) as well but opens none; the year begins at 正月, the
+  // 子 month.
+  bool OpensYear[14] = {};
 
   // Expands the packed correction texts. Run once by the owner.
   void Init();
@@ -56,12 +61,26 @@ class SSQ_class {
   int32_t CalcNewMoon(double jd);
   void LayOut(double w);
 
+  // An era of the old calendars (-721..-104): the day number its first
+  // month begins, the number of its long thirteenth month and the offset
+  // of its month count in the month-number table.
+  struct OldEra {
+    double start;
+    int longMonth;
+    int offset;
+  };
+  // The era that begins in old-calendar year yy (the -721 rule carried
+  // back for the year before it).
+  OldEra OldEraOf(int yy);
+  static int NumberInEra(int32_t newMoonDay, const OldEra& era);
+
   struct YearLayout {
     int32_t Leap;
     int32_t MonthNo[14];
     int32_t TermDay[25];
     int32_t NewMoonDay[15];
     int32_t MonthLen[14];
+    bool OpensYear[14];
   };
   // Memos keyed by what alone determines the result: the longitude count k
   // of a full-ephemeris term or new moon, and the exact bits of the

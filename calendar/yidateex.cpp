@@ -1,5 +1,6 @@
 #include "calendar/yidateex.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calendar/eph.h"
@@ -53,11 +54,11 @@ bool MYiDateEx::LunarOfDay(int32_t d, TDateRec& lunar, int16_t& monthDays) {
   monthDays = static_cast<int16_t>(SSQ.MonthLen[b]);
   bool leap = SSQ.Leap != 0 && b == SSQ.Leap;
 
-  // The lunar year changes on the first day of month 1 (a leap month 1
-  // does not count).
+  // The lunar year changes on the first day of the month that opens it
+  // (正月; a leap month 1 does not count, nor 武周's 一月).
   int32_t s = nm[2];
   for (int i = 0; i < 14; ++i) {
-    if (SSQ.MonthNo[i] != 1 || (i != 0 && i == SSQ.Leap)) continue;
+    if (!SSQ.OpensYear[i]) continue;
     s = nm[i];
     if (d < s) {
       s -= 365;
@@ -83,6 +84,39 @@ bool MYiDateEx::SolarToLunar(const TDateRec& solar, TDateRec& lunar, int16_t& mo
 bool MYiDateEx::GetLunarDate(const TDateRec& solar, TDateRec& lunar) {
   int16_t len;
   return SolarToLunar(solar, lunar, len);
+}
+
+std::vector<TLunarMonth> MYiDateEx::LunarYearMonths(int year) {
+  if (!YearInRange(year)) return {};
+  return MonthsOfLunarYear(year);
+}
+
+std::vector<TLunarMonth> MYiDateEx::MonthsOfLunarYear(int year) {
+  std::vector<TLunarMonth> months;
+  // No lunar year begins before the November of the Gregorian year before
+  // it, so the walk starts in the lunar year before; it never starts
+  // before the first supported day (which lies in lunar year kMinYear - 1).
+  const int64_t from = std::max(DayNumberJD(year - 1, 6, 1), DayNumberJD(kMinYear, 1, 1));
+  int32_t d = static_cast<int32_t>(from - static_cast<int64_t>(kJ2000));
+  for (;;) {
+    TDateRec lunar{};
+    int16_t days = 0;
+    const bool leap = LunarOfDay(d, lunar, days);
+    const int32_t first = d - lunar.Day + 1;
+    if (lunar.Year > year) break;
+    if (lunar.Year == year) {
+      TLunarMonth m;
+      m.Month = lunar.Month;
+      m.Leap = leap;
+      m.Days = days;
+      JDToDate(first + kJ2000 + 1 / kSecondsPerDay, m.Start);
+      m.Start.Hour = 0;
+      m.Start.Minute = 0;
+      months.push_back(m);
+    }
+    d = first + days;
+  }
+  return months;
 }
 
 bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap, std::string& message) {
@@ -114,21 +148,39 @@ bool MYiDateEx::LunarToSolar(const TDateRec& lunar, TDateRec& solar, bool leap) 
   LastDay = static_cast<int32_t>(j - kJ2000);
   int step = LunarKey(lunar.Year, lunar.Month, lunar.Day, leap) < LunarKey(g.Year, g.Month, g.Day, gl) ? -1 : 1;
 
+  // The day of a Julian day number (its noon, 12:00:01) with the lunar
+  // input's clock time, when it lies in the supported years.
+  auto found = [&](int64_t dayNumber) {
+    TDateRec day;
+    JDToDate(static_cast<double>(dayNumber) + 1 / kSecondsPerDay, day);
+    if (!YearInRange(day.Year)) {
+      LunarOutsideRange = true;
+      return false;
+    }
+    solar = day;
+    solar.Hour = lunar.Hour;
+    solar.Minute = lunar.Minute;
+    return true;
+  };
   for (int n = 0; n < 181; ++n, j += step) {
     TDateRec c{};
     bool cl = LunarOfDay(static_cast<int32_t>(j - kJ2000), c, len);
     if (c.Year == lunar.Year && c.Month == lunar.Month && c.Day == lunar.Day && cl == leap) {
-      // j is the Julian day number, that is the day's noon: 12:00:01.
-      TDateRec found;
-      JDToDate(static_cast<double>(j) + 1 / kSecondsPerDay, found);
-      if (!YearInRange(found.Year)) {
-        LunarOutsideRange = true;
-        break;
-      }
-      solar = found;
-      solar.Hour = lunar.Hour;
-      solar.Minute = lunar.Minute;
-      return true;
+      if (found(j)) return true;
+      break;
+    }
+  }
+  // The walk goes one way from the guess for half a year. It misses a date
+  // that exists where the key sends it the wrong way (a guess in a leap
+  // month, which the key puts after the next month's first days) or where
+  // the month lies far from its number's place in the Gregorian year (腊月
+  // of the 武周 years opens the year in January): look the month up in
+  // the list of its year's months.
+  if (!LunarOutsideRange) {
+    for (const TLunarMonth& m : MonthsOfLunarYear(lunar.Year)) {
+      if (m.Month != lunar.Month || m.Leap != leap || lunar.Day > m.Days) continue;
+      if (found(DayNumberJD(m.Start.Year, m.Start.Month, m.Start.Day) + lunar.Day - 1)) return true;
+      break;
     }
   }
   solar = g;

@@ -22,6 +22,14 @@
 #include "calendar/eph0.h"
 #include "calendar/lunar.h"
 
+// One month of a lunar year as the calendar lists it.
+struct TLunarMonth {
+  int16_t Month = 0;   // 1..12 (13, or a second 10, in the old calendars of -721..-104)
+  bool Leap = false;   // the leap month of that number
+  int16_t Days = 0;    // 29 or 30 (28 for the 十二月 of 236, before the mean new moons of 237)
+  TDateRec Start{};    // its first day (Gregorian, Julian before 1582-10-15), 00:00
+};
+
 class MYiDateEx {
  public:
   static constexpr int kMinYear = -4712;
@@ -53,6 +61,13 @@ class MYiDateEx {
   bool SolarToLunar(const TDateRec& solar, TDateRec& lunar, int16_t& monthDays);
   // The same without the month length.
   bool GetLunarDate(const TDateRec& solar, TDateRec& lunar);
+
+  // The months of lunar year `year` (the year SolarToLunar gives their
+  // days) in order, from the first day of its 正月 to the day before the
+  // next year's. The months of consecutive years join day to day. Empty
+  // for a year outside kMinYear..kMaxYear; the last months of kMaxYear may
+  // run past its end.
+  std::vector<TLunarMonth> LunarYearMonths(int year);
 
   // Lunar date (with leap = true for the leap month of that number) ->
   // Gregorian moment with the lunar input's hour and minute. False when the
@@ -149,6 +164,9 @@ class MYiDateEx {
   // Lunar date of day number d (days from J2000) into lunar (Year, Month,
   // Day), the month length, the leap flag. Leaves hour and minute alone.
   bool LunarOfDay(int32_t d, TDateRec& lunar, int16_t& monthDays);
+  // LunarYearMonths for any year (kMinYear - 1 holds only the months from
+  // the one that holds the first supported day).
+  std::vector<TLunarMonth> MonthsOfLunarYear(int year);
   // A solar term's moment: its Julian day (Beijing civil time), the moment
   // rounded to the minute, and that minute's Julian day one second past it
   // (as DateToJD gives it).

@@ -111,6 +111,56 @@ TEST_F(Lunar, NewMoonsNearMidnightOf619To1959FallOnTheHistoricalDay) {
     bool starts = false;
     for (int i = 0; i < 15; ++i) starts |= ssq.NewMoonDay[i] == day;
     EXPECT_TRUE(starts) << c.y << "-" << c.m << "-" << c.d;
+    // With the calendar's pi the corrected series would name another day.
+    const double jd = day + kJ2000, f2 = 1947168 - 14;
+    const double k = std::floor((jd + 14 - 2451551) / 29.5306);
+    const char fix = ssq.NewMoonFix[static_cast<size_t>(std::floor((jd - f2) / 29.5306))];
+    const int truncated = static_cast<int>(std::floor(SSQ_class::NewMoonLow(k * 2 * eph::kPi) + 0.5)) +
+                          (fix == '1' ? 1 : fix == '2' ? -1 : 0);
+    EXPECT_NE(truncated, day) << c.y << "-" << c.m << "-" << c.d;
+  }
+}
+
+// Outside the corrected range the days come from the full ephemeris with
+// the calendar's pi (3.14159265). These new moons and terms lie within a
+// few minutes of Beijing midnight, where the longitude count k times the
+// difference to pi at double precision (about 3.6e-9 rad per half turn)
+// moves the moment across it: with the full value each would fall a day
+// later or earlier. Before the mean fits (new moons before -721, terms
+// before -221) and from 1960 to 9999.
+TEST_F(Lunar, FullEphemerisDaysTakeTheCalendarsPi) {
+  struct Case {
+    const char* kind;
+    int y, m, d;
+  } cases[] = {
+      {"朔", -4682, 2, 7},   {"朔", -3373, 10, 19}, {"朔", -1588, 7, 27},  {"朔", -742, 5, 7},
+      {"朔", 3241, 10, 26},  {"朔", 5299, 11, 27},  {"朔", 8543, 3, 15},   {"朔", 9986, 10, 25},
+      {"气", -4708, 2, 10},  {"气", -3706, 1, 3},   {"气", -2178, 10, 26}, {"气", -292, 7, 13},
+      {"气", 2633, 1, 5},    {"气", 6177, 10, 19},  {"气", 8880, 1, 1},    {"气", 9999, 10, 14},
+  };
+  for (const Case& c : cases) {
+    const bool moon = std::string(c.kind) == "朔";
+    const int day = DayNo(c.y, c.m, c.d);
+    const double jd = day + kJ2000;
+    EXPECT_EQ(ssq.Calc(day, c.kind), day) << c.kind << " " << c.y << "-" << c.m << "-" << c.d;
+    ssq.CalcYear(day);
+    bool found = false;
+    if (moon) {
+      for (int i = 0; i < 15; ++i) found |= ssq.NewMoonDay[i] == day;
+    } else {
+      for (int i = 0; i < 25; ++i) found |= ssq.TermDay[i] == day;
+    }
+    EXPECT_TRUE(found) << c.kind << " " << c.y << "-" << c.m << "-" << c.d;
+    // The same series with pi to double precision names another day.
+    double full;
+    if (moon) {
+      const double k = std::floor((jd + 14 - 2451551) / 29.5306);
+      full = SSQ_class::NewMoonHigh(k * 2 * eph::kPiFull);
+    } else {
+      const double k = std::floor((jd + 7 - 2451259) / 365.2422 * 24);
+      full = SSQ_class::SolarTermHigh(k * eph::kPiFull / 12);
+    }
+    EXPECT_NE(static_cast<int>(std::floor(full + 0.5)), day) << c.kind << " " << c.y << "-" << c.m << "-" << c.d;
   }
 }
 

@@ -123,6 +123,22 @@ TEST_F(DateService, LunarToSolar) {
   EXPECT_EQ(solar, D(2023, 4, 19, 0, 0));
   ASSERT_TRUE(date.LunarToSolar(D(2023, 12, 30), solar, false, msg));
   EXPECT_EQ(solar, D(2024, 2, 9));
+
+  // Lunar dates whose numbers, read as a Gregorian date, give a day whose
+  // order key sends the walk the wrong way: a day of the leap month before
+  // them (the key puts a leap month after the next month's first days), or
+  // a day whose key equals theirs. Found all the same.
+  struct Case {
+    TDateRec lunar, solar;
+  } late[] = {
+      {D(10, 11, 1), D(10, 11, 25)},   // 10-11-01 reads 闰十月初六
+      {D(15, 12, 30), D(15, 12, 29)},  // 15-12-30 is 正月初一 of 16: equal keys
+      {D(238, 12, 1), D(238, 12, 24)}, // 238-12-01 reads 闰十一月初八
+  };
+  for (const Case& c : late) {
+    ASSERT_TRUE(date.LunarToSolar(c.lunar, solar, false, msg)) << c.lunar.Year << "-" << c.lunar.Month;
+    EXPECT_EQ(solar, c.solar) << c.lunar.Year << "-" << c.lunar.Month << "-" << c.lunar.Day;
+  }
 }
 
 TEST_F(DateService, EndsOfTheRange) {

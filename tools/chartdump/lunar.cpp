@@ -1,5 +1,5 @@
-// chartdump lunar YEAR: the months of the lunar year whose 正月 begins in
-// Gregorian year YEAR, in order.
+// chartdump lunar YEAR: the months of lunar year YEAR (the year the date
+// service gives their days), in order from its 正月.
 #include <cstdlib>
 #include <string>
 
@@ -17,20 +17,9 @@ int Lunar(const std::vector<std::string>& args) {
     return 1;
   }
   MYiDateEx date;
-  TDateRec first{static_cast<int16_t>(year), 1, 1, 12, 0}, day;
-  if (!date.LunarToSolar(first, day, false)) {
-    std::printf("{\"error\": %s}\n", JsonString(date.ErrorText).c_str());
-    return 1;
-  }
-  // Month by month from the first day of 正月 while the lunar year holds.
-  for (;;) {
-    TDateRec lunar;
-    int16_t days;
-    bool leap = date.SolarToLunar(day, lunar, days);
-    if (lunar.Year != year) break;
-    std::printf("{\"month\": %d, \"leap\": %d, \"days\": %d, \"start\": \"%d-%d-%d\"}\n", lunar.Month,
-                leap ? 1 : 0, days, day.Year, day.Month, day.Day);
-    date.JDToDate(date.DateToJD(day) + days, day);
+  for (const TLunarMonth& m : date.LunarYearMonths(static_cast<int>(year))) {
+    std::printf("{\"month\": %d, \"leap\": %d, \"days\": %d, \"start\": \"%d-%d-%d\"}\n", m.Month,
+                m.Leap ? 1 : 0, m.Days, m.Start.Year, m.Start.Month, m.Start.Day);
   }
   return 0;
 }
