@@ -25,6 +25,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 #include "platform/fileutil.h"
@@ -229,9 +230,7 @@ void TFrmMain::OsetmoClick() {
   f.setPointSize(12);
   RedtKavro->setFont(f);
   RedtKavro->document()->setDefaultFont(f);
-  QPalette pal = RedtKavro->palette();
-  pal.setColor(QPalette::Base, Qt::white);
-  RedtKavro->setPalette(pal);
+  SetEditBackground(RedtKavro, Qt::white);
   prompter_.Plain("设置完成");
 }
 
@@ -254,9 +253,7 @@ void TFrmMain::OmnusetfontClick() {
 void TFrmMain::OmnusetcolorClick() {
   const auto chosen = prompter_.ChooseColour(WinFromQColor(RedtKavro->palette().color(QPalette::Base)));
   if (!chosen) return;
-  QPalette pal = RedtKavro->palette();
-  pal.setColor(QPalette::Base, QColorFromWin(*chosen));
-  RedtKavro->setPalette(pal);
+  SetEditBackground(RedtKavro, QColorFromWin(*chosen));
   prompter_.Plain("设置完成");
 }
 

@@ -1,0 +1,184 @@
+// How the main window looks under any desktop palette and skin: text that
+// reads on the backgrounds the program sets, the blue of 存旧 on every
+// skin's buttons, and the 择日 button of the picture's tool strip.
+#include <QApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "app/untmain.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "platform/prompter.h"
+#include "platform/qt/readable.h"
+#include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
+#include "programfolder.h"
+#include "qtapp.h"
+#include "testutil.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A dark desktop palette as Fusion's dark schemes give it: light text on
+// dark grey.
+QPalette DarkPalette() {
+  QPalette p;
+  const QColor window(53, 53, 53), base(35, 35, 35), text(230, 230, 230);
+  for (auto g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Window, window);
+    p.setColor(g, QPalette::WindowText, text);
+    p.setColor(g, QPalette::Base, base);
+    p.setColor(g, QPalette::AlternateBase, window);
+    p.setColor(g, QPalette::Text, text);
+    p.setColor(g, QPalette::Button, window);
+    p.setColor(g, QPalette::ButtonText, text);
+    p.setColor(g, QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(g, QPalette::HighlightedText, Qt::black);
+  }
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(127, 127, 127));
+  return p;
+}
+
+// The most common colour of an image (the face it is drawn on) and, of all
+// its pixels, the highest contrast to that face and the pixel that has it.
+struct Ink {
+  QColor face, ink;
+  double contrast = 1;
+};
+Ink InkOf(const QImage& img) {
+  std::map<QRgb, int> count;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ++count[img.pixel(x, y) | 0xff000000u];
+  Ink out;
+  out.face = QColor(std::max_element(count.begin(), count.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+  for (const auto& [rgb, n] : count) {
+    const double c = ContrastRatio(QColor(rgb), out.face);
+    if (c > out.contrast) {
+      out.contrast = c;
+      out.ink = QColor(rgb);
+    }
+  }
+  return out;
+}
+
+std::string Skin(const char* name) { return ReadFileBytes(SourceDir() + "/resources/skins/" + name + ".skn"); }
+
+class Look : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    MakeProgramFolder(dir, true);
+  }
+  void TearDown() override {
+    if (w) {
+      prompter.PlanResult(MsgResult::Yes);
+      w->close();
+      w.reset();
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+
+  // The main window with a skin (a style sheet, "" for none) switched on at
+  // the start, as a chosen skin is.
+  void Start(const std::string& skin = "") {
+    std::string ini = "[winpos]\r\nwidth=1100\r\nheight=760\r\n";
+    if (!skin.empty()) {
+      fs::create_directories(dir.File("skins"));
+      WriteFileBytes(dir.File("skins/Test.skn"), skin);
+      ini += "[window]\r\nskined=1\r\nskinname=Test\r\n";
+    }
+    WriteFileBytes(dir.File("dat/kvinit.ini"), ini);
+    w = ShowMainWindow(prompter, uiFont, store);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    prompter.Clear();
+  }
+
+  TempDir dir;
+  ScriptedPrompter prompter;
+  MUiFont uiFont{0, false};
+  MRecordBase store;
+  std::unique_ptr<TFrmMain> w;
+};
+
+// The introduction the chart text shows at the start reads on its beige
+// under a light and a dark desktop palette alike: dark text on the light
+// background, as far from it in lightness under both.
+TEST_F(Look, StartTextReadsOnItsBackgroundUnderEveryPalette) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark palette" : "light palette");
+    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    Start();
+    ASSERT_FALSE(w->RedtKavro->toPlainText().isEmpty());
+    const Ink seen = InkOf(w->RedtKavro->viewport()->grab().toImage());
+    EXPECT_EQ(seen.face, QColor(0xD0, 0xCC, 0xC0));
+    EXPECT_GE(seen.contrast, kReadableContrast);
+    EXPECT_LT(seen.ink.lightness(), seen.face.lightness() - 100);
+    // A background of the user's own keeps readable text too.
+    prompter.Plan(ScriptedPrompter::Answer{{}, {}, {}, 0x202020u, true});
+    w->OmnusetcolorClick();
+    const Ink chosen = InkOf(w->RedtKavro->viewport()->grab().toImage());
+    EXPECT_EQ(chosen.face, QColor(0x20, 0x20, 0x20));
+    EXPECT_GE(chosen.contrast, kReadableContrast);
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+  }
+}
+
+// 存旧's blue reads on the buttons of every shipped skin and of a dark
+// desktop, and is still blue; 存新 reads there too.
+TEST_F(Look, StoredBlueReadsOnEverySkinsButtons) {
+  struct Row {
+    const char* skin;
+    bool darkPalette;
+  };
+  for (const Row& row : {Row{"", false}, Row{"", true}, Row{"Mx1", false}, Row{"墨夜", false}, Row{"宣纸", false}}) {
+    SCOPED_TRACE(std::string(row.skin) + (row.darkPalette ? " dark palette" : ""));
+    if (row.darkPalette) QApplication::setPalette(DarkPalette());
+    Start(*row.skin ? Skin(row.skin) : "");
+    w->SetSaveButton(true);
+    const Ink stored = InkOf(w->SbtoSave->grab().toImage());
+    EXPECT_GE(stored.contrast, 3.0);
+    EXPECT_GT(stored.ink.blue(), std::max(stored.ink.red(), stored.ink.green()) + 40) << stored.ink.name().toStdString();
+    w->SetSaveButton(false);
+    EXPECT_GE(InkOf(w->SbtoSave->grab().toImage()).contrast, 3.0);
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+  }
+  // On the light face of the plain desktop it is the pure blue.
+  Start();
+  w->SetSaveButton(true);
+  EXPECT_EQ(w->SbtoSave->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+}
+
+// The picture tab's 择日 is a button as wide as its caption needs at the
+// right end of the strip, as on the text tab, with or without a skin.
+TEST_F(Look, PictureStripKeepsItsDayButtonSmallAtTheRight) {
+  for (const char* skin : {"", "Mx1"}) {
+    SCOPED_TRACE(skin);
+    Start(*skin ? Skin(skin) : "");
+    const QRect b = w->Button1->geometry();
+    EXPECT_EQ(b.right(), w->PanFast->width() - 1);
+    EXPECT_LE(b.width(), w->Button1->sizeHint().width() + 4);
+    EXPECT_GE(b.width(), w->Button1->sizeHint().width());
+    prompter.PlanResult(MsgResult::Yes);
+    w->close();
+    w.reset();
+    qApp->setStyleSheet(QString());
+  }
+}
+
+}  // namespace
