@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "analysis/kavroanalysis.h"
 #include "app/untmain_widgets.h"
@@ -829,7 +830,15 @@ void TFrmMain::FormShow() {
   searchProgress_ = std::make_unique<TSearchProgressBar>(ProBar1);
   KavroSearch->SetControls(searchList_.get(), searchProgress_.get());
   KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
-  PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image());
+  PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image(), &ImgKavro->PlainImage());
+  PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
+  // On a screen of another ratio the picture is drawn afresh at that one.
+  if (QWindow* win = windowHandle())
+    connect(win, &QWindow::screenChanged, this, [this] {
+      if (!PicCanvas || PicCanvas->PixelRatio() == ImgKavro->devicePixelRatioF()) return;
+      PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
+      if (PanValid && KavroEx && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
+    });
   PicCanvas->OnResized = [this](int w, int h) {
     ImgKavro->setFixedSize(w, h);
     LayoutPicPanel();

@@ -265,7 +265,7 @@ void TFrmMain::FormResize() {
   if (ScrollBox1->widget()) ScrollBox1->widget()->updateGeometry();
 }
 
-void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Image()); }
+void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Plain()); }
 
 void TFrmMain::MenuItem6Click() {
   int filter = 0;
@@ -277,12 +277,12 @@ void TFrmMain::MenuItem6Click() {
   std::string error;
   bool ok;
   if (jpeg) {
-    ok = SaveJpegFile(ImgKavro->Image(), path, kJpegQuality, error);
+    ok = SaveJpegFile(ImgKavro->Plain(), path, kJpegQuality, error);
   } else {
     QByteArray bmp;
     QBuffer out(&bmp);
     out.open(QIODevice::WriteOnly);
-    ok = ImgKavro->Image().save(&out, "BMP") &&
+    ok = ImgKavro->Plain().save(&out, "BMP") &&
          WriteFileAtomic(path, std::string_view(bmp.constData(), static_cast<size_t>(bmp.size())), &error);
     if (!ok && error.empty()) error = "图形盘编码出错：" + path;
   }

@@ -2,22 +2,29 @@
 // reads on the backgrounds the program sets, the blue of 存旧 on every
 // skin's buttons, and the 择日 button of the picture's tool strip.
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 
 #include "app/untmain.h"
+#include "app/untmain_widgets.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
+#include "engine/kavroex.h"
 #include "platform/prompter.h"
+#include "platform/qt/qtcanvas.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
+#include "platform/richdocument.h"
 #include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
@@ -179,6 +186,65 @@ TEST_F(Look, PictureStripKeepsItsDayButtonSmallAtTheRight) {
     w.reset();
     qApp->setStyleSheet(QString());
   }
+}
+
+// The picture is drawn at the screen's device pixel ratio (run at
+// QT_SCALE_FACTOR=2 as well): the shown image has that many times the
+// pixels, while clicks, the widget and the saved picture keep the logical
+// size, and the saved picture is the one a screen of ratio 1 shows.
+TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
+  Start();
+  w->AskGongMove = [](TFrmMain&, int) { return -1; };
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid);
+  const double ratio = w->ImgKavro->devicePixelRatioF();
+  if (qgetenv("QT_SCALE_FACTOR") == "2") EXPECT_EQ(ratio, 2.0);
+  MKavroEx& shown = *w->KavroEx;
+  const QImage& image = w->ImgKavro->Image();
+  EXPECT_EQ(image.width(), std::lround(shown.PicWidth * ratio));
+  EXPECT_EQ(image.height(), std::lround(shown.PicHeight * ratio));
+  EXPECT_EQ(w->ImgKavro->size(), QSize(shown.PicWidth, shown.PicHeight));
+
+  // The same chart on a canvas of one pixel a pixel.
+  RichDocument doc;
+  MKavroEx plain(doc);
+  plain.SettingsFile = AppDir() + "dat/set.ini";
+  QImage plainImage;
+  QtCanvas canvas(&plainImage);
+  plain.SetCanvas(&canvas);
+  plain.SetFontSize(shown.FontSize);
+  ASSERT_TRUE(plain.PaiPan(&w->CurRecord)) << plain.ErrorText;
+  ASSERT_EQ(plainImage.size(), QSize(shown.PicWidth, shown.PicHeight));
+  EXPECT_TRUE(w->ImgKavro->Plain() == plainImage);
+
+  // A click in each cell, through the widget at its logical position, hits
+  // what it hits at ratio 1 and leaves the same picture.
+  for (int c = 0; c < 9; ++c) {
+    SCOPED_TRACE(c);
+    const MKavroEx::TRect r = plain.CellRect(c);
+    const QPoint at((r.left + r.right) / 2, r.bottom - 3);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->ImgKavro->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->ImgKavro, &press);
+    const int p = plain.ClickPan(at.x(), at.y());
+    if (p != -1) plain.RedrawPan();
+    EXPECT_EQ(shown.SelGong, plain.SelGong);
+    EXPECT_EQ(shown.PicStyle, plain.PicStyle);
+    if (p >= 0 && p <= 8 && p != 4) {
+      std::string text;
+      plain.GetGongJieShi(p, text);
+      for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
+      EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), text);
+    }
+    EXPECT_TRUE(w->ImgKavro->Plain() == plainImage);
+  }
+
+  // Saved as a bitmap: the picture of ratio 1.
+  prompter.PlanText(dir.File("pic"));
+  w->MenuItem6Click();
+  const QImage saved(QString::fromStdString(dir.File("pic.bmp")));
+  EXPECT_EQ(saved.size(), plainImage.size());
+  EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == plainImage);
 }
 
 }  // namespace
