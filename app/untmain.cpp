@@ -760,7 +760,7 @@ void TFrmMain::LayoutPicPanel() {
     // right as on the text tab's strip; the toolbar has the rest. The share
     // is kept from the first layout with the picture at its real size.
     const int firstW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
-    x = static_cast<double>(firstW - Button1->sizeHint().width() - 2) / firstW;
+    x = static_cast<double>(firstW - Button1->sizeHint().width() - 4) / firstW;
     if (PicCanvas) toolShare_ = x;
   }
   // A picture narrower than the strip needs (a small chart font, a large
