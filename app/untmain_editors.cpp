@@ -139,8 +139,9 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
 
 void TFrmMain::SaveEditor(QTextEdit* edit) {
   int filter = 0;
-  const auto name = prompter_.SaveFileName("另存为", kTextFilter, "", &filter);
+  const auto name = prompter_.SaveFileName("另存为", kTextFilter, FileFolders.StartIn(FileKind::Text, ""), &filter);
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Text, *name);
   const bool asText = filter == 1;
   // The extension of the chosen filter is always added.
   const std::string path = *name + (asText ? ".txt" : ".rtf");
@@ -179,8 +180,9 @@ void TFrmMain::RdysaveClick() { SaveEditor(RedtKavro); }
 void TFrmMain::RpyprtClick() { PrintEditor(RedtKavro); }
 
 void TFrmMain::RdyimportClick() {
-  const auto name = prompter_.OpenFileName("导入文本文件", kImportFilter, "");
+  const auto name = prompter_.OpenFileName("导入文本文件", kImportFilter, FileFolders.StartIn(FileKind::Text, ""));
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Text, *name);
   std::string error;
   // The chart text is replaced only by a file that could be read.
   if (!LoadEditorFile(RedtKavro, *name, error)) {
@@ -269,8 +271,10 @@ void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavr
 
 void TFrmMain::MenuItem6Click() {
   int filter = 0;
-  const auto name = prompter_.SaveFileName("另存为", kPictureFilter, "", &filter);
+  const auto name =
+      prompter_.SaveFileName("另存为", kPictureFilter, FileFolders.StartIn(FileKind::Picture, ""), &filter);
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Picture, *name);
   const bool jpeg = filter == 1;
   const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
   if (!ConfirmReplace(path)) return;

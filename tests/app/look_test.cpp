@@ -2,9 +2,11 @@
 // reads on the backgrounds the program sets, the blue of 存旧 on every
 // skin's buttons, and the 择日 button of the picture's tool strip.
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QStyle>
 #include <QTextEdit>
@@ -198,7 +200,9 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   Cast(*w);
   ASSERT_TRUE(w->PanValid);
   const double ratio = w->ImgKavro->devicePixelRatioF();
-  if (qgetenv("QT_SCALE_FACTOR") == "2") EXPECT_EQ(ratio, 2.0);
+  if (qgetenv("QT_SCALE_FACTOR") == "2") {
+    EXPECT_EQ(ratio, 2.0);
+  }
   MKavroEx& shown = *w->KavroEx;
   const QImage& image = w->ImgKavro->Image();
   EXPECT_EQ(image.width(), std::lround(shown.PicWidth * ratio));
@@ -245,6 +249,72 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   const QImage saved(QString::fromStdString(dir.File("pic.bmp")));
   EXPECT_EQ(saved.size(), plainImage.size());
   EXPECT_TRUE(saved.convertToFormat(QImage::Format_RGB32) == plainImage);
+}
+
+// Each file dialog starts in the folder last used for its kind of file
+// during the run: the texts, the picture, the case databases to add and the
+// backups each keep their own; the first time the file dialogs start where
+// the program runs and the folder browsers on the desktop (their root).
+TEST_F(Look, FileDialogsStartWhereTheirKindWasLastUsed) {
+  for (const char* d : {"texts", "pictures", "backups", "imports"}) fs::create_directories(dir.File(d));
+  Start();
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid);
+  auto started = [&](const char* kind) {
+    for (auto it = prompter.asked().rbegin(); it != prompter.asked().rend(); ++it)
+      if (it->kind == kind) return it->initialDir;
+    ADD_FAILURE() << "no " << kind << " dialog";
+    return std::string("?");
+  };
+  QString desktopPath = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!fs::is_directory(desktopPath.toStdString())) desktopPath = QDir::homePath();
+  const std::string desktop = desktopPath.toStdString();
+
+  // The chart text, the remark and the import share the texts' folder.
+  prompter.PlanText(dir.File("texts/chart"));
+  w->RdysaveClick();
+  EXPECT_EQ(started("save"), "");
+  ASSERT_TRUE(fs::exists(dir.File("texts/chart.rtf"))) << prompter.LastText();
+  prompter.PlanCancel();
+  w->MenuItem32Click();
+  EXPECT_EQ(started("save"), dir.File("texts"));
+  prompter.PlanCancel();
+  w->RdyimportClick();
+  EXPECT_EQ(started("open"), dir.File("texts"));
+
+  // The picture has its own.
+  prompter.PlanText(dir.File("pictures/pan"));
+  w->MenuItem6Click();
+  EXPECT_EQ(started("save"), "");
+  prompter.PlanCancel();
+  w->MenuItem6Click();
+  EXPECT_EQ(started("save"), dir.File("pictures"));
+
+  // Backups: made in the folder picked; a restore starts there.
+  prompter.PlanText(dir.File("backups"));
+  w->N2Click();
+  EXPECT_EQ(started("folder"), desktop);
+  prompter.PlanCancel();
+  w->N2Click();
+  EXPECT_EQ(started("folder"), dir.File("backups"));
+  prompter.PlanResult(MsgResult::Yes);  // 执行此操作将覆盖现有的案例数据，要继续吗？
+  prompter.PlanCancel();
+  w->N1Click();
+  EXPECT_EQ(started("folder"), dir.File("backups"));
+
+  // A database to add: its own folder too.
+  prompter.PlanText(dir.File("imports/none.db"));
+  w->db1Click();
+  EXPECT_EQ(started("open"), "");
+  prompter.PlanCancel();
+  w->db1Click();
+  EXPECT_EQ(started("open"), dir.File("imports"));
+
+  // A folder that has gone since is not offered.
+  fs::remove_all(dir.File("pictures"));
+  prompter.PlanCancel();
+  w->MenuItem6Click();
+  EXPECT_EQ(started("save"), "");
 }
 
 }  // namespace
