@@ -8,8 +8,18 @@
 #include "platform/prompter.h"
 #include "platform/qt/qtprompter.h"
 
+QIcon ProgramIcon() {
+  // The icons live in a static library: its resources are registered here,
+  // where the program asks for them.
+  Q_INIT_RESOURCE(kavro_icons);
+  QIcon icon;
+  for (int s : {16, 32, 48, 64, 128, 256}) icon.addFile(QStringLiteral(":/icons/kavro-%1.png").arg(s), QSize(s, s));
+  return icon;
+}
+
 TKavroApplication::TKavroApplication(int& argc, char** argv) : QApplication(argc, argv) {
   QtPrompter::SpeakChinese();
+  setWindowIcon(ProgramIcon());
 }
 
 bool TKavroApplication::notify(QObject* receiver, QEvent* event) {

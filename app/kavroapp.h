@@ -3,12 +3,18 @@
 // handler may leave the message loop, where it would end the program without
 // saving its settings.
 #include <QApplication>
+#include <QIcon>
 
 class Prompter;
 
+// The program's own icon (a compass plate with the nine palaces), at every
+// size the desktop asks for.
+QIcon ProgramIcon();
+
 class TKavroApplication : public QApplication {
  public:
-  // The program's standard dialogs speak Chinese from the start.
+  // The program's standard dialogs speak Chinese from the start, and every
+  // window carries the program's icon.
   TKavroApplication(int& argc, char** argv);
 
   // Where the failure of a handler is reported; none: it is only dropped.

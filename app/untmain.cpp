@@ -33,6 +33,7 @@
 #include <QTreeWidget>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "analysis/kavroanalysis.h"
 #include "app/untmain_widgets.h"
@@ -757,15 +758,17 @@ void TFrmMain::LayoutPicPanel() {
   // takes the rest, flush right.
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
-  if (toolShare_ <= 0 || toolShare_ >= 1) {
-    // The first layout: the toolbar as wide as it wants, the button the rest.
-    int bar = 12;
-    for (QToolButton* b : {TbtoOne1, TbtoOne2, TbtoTwo1, TbtoTwo2}) bar += b->sizeHint().width() + 2;
-    toolShare_ = std::min(0.8, static_cast<double>(bar) / (imgW + 12));
-  }
   // The share is kept as a fraction, not read back from the rounded widths,
   // so zoom after zoom leaves it where it was.
-  const double x = toolShare_;
+  double x = toolShare_;
+  if (x <= 0 || x >= 1) {
+    // The first layout: the button as wide as its caption wants, flush
+    // right as on the text tab's strip; the toolbar has the rest. The share
+    // is kept from the first layout with the picture at its real size.
+    const int firstW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
+    x = static_cast<double>(firstW - Button1->sizeHint().width() - 4) / firstW;
+    if (PicCanvas) toolShare_ = x;
+  }
   // A picture narrower than the strip needs (a small chart font, a large
   // window font) leaves the panel as wide as the strip, so no button is
   // squeezed.
@@ -833,7 +836,15 @@ void TFrmMain::FormShow() {
   searchProgress_ = std::make_unique<TSearchProgressBar>(ProBar1);
   KavroSearch->SetControls(searchList_.get(), searchProgress_.get());
   KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
-  PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image());
+  PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image(), &ImgKavro->PlainImage());
+  PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
+  // On a screen of another ratio the picture is drawn afresh at that one.
+  if (QWindow* win = windowHandle())
+    connect(win, &QWindow::screenChanged, this, [this] {
+      if (!PicCanvas || PicCanvas->PixelRatio() == ImgKavro->devicePixelRatioF()) return;
+      PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
+      if (PanValid && KavroEx && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
+    });
   PicCanvas->OnResized = [this](int w, int h) {
     ImgKavro->setFixedSize(w, h);
     LayoutPicPanel();

@@ -18,6 +18,7 @@
 #include "calendar/daterec.h"
 #include "cases/recorddata.h"
 #include "common/records.h"
+#include "platform/dialogfolders.h"
 #include "search/findcond.h"
 #include "search/kvcond.h"
 
@@ -287,6 +288,8 @@ class TFrmMain : public QMainWindow {
   std::string CurRemarkPath;
   // The settings as read at start (and as written at close).
   TKvInit KvInit;
+  // Where each kind of file dialog starts: the folder last used for it.
+  DialogFolders FileFolders;
 
   // ---- logic objects ----
   std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes

@@ -40,6 +40,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/updown.h"
 
@@ -190,9 +191,17 @@ void TFrmMain::SetSaveButton(bool stored) {
   // taking one off gives the button back the palette it had when the sheet
   // came on, which would undo a palette set before.
   const bool skinned = !qApp->styleSheet().isEmpty();
-  SbtoSave->setStyleSheet(stored && skinned ? QStringLiteral("QToolButton { color: #0000ff; }") : QString());
+  SbtoSave->setStyleSheet(QString());
+  // The face the skin or the desktop gives the button (a skin's background
+  // reaches the palette as the button is polished): the blue is one that
+  // reads on it, pure blue on a light face, a lighter blue on a dark one;
+  // the black of 存新 turns white on a dark face without a skin.
+  SbtoSave->ensurePolished();
+  const QColor face = SbtoSave->palette().color(QPalette::Button);
+  const QColor blue = ReadableAccent(QColor(0, 0, 255), face);
+  if (stored && skinned) SbtoSave->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(blue.name()));
   QPalette p = SbtoSave->palette();
-  p.setColor(QPalette::ButtonText, stored ? QColor(0, 0, 255) : QColor(0, 0, 0));
+  p.setColor(QPalette::ButtonText, stored ? blue : ReadableText(QColor(0, 0, 0), face));
   SbtoSave->setPalette(p);
 }
 

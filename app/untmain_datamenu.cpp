@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,6 +25,14 @@
 #include "platform/qt/richtextbridge.h"
 
 namespace {
+
+// Where the folder browsers start the first time: the desktop, their root,
+// or the home folder on a desktop without a folder of its own.
+std::string DesktopFolder() {
+  const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) return S(desktop);
+  return S(QDir::homePath());
+}
 
 std::string WithSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -87,8 +98,12 @@ void TFrmMain::EndAfterStoreCommand() {
 void TFrmMain::N1Click() {
   if (RefuseWhileBusy()) return;
   if (!prompter_.Ask("执行此操作将覆盖现有的案例数据，要继续吗？", "注意了", MsgIcon::Warning, true)) return;
-  std::optional<std::string> picked = prompter_.BrowseFolder("请选择要还原的数据位置：", "");
+  std::optional<std::string> picked =
+      prompter_.BrowseFolder("请选择要还原的数据位置：", FileFolders.StartIn(FileKind::Backup, DesktopFolder()));
   if (!picked) return;
+  // The backup folder is the item picked: the next dialog shows it among
+  // its neighbours.
+  FileFolders.UsedFile(FileKind::Backup, *picked);
   const std::string folder = WithSlash(*picked);
   if (!storefiles::IsFile(folder + std::string(DbBaseName) + ".db")) {
     prompter_.Plain("没有要还原的的db数据文件！");
@@ -111,8 +126,10 @@ void TFrmMain::N1Click() {
 
 void TFrmMain::N2Click() {
   if (RefuseWhileBusy()) return;
-  std::optional<std::string> picked = prompter_.BrowseFolder("请选择备份位置：", "");
+  std::optional<std::string> picked =
+      prompter_.BrowseFolder("请选择备份位置：", FileFolders.StartIn(FileKind::Backup, DesktopFolder()));
   if (!picked) return;
+  FileFolders.UsedFolder(FileKind::Backup, *picked);
   TCaseState& st = CaseState();
   const QDateTime now = st.Clock ? st.Clock() : QDateTime::currentDateTime();
   const std::string folder = WithSlash(*picked) + "墨衡奇门遁甲_备份_" + TimeName(now);
@@ -180,8 +197,10 @@ void TFrmMain::N32Click() {
 
 void TFrmMain::db1Click() {
   if (RefuseWhileBusy()) return;
-  std::optional<std::string> file = prompter_.OpenFileName("添加db文件", "all.db (*.db)", "");
+  std::optional<std::string> file =
+      prompter_.OpenFileName("添加db文件", "all.db (*.db)", FileFolders.StartIn(FileKind::Database, ""));
   if (!file) return;
+  FileFolders.UsedFile(FileKind::Database, *file);
   if (!storefiles::IsFile(*file)) {
     prompter_.Plain("不存在这个数据库文件，无法导入！");
     return;
@@ -217,8 +236,10 @@ void TFrmMain::db2Click() {
     checked = dlg.CheckedClasses();
     all = dlg.AllChecked();
   }
-  std::optional<std::string> picked = prompter_.BrowseFolder("请选择存放位置：", "");
+  std::optional<std::string> picked =
+      prompter_.BrowseFolder("请选择存放位置：", FileFolders.StartIn(FileKind::Export, DesktopFolder()));
   if (!picked) return;
+  FileFolders.UsedFolder(FileKind::Export, *picked);
   TCaseState& st = CaseState();
   const QDateTime now = st.Clock ? st.Clock() : QDateTime::currentDateTime();
   const std::string folder = WithSlash(*picked);

@@ -25,6 +25,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 #include "platform/fileutil.h"
@@ -138,8 +139,9 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
 
 void TFrmMain::SaveEditor(QTextEdit* edit) {
   int filter = 0;
-  const auto name = prompter_.SaveFileName("另存为", kTextFilter, "", &filter);
+  const auto name = prompter_.SaveFileName("另存为", kTextFilter, FileFolders.StartIn(FileKind::Text, ""), &filter);
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Text, *name);
   const bool asText = filter == 1;
   // The extension of the chosen filter is always added.
   const std::string path = *name + (asText ? ".txt" : ".rtf");
@@ -178,8 +180,9 @@ void TFrmMain::RdysaveClick() { SaveEditor(RedtKavro); }
 void TFrmMain::RpyprtClick() { PrintEditor(RedtKavro); }
 
 void TFrmMain::RdyimportClick() {
-  const auto name = prompter_.OpenFileName("导入文本文件", kImportFilter, "");
+  const auto name = prompter_.OpenFileName("导入文本文件", kImportFilter, FileFolders.StartIn(FileKind::Text, ""));
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Text, *name);
   std::string error;
   // The chart text is replaced only by a file that could be read.
   if (!LoadEditorFile(RedtKavro, *name, error)) {
@@ -229,9 +232,7 @@ void TFrmMain::OsetmoClick() {
   f.setPointSize(12);
   RedtKavro->setFont(f);
   RedtKavro->document()->setDefaultFont(f);
-  QPalette pal = RedtKavro->palette();
-  pal.setColor(QPalette::Base, Qt::white);
-  RedtKavro->setPalette(pal);
+  SetEditBackground(RedtKavro, Qt::white);
   prompter_.Plain("设置完成");
 }
 
@@ -254,9 +255,7 @@ void TFrmMain::OmnusetfontClick() {
 void TFrmMain::OmnusetcolorClick() {
   const auto chosen = prompter_.ChooseColour(WinFromQColor(RedtKavro->palette().color(QPalette::Base)));
   if (!chosen) return;
-  QPalette pal = RedtKavro->palette();
-  pal.setColor(QPalette::Base, QColorFromWin(*chosen));
-  RedtKavro->setPalette(pal);
+  SetEditBackground(RedtKavro, QColorFromWin(*chosen));
   prompter_.Plain("设置完成");
 }
 
@@ -268,24 +267,26 @@ void TFrmMain::FormResize() {
   if (ScrollBox1->widget()) ScrollBox1->widget()->updateGeometry();
 }
 
-void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Image()); }
+void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Plain()); }
 
 void TFrmMain::MenuItem6Click() {
   int filter = 0;
-  const auto name = prompter_.SaveFileName("另存为", kPictureFilter, "", &filter);
+  const auto name =
+      prompter_.SaveFileName("另存为", kPictureFilter, FileFolders.StartIn(FileKind::Picture, ""), &filter);
   if (!name) return;
+  FileFolders.UsedFile(FileKind::Picture, *name);
   const bool jpeg = filter == 1;
   const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
   if (!ConfirmReplace(path)) return;
   std::string error;
   bool ok;
   if (jpeg) {
-    ok = SaveJpegFile(ImgKavro->Image(), path, kJpegQuality, error);
+    ok = SaveJpegFile(ImgKavro->Plain(), path, kJpegQuality, error);
   } else {
     QByteArray bmp;
     QBuffer out(&bmp);
     out.open(QIODevice::WriteOnly);
-    ok = ImgKavro->Image().save(&out, "BMP") &&
+    ok = ImgKavro->Plain().save(&out, "BMP") &&
          WriteFileAtomic(path, std::string_view(bmp.constData(), static_cast<size_t>(bmp.size())), &error);
     if (!ok && error.empty()) error = "图形盘编码出错：" + path;
   }

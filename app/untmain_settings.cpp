@@ -29,6 +29,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/formplace.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
 #include "platform/qt/updown.h"
 
@@ -185,9 +186,7 @@ void TFrmMain::LoadSettings() {
   cf.setPointSize(KvInit.fsize);
   RedtKavro->setFont(cf);
   RedtKavro->document()->setDefaultFont(cf);
-  QPalette pal = RedtKavro->palette();
-  pal.setColor(QPalette::Base, QColorFromWin(KvInit.bcolor));
-  RedtKavro->setPalette(pal);
+  SetEditBackground(RedtKavro, QColorFromWin(KvInit.bcolor));
 
   CboPanShi->setCurrentIndex(KvInit.panshi);
   CboPanShiClick();

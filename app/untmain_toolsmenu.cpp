@@ -131,8 +131,10 @@ void TFrmMain::ApplySkin() {
     // last sheet came on, which for the save button may be the colour of
     // another case: its colour is set again for the case shown now.
     if (SbtoSave) SetSaveButton(SbtoSave->text() == QString::fromUtf8("存旧"));
-    // A skin may draw the buttons and tabs larger or smaller.
+    // A skin may draw the buttons and tabs larger or smaller; the picture's
+    // tool strip shares its width out afresh for the new 择日.
     FitChartColumn();
+    toolShare_ = 0;
     LayoutPicPanel();
   }
   skinApplied_ = !skinSheet_.isEmpty();

@@ -8,15 +8,17 @@ TImageView::TImageView(QWidget* parent) : QWidget(parent) { SetImageSize(420, 54
 void TImageView::SetImageSize(int w, int h) {
   if (w < 1) w = 1;
   if (h < 1) h = 1;
-  if (image_.width() != w || image_.height() != h)
+  if (image_.width() != w || image_.height() != h || image_.devicePixelRatio() != 1)
     image_ = QImage(w, h, QImage::Format_RGB32);
   image_.fill(Qt::white);
+  plain_ = QImage();
   setFixedSize(w, h);
   update();
 }
 
 void TImageView::Clear() {
   image_.fill(Qt::white);
+  if (!plain_.isNull()) plain_.fill(Qt::white);
   update();
 }
 

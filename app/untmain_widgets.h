@@ -9,11 +9,19 @@ class TImageView : public QWidget {
   Q_OBJECT
  public:
   explicit TImageView(QWidget* parent = nullptr);
+  // The picture as shown: on a screen of more device pixels a pixel it has
+  // that many more (its device pixel ratio says how many).
   QImage& Image() { return image_; }
   const QImage& Image() const { return image_; }
-  // A new image size, filled white; the widget takes the same size.
+  // The picture at one pixel a logical pixel, drawn beside the shown one
+  // when their ratios differ (null while they do not): what is copied and
+  // saved.
+  QImage& PlainImage() { return plain_; }
+  const QImage& Plain() const { return plain_.isNull() ? image_ : plain_; }
+  // A new image size (logical pixels) at ratio 1, filled white; the widget
+  // takes the same size.
   void SetImageSize(int w, int h);
-  // Paints the whole image white.
+  // Paints the whole picture white.
   void Clear();
   // Called for every mouse press: button (Qt::MouseButton), x, y in image pixels.
   std::function<void(int, int, int)> OnMouseDown;
@@ -24,5 +32,6 @@ class TImageView : public QWidget {
 
  private:
   QImage image_;
+  QImage plain_;
 };
 

@@ -125,6 +125,7 @@ class ScriptedPrompter : public Prompter {
     MsgResult defaultButton = MsgResult::Ok;
     const void* owner = nullptr;  // the asking window, when one was named
     std::optional<FontChoice> font;  // the font a font dialog started from
+    std::string initialDir;  // the folder (or path) a file or folder dialog started in
   };
   struct Answer {
     std::optional<MsgResult> result;
@@ -163,7 +164,7 @@ class ScriptedPrompter : public Prompter {
  private:
   std::optional<Answer> Next();
   std::optional<std::string> TextDialog(const std::string& kind, const std::string& caption,
-                                        const std::string& text);
+                                        const std::string& text, const std::string& initialDir = "");
   std::vector<Asked> asked_;
   std::deque<Answer> planned_;
 };

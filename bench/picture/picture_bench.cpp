@@ -36,8 +36,11 @@ void BM_RedrawPan(benchmark::State& state) {
   RichDocument doc;
   MKavroEx engine(doc);
   engine.SettingsFile = ini;
-  QImage image;
-  QtCanvas canvas(&image);
+  QImage image, plain;
+  QtCanvas canvas(&image, &plain);
+  // The screen's device pixel ratio: at 2 the shown image has four times
+  // the pixels and the plain one of ratio 1 is drawn beside it.
+  canvas.SetPixelRatio(static_cast<double>(state.range(2)));
   engine.SetCanvas(&canvas);
   engine.SetFontSize(14);
   engine.PicStyle = static_cast<int>(state.range(0));
@@ -63,7 +66,16 @@ void BM_RedrawPan(benchmark::State& state) {
   }
   std::filesystem::remove(ini);
 }
-// Style 0, 1, round upright, round tilted.
-BENCHMARK(BM_RedrawPan)->Args({0, 0})->Args({1, 0})->Args({2, 0})->Args({2, 1})->Unit(benchmark::kMillisecond);
+// Style 0, 1, round upright, round tilted; at ratio 1 and 2.
+BENCHMARK(BM_RedrawPan)
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
+    ->Args({0, 0, 2})
+    ->Args({1, 0, 2})
+    ->Args({2, 0, 2})
+    ->Args({2, 1, 2})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,43 +1,75 @@
 #include "platform/qt/qtcanvas.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/qt/qtstring.h"
 
-QtCanvas::QtCanvas(QImage* image) : image_(image) {}
+QtCanvas::QtCanvas(QImage* image, QImage* plain) : image_(image), plain_(plain) {
+  if (image_) {
+    ratio_ = image_->devicePixelRatio() > 0 ? image_->devicePixelRatio() : 1;
+    width_ = static_cast<int>(std::lround(image_->width() / ratio_));
+    height_ = static_cast<int>(std::lround(image_->height() / ratio_));
+  }
+}
 
-QtCanvas::~QtCanvas() { painter_.reset(); }
+QtCanvas::~QtCanvas() { DoneWithCall(); }
 
-int QtCanvas::Width() const { return image_ ? image_->width() : 0; }
-int QtCanvas::Height() const { return image_ ? image_->height() : 0; }
+int QtCanvas::Width() const { return image_ ? width_ : 0; }
+int QtCanvas::Height() const { return image_ ? height_ : 0; }
 
 void QtCanvas::SetSize(int width, int height) {
   if (!image_) return;
-  painter_.reset();  // a painter must not outlive the image it paints
-  *image_ = QImage(width > 0 ? width : 0, height > 0 ? height : 0, QImage::Format_RGB32);
+  // A painter must not outlive the image it paints.
+  for (auto& p : painters_) p.reset();
+  width_ = width > 0 ? width : 0;
+  height_ = height > 0 ? height : 0;
+  *image_ = QImage(static_cast<int>(std::ceil(width_ * ratio_)), static_cast<int>(std::ceil(height_ * ratio_)),
+                   QImage::Format_RGB32);
+  image_->setDevicePixelRatio(ratio_);
   image_->fill(Qt::white);
-  if (OnResized) OnResized(image_->width(), image_->height());
+  if (plain_) {
+    // At ratio 1 the shown image is the plain one.
+    *plain_ = ratio_ == 1 ? QImage() : QImage(width_, height_, QImage::Format_RGB32);
+    plain_->fill(Qt::white);
+  }
+  if (OnResized) OnResized(width_, height_);
+}
+
+void QtCanvas::SetPixelRatio(double ratio) {
+  if (!(ratio > 0) || ratio == ratio_) return;
+  ratio_ = ratio;
+  SetSize(width_, height_);
 }
 
 void QtCanvas::BeginPaint() { painting_ = true; }
 
 void QtCanvas::EndPaint() {
   painting_ = false;
-  painter_.reset();
+  for (auto& p : painters_) p.reset();
   if (OnPainted) OnPainted();
 }
 
-QPainter& QtCanvas::P() {
-  if (!painter_) {
-    painter_ = std::make_unique<QPainter>(image_);
-    painter_->setRenderHint(QPainter::Antialiasing, false);
-    painter_->setRenderHint(QPainter::TextAntialiasing, false);
+QPainter& QtCanvas::P(int target) {
+  std::unique_ptr<QPainter>& p = painters_[target];
+  if (!p) {
+    p = std::make_unique<QPainter>(target == 0 ? image_ : plain_);
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->setRenderHint(QPainter::TextAntialiasing, false);
   }
-  return *painter_;
+  return *p;
+}
+
+template <class Draw>
+void QtCanvas::Paint(Draw draw) {
+  draw(P(0));
+  if (plain_ && ratio_ != 1 && !plain_->isNull()) draw(P(1));
+  DoneWithCall();
 }
 
 void QtCanvas::DoneWithCall() {
-  if (!painting_) painter_.reset();
+  if (!painting_)
+    for (auto& p : painters_) p.reset();
 }
 
 void QtCanvas::ApplyPen(QPainter& p) const {
@@ -45,9 +77,12 @@ void QtCanvas::ApplyPen(QPainter& p) const {
     p.setPen(Qt::NoPen);
     return;
   }
-  // Width 0: the one-pixel cosmetic pen. The flat cap leaves out the end
-  // point of a line, as LineTo does.
-  QPen pen(QColorFromWin(Pen.colour), 0, Pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
+  // Width 0: the one-pixel cosmetic pen; on an image of more device pixels
+  // a logical pixel the pen is one logical pixel wide, as the straight lines
+  // filled as rectangles are. The flat cap leaves out the end point of a
+  // line, as LineTo does.
+  const double ratio = p.device() ? p.device()->devicePixelRatio() : 1;
+  QPen pen(QColorFromWin(Pen.colour), ratio == 1 ? 0 : 1, Pen.style == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine,
            Qt::FlatCap, Qt::MiterJoin);
   p.setPen(pen);
 }
@@ -61,66 +96,66 @@ void QtCanvas::ApplyBrush(QPainter& p) const {
 
 void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (!image_ || right - left < 1 || bottom - top < 1) return;
-  QPainter& p = P();
   const bool fill = Brush.style == BrushStyle::Solid;
   const QColor brush = QColorFromWin(Brush.colour);
-  if (Pen.style == PenStyle::Clear) {
-    // Without a pen the filled area is one pixel narrower and lower.
-    if (fill && right - left > 1 && bottom - top > 1)
-      p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
-  } else if (Pen.style == PenStyle::Solid) {
-    if (fill && right - left > 2 && bottom - top > 2)
-      p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
-    const QColor pen = QColorFromWin(Pen.colour);
-    const int w = right - left, h = bottom - top;
-    p.fillRect(QRect(left, top, w, 1), pen);
-    p.fillRect(QRect(left, bottom - 1, w, 1), pen);
-    p.fillRect(QRect(left, top, 1, h), pen);
-    p.fillRect(QRect(right - 1, top, 1, h), pen);
-  } else {
-    if (fill && right - left > 2 && bottom - top > 2)
-      p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
-    ApplyPen(p);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
-  }
-  DoneWithCall();
+  Paint([&](QPainter& p) {
+    if (Pen.style == PenStyle::Clear) {
+      // Without a pen the filled area is one pixel narrower and lower.
+      if (fill && right - left > 1 && bottom - top > 1)
+        p.fillRect(QRect(left, top, right - left - 1, bottom - top - 1), brush);
+    } else if (Pen.style == PenStyle::Solid) {
+      if (fill && right - left > 2 && bottom - top > 2)
+        p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+      const QColor pen = QColorFromWin(Pen.colour);
+      const int w = right - left, h = bottom - top;
+      p.fillRect(QRect(left, top, w, 1), pen);
+      p.fillRect(QRect(left, bottom - 1, w, 1), pen);
+      p.fillRect(QRect(left, top, 1, h), pen);
+      p.fillRect(QRect(right - 1, top, 1, h), pen);
+    } else {
+      if (fill && right - left > 2 && bottom - top > 2)
+        p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
+      ApplyPen(p);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    }
+  });
 }
 
 void QtCanvas::RoundRect(int left, int top, int right, int bottom, int cornerW, int cornerH) {
   if (!image_ || right - left < 2 || bottom - top < 2) return;
-  QPainter& p = P();
-  ApplyPen(p);
-  ApplyBrush(p);
-  p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerW / 2.0, cornerH / 2.0,
-                    Qt::AbsoluteSize);
-  DoneWithCall();
+  Paint([&](QPainter& p) {
+    ApplyPen(p);
+    ApplyBrush(p);
+    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerW / 2.0, cornerH / 2.0,
+                      Qt::AbsoluteSize);
+  });
 }
 
 void QtCanvas::Ellipse(int left, int top, int right, int bottom) {
   if (!image_ || right - left < 2 || bottom - top < 2) return;
-  QPainter& p = P();
-  ApplyPen(p);
-  ApplyBrush(p);
-  p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
-  DoneWithCall();
+  Paint([&](QPainter& p) {
+    ApplyPen(p);
+    ApplyBrush(p);
+    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+  });
 }
 
 void QtCanvas::Line(int x0, int y0, int x1, int y1) {
   if (!image_ || (x0 == x1 && y0 == y1) || Pen.style == PenStyle::Clear) return;
-  QPainter& p = P();
-  if (Pen.style == PenStyle::Solid && (x0 == x1 || y0 == y1)) {
-    // Straight lines exactly: every pixel from the start to one before the end.
-    const QColor pen = QColorFromWin(Pen.colour);
-    if (y0 == y1)
-      p.fillRect(x0 < x1 ? QRect(x0, y0, x1 - x0, 1) : QRect(x1 + 1, y0, x0 - x1, 1), pen);
-    else
-      p.fillRect(y0 < y1 ? QRect(x0, y0, 1, y1 - y0) : QRect(x0, y1 + 1, 1, y0 - y1), pen);
-  } else {
-    ApplyPen(p);
-    p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
-  }
-  DoneWithCall();
+  Paint([&](QPainter& p) {
+    if (Pen.style == PenStyle::Solid && (x0 == x1 || y0 == y1)) {
+      // Straight lines exactly: every pixel from the start to one before the end.
+      const QColor pen = QColorFromWin(Pen.colour);
+      if (y0 == y1)
+        p.fillRect(x0 < x1 ? QRect(x0, y0, x1 - x0, 1) : QRect(x1 + 1, y0, x0 - x1, 1), pen);
+      else
+        p.fillRect(y0 < y1 ? QRect(x0, y0, 1, y1 - y0) : QRect(x0, y1 + 1, 1, y0 - y1), pen);
+    } else {
+      ApplyPen(p);
+      p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+    }
+  });
 }
 
 void QtCanvas::FillPath(const CanvasPath& path) {
@@ -136,9 +171,7 @@ void QtCanvas::FillPath(const CanvasPath& path) {
       case CanvasPath::Op::Close: qp.closeSubpath(); break;
     }
   }
-  QPainter& p = P();
-  p.fillPath(qp, QColorFromWin(Brush.colour));
-  DoneWithCall();
+  Paint([&](QPainter& p) { p.fillPath(qp, QColorFromWin(Brush.colour)); });
 }
 
 QFont QtCanvas::MakeFont(const std::string& name, int points) {
@@ -189,23 +222,26 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
   if (!image_ || text.empty()) return;
   const QFontMetrics& m = Metrics();
   const QString s = Q(text);
-  QPainter& p = P();
-  p.setFont(font_);
   const bool turned = Font.escapement != 0;
-  if (turned) {
-    p.save();
-    p.translate(x, y);
-    p.rotate(-Font.escapement / 10.0);  // Qt turns clockwise on a y-down surface
-    x = y = 0;
-  }
-  if (Brush.style == BrushStyle::Solid)
-    p.fillRect(QRect(x, y, Advance(s, text), m.height()), QColorFromWin(Brush.colour));
-  if (turned) {
-    p.fillPath(TextPath(s, m.ascent()), QColorFromWin(Font.colour));
-    p.restore();
-  } else {
-    p.setPen(QColorFromWin(Font.colour));
-    p.drawText(QPoint(x, y + m.ascent()), s);
-  }
-  DoneWithCall();
+  const int cellW = Brush.style == BrushStyle::Solid ? Advance(s, text) : 0;
+  const QPainterPath* outline = turned ? &TextPath(s, m.ascent()) : nullptr;
+  Paint([&](QPainter& p) {
+    p.setFont(font_);
+    int tx = x, ty = y;
+    if (turned) {
+      p.save();
+      p.translate(x, y);
+      p.rotate(-Font.escapement / 10.0);  // Qt turns clockwise on a y-down surface
+      tx = ty = 0;
+    }
+    if (Brush.style == BrushStyle::Solid)
+      p.fillRect(QRect(tx, ty, cellW, m.height()), QColorFromWin(Brush.colour));
+    if (turned) {
+      p.fillPath(*outline, QColorFromWin(Font.colour));
+      p.restore();
+    } else {
+      p.setPen(QColorFromWin(Font.colour));
+      p.drawText(QPoint(tx, ty + m.ascent()), s);
+    }
+  });
 }

@@ -1,7 +1,10 @@
 #pragma once
 // QtCanvas: the picture canvas painted on a QImage with the Windows canvas
 // semantics described in platform/canvas.h (exclusive right and bottom
-// edges, points at 96 dpi, no antialiasing, rotated fonts).
+// edges, points at 96 dpi, no antialiasing, rotated fonts). Coordinates are
+// logical pixels; on a screen with more device pixels to the pixel the
+// shown image has that many more, so the picture is as sharp as the text
+// beside it.
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -17,12 +20,22 @@
 
 class QtCanvas : public Canvas {
  public:
-  // Paints into *image, which the caller keeps (the window's picture).
-  explicit QtCanvas(QImage* image);
+  // Paints into *image, which the caller keeps (the window's picture). At a
+  // pixel ratio other than 1 every drawing goes to *plain too (when given),
+  // at one device pixel a pixel: the picture the program copies and saves,
+  // exactly as a screen of ratio 1 shows it.
+  explicit QtCanvas(QImage* image, QImage* plain = nullptr);
   ~QtCanvas() override;
 
-  // Called after SetSize made a new image (the window resizes its view) and
-  // after every EndPaint (the window repaints it).
+  // Device pixels a logical pixel of the shown image (the screen's ratio,
+  // above 0). A change makes new, blank images of the same logical size,
+  // which the owner draws again.
+  void SetPixelRatio(double ratio);
+  double PixelRatio() const { return ratio_; }
+
+  // Called after SetSize made a new image (the window resizes its view; the
+  // size in logical pixels) and after every EndPaint (the window repaints
+  // it).
   std::function<void(int, int)> OnResized;
   std::function<void()> OnPainted;
 
@@ -46,9 +59,12 @@ class QtCanvas : public Canvas {
   void Line(int x0, int y0, int x1, int y1) override;
 
  private:
-  // The painter of the current drawing; one is opened for a single call
-  // outside BeginPaint..EndPaint.
-  QPainter& P();
+  // The painters of the current drawing, one a target image (the shown one,
+  // then the plain one while the ratio is not 1); they are opened for a
+  // single call outside BeginPaint..EndPaint. Paint runs draw on each.
+  template <class Draw>
+  void Paint(Draw draw);
+  QPainter& P(int target);
   void DoneWithCall();
   void ApplyPen(QPainter& p) const;
   void ApplyBrush(QPainter& p) const;
@@ -61,11 +77,14 @@ class QtCanvas : public Canvas {
   const QPainterPath& TextPath(const QString& s, int ascent);
 
   QImage* image_;
+  QImage* plain_;
+  double ratio_ = 1;
+  int width_ = 0, height_ = 0;  // logical pixels
   std::unordered_map<std::string, QPainterPath> paths_;
   // Advance widths of texts in the current font (shaping is costly).
   std::unordered_map<std::string, int> widths_;
   int Advance(const QString& s, const std::string& text);
-  std::unique_ptr<QPainter> painter_;
+  std::unique_ptr<QPainter> painters_[2];
   bool painting_ = false;
   std::string fontName_;
   int fontSize_ = -1;

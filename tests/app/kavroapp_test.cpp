@@ -1,7 +1,11 @@
 // A handler that throws is reported and the message loop goes on.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
 #include <filesystem>
@@ -52,6 +56,30 @@ TEST(KavroApplication, AThrowingHandlerIsReportedAndTheLoopGoesOn) {
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
   EXPECT_EQ(prompter.asked()[0].text.rfind(TKavroApplication::FailureText(""), 0), 0u);
   EXPECT_NE(prompter.asked()[0].text.find("File name too long"), std::string::npos);
+}
+
+// Every window carries the program's own icon, drawn at each size a desktop
+// asks for: an ink plate on paper with the cinnabar centre palace.
+TEST(KavroApplication, EveryWindowCarriesTheProgramsIcon) {
+  int argc = 1;
+  char arg0[] = "kavro_test";
+  char* argv[] = {arg0, nullptr};
+  TKavroApplication app(argc, argv);
+  const QIcon icon = QApplication::windowIcon();
+  for (int s : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(s);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(s, s)));
+    const QImage img = icon.pixmap(QSize(s, s)).toImage();
+    ASSERT_EQ(img.size(), QSize(s, s));
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);  // round: the corners are clear
+    const QColor centre = img.pixelColor(s / 2, s / 2);
+    EXPECT_GT(centre.red(), centre.green() + 80);  // cinnabar
+  }
+  QWidget window;
+  QDialog dialog(&window);
+  QMessageBox box(&window);
+  for (QWidget* w : {&window, static_cast<QWidget*>(&dialog), static_cast<QWidget*>(&box)})
+    EXPECT_EQ(w->windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
 }
 
 }  // namespace
