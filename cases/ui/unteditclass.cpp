@@ -178,7 +178,11 @@ void TFrmEditClass::BtoDeleteClick() {
     prompter_.Plain("没有选择的类别可以删除！");
     return;
   }
-  if (!prompter_.Ask("确定要删除“" + cls + "”这个类别吗？", "注意", MsgIcon::Warning, true)) return;
+  // The cases go with the class, for good: the question says how many.
+  std::string question = "确定要删除“" + cls + "”这个类别吗？";
+  if (const size_t n = map_.Map[cls].size(); n > 0)
+    question += "这个类别的" + std::to_string(n) + "个案例将一起删除，删除后不能恢复！";
+  if (!prompter_.Ask(question, "注意", MsgIcon::Warning, true)) return;
   BtoDelete->setEnabled(false);
   const std::vector<int> failed = map_.DeleteCases(store_, cls);
   const int row = RowOf(cls);

@@ -273,16 +273,26 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   d.BtoMoveClick();
   EXPECT_EQ(prompter.LastText(), "这个类别没有案例可以移动！");
 
+  // The question says how many cases go with the class; the caption drops
+  // the total it no longer matches.
   d.LstClass->setCurrentRow(2);
   prompter.PlanResult(MsgResult::No);
   d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "确定要删除“天气”这个类别吗？这个类别的2个案例将一起删除，删除后不能恢复！");
   EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
   EXPECT_EQ(d.LstClass->count(), 3);
+  EXPECT_EQ(d.windowTitle(), Q("编辑类别（全部案例，共3个）"));
   prompter.PlanResult(MsgResult::Yes);
   d.BtoDeleteClick();
   EXPECT_EQ(prompter.LastText(), "删除完成！");
   EXPECT_EQ(d.LstClass->count(), 2);
   EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(name) FROM case_data"), "乙");
+  EXPECT_EQ(d.windowTitle(), Q("编辑类别（全部案例）"));
+  // A class without cases is asked about as it is named.
+  d.LstClass->setCurrentRow(1);
+  prompter.PlanResult(MsgResult::No);
+  d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "确定要删除“病症”这个类别吗？");
   d.LstClass->clearSelection();
   d.BtoDeleteClick();
   EXPECT_EQ(prompter.LastText(), "没有选择的类别可以删除！");
