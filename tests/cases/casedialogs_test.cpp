@@ -19,6 +19,7 @@
 #include "platform/qt/uifont.h"
 #include "storetestutil.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 using namespace storetest;
 
@@ -86,6 +87,30 @@ TEST_F(Dialogs, FenLeiTakesAClassShownOnOneLine) {
     d.BtnokClick();
     EXPECT_EQ(d.result(), QDialog::Accepted) << row.chosen;
     EXPECT_EQ(d.FenLei, row.chosen);
+  }
+}
+
+// Every class name the class editor allows (ten characters, Chinese or
+// not) can be typed or pasted whole into the class field and is taken.
+TEST_F(Dialogs, FenLeiTakesEveryClassTheEditorAllowsTypedOrPasted) {
+  const std::vector<std::string> classes = {"一二三四五六七八", "一二三四五六七八九十", "abcdefghij"};
+  for (const std::string& cls : classes) {
+    for (bool paste : {false, true}) {
+      TFrmFenLei d(uiFont, prompter);
+      d.SetClasses(classes);
+      d.show();
+      d.CboFenLei->setFocus();
+      d.CboFenLei->clearEditText();
+      prompter.Clear();
+      if (paste) PasteKeys(d.CboFenLei, Q(cls));
+      else TypeKeys(d.CboFenLei, Q(cls));
+      QApplication::processEvents();
+      EXPECT_EQ(S(d.CboFenLei->currentText()), cls) << (paste ? "pasted" : "typed");
+      d.BtnokClick();
+      EXPECT_EQ(d.result(), QDialog::Accepted) << cls;
+      EXPECT_EQ(d.FenLei, cls);
+      EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+    }
   }
 }
 
@@ -450,7 +475,7 @@ TEST_F(Dialogs, PastesKeepWhatFitsOfTheirLimits) {
       {search.EdtName, "张三李四王五赵六钱七孙八", "张三李四王五赵六钱七"},  // 20 bytes
       {search.CboClass->lineEdit(), "出行😀", "出行"},                      // no GBK form
       {search.EdtComment, "一二三四五六七八九十一二三四五六七八九十一二", "一二三四五六七八九十一二三四五六七八九十"},
-      {fenLei.CboFenLei->lineEdit(), "经营求财经营求财", "经营求财经营"},  // 13 bytes
+      {fenLei.CboFenLei->lineEdit(), "经营求财经营求财经营求", "经营求财经营求财经营"},  // 10 characters
   };
   for (const Field& f : fields) {
     prompter.Clear();
