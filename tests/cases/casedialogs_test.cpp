@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -135,6 +136,19 @@ TEST_F(Dialogs, SameNameListsTheFoundCases) {
   EXPECT_TRUE(none.isVisible());
 }
 
+// The class list of the export dialog is in the dialog's own font, as
+// designed and at every font step.
+TEST_F(Dialogs, ExportClassListsInTheDialogsFont) {
+  for (int step : {0, 2, -2}) {
+    MUiFont scaled{step, false};
+    TFrmExportClass d(scaled, prompter);
+    d.SetClasses({"出行"});
+    d.show();
+    EXPECT_EQ(d.LstClass->font().pointSize(), d.font().pointSize()) << step;
+    EXPECT_EQ(d.LstClass->font().pointSize(), d.BitBtn1->font().pointSize()) << step;
+  }
+}
+
 TEST_F(Dialogs, ExportClassNeedsOneCheckedClass) {
   TFrmExportClass d(uiFont, prompter);
   d.SetClasses({"出行", "疾病", "天气"});
@@ -252,6 +266,11 @@ TEST_F(Dialogs, EditClassListsAddsAndReorders) {
 
     prompter.PlanText("");
     d.Button3Click();
+    // The name is typed into a field that holds a class name's length.
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].kind, "input");
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].limit.max, 10);
+    EXPECT_FALSE(prompter.asked()[prompter.asked().size() - 3].limit.gbkBytes);
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].limit.field, "类别名");
     EXPECT_EQ(Texts()[Texts().size() - 2],
               "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！");
     EXPECT_EQ(prompter.LastText(), "新增完成！");
@@ -325,6 +344,38 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   std::vector<std::string> classes;
   ASSERT_TRUE(p.store.GetClassList(classes));
   EXPECT_EQ(classes, (std::vector<std::string>{"出行", "病症"}));
+}
+
+// The counts of the class editor stand in one column whatever the length of
+// the class names, up to the ten characters a class name can have: the
+// last ink of every line (the end of "2 案例") is at one place.
+TEST_F(Dialogs, EditClassCountsStandInOneColumn) {
+  Program p;
+  const std::vector<std::string> classes = {"甲", "出行", "一二三四五六七", "一二三四五六七八九十", "abcdefghij"};
+  p.store.SetClassList(classes);
+  for (const std::string& c : classes) {
+    p.Add(Sample("甲", c), false);
+    p.Add(Sample("乙", c), false);
+  }
+  TFrmEditClass d(uiFont, prompter, p.store);
+  d.resize(700, 500);
+  d.show();
+  QApplication::processEvents();
+  d.LstClass->clearSelection();
+  d.LstClass->setCurrentRow(-1);
+  const QImage shot = d.LstClass->viewport()->grab().toImage();
+  const QRgb paper = shot.pixel(shot.width() - 2, shot.height() - 2);
+  std::vector<int> ends;
+  for (int row = 0; row < d.LstClass->count(); ++row) {
+    const QRect r = d.LstClass->visualItemRect(d.LstClass->item(row));
+    int end = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x < shot.width(); ++x)
+        if (shot.pixel(x, y) != paper) end = std::max(end, x);
+    ends.push_back(end);
+  }
+  for (size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i], ends[0]) << classes[i];
+  EXPECT_GT(ends[0], 0);
 }
 
 // An old store may hold class names over several lines or with a tab: the
