@@ -161,14 +161,18 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
 
   input = input.left(start) + held.kept + input.mid(cursor);
   pos = static_cast<int>(start + held.kept.size());
-  // Typing is cut without a word, as an edit with a maximum length does; the
-  // one-line rule itself says nothing either.
-  if (!OnLeftOut || typing_ || (held.over.empty() && held.noGbk.empty())) return Acceptable;
+  // Typing is cut without a word, as an edit with a maximum length does.
+  if (!typing_) Tell(held);
+  return Acceptable;
+}
+
+void TInputLimit::Tell(const Held& held) const {
+  // The one-line rule itself says nothing.
+  if (!OnLeftOut || (held.over.empty() && held.noGbk.empty())) return;
   // The message waits until the edit has taken its text: a box must not open
   // in the middle of the edit's own work.
   QMetaObject::invokeMethod(
       edit_, [f = OnLeftOut, message = LeftOut(held)] { f(message); }, Qt::QueuedConnection);
-  return Acceptable;
 }
 
 TInputLimit* LimitInput(QLineEdit* edit, int max, TInputLimit::Unit unit, std::string field,

@@ -60,8 +60,10 @@ class TInputLimit : public QValidator {
     std::u32string noGbk;  // without a GBK form
   };
   Held Hold(const QString& line, int room) const;
-  // The message about what was left out.
+  // The message about what was left out, and its telling (once the edit
+  // holds its new text).
   std::string LeftOut(const Held& held) const;
+  void Tell(const Held& held) const;
   // The text is an item of the list of the combo box the edit belongs to.
   bool FromList(const QString& text) const;
   int Cost(char32_t c) const;
