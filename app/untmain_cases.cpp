@@ -39,6 +39,7 @@
 #include "engine/kavroex.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
@@ -308,7 +309,7 @@ void TFrmMain::FillInputPanel(const TRecordData& r) {
   (r.lunar ? Rdonl : Rdogl)->setChecked(true);
   Chkrun->setChecked(r.leap != 0);
   UpDyear->SetPosition(r.year);
-  EdtYear->setText(QString::number(TypedYear(r.year)));
+  TInputLimit::Fill(EdtYear, QString::number(TypedYear(r.year)));
   auto pick = [](QComboBox* c, int row) {
     if (row >= 0 && row < c->count()) c->setCurrentIndex(row);
   };
@@ -319,10 +320,10 @@ void TFrmMain::FillInputPanel(const TRecordData& r) {
   pick(cbodiZ, r.province);
   cbodiZClick();
   cbodiC->setCurrentIndex(r.city >= 0 && r.city < cbodiC->count() ? r.city : 0);
-  EdtName->setText(Q(r.name.View()));
+  TInputLimit::Fill(EdtName, Q(r.name.View()));
   // The input panel stores the birth year as typed; it reads back the same.
-  LedtShengNian->setText(QString::number(r.birthYear));
-  LedtEvent->setText(Q(r.matter.View()));
+  TInputLimit::Fill(LedtShengNian, QString::number(r.birthYear));
+  TInputLimit::Fill(LedtEvent, Q(r.matter.View()));
   pick(CboPanJu, r.juMethod);
   pick(CboZhuanFei, r.zhuanFei);
   if (r.family == kFamilyManual) {

@@ -24,6 +24,7 @@
 #include "engine/ui/untshowcus.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/updown.h"
@@ -76,7 +77,7 @@ void TFrmMain::CboPanShiClick() {
 
 void TFrmMain::UpDyearClick() {
   const int p = UpDyear->Position();
-  EdtYear->setText(QString::number(p <= 0 ? p - 1 : p));
+  TInputLimit::Fill(EdtYear, QString::number(p <= 0 ? p - 1 : p));
 }
 
 void TFrmMain::SbtoNowClick() {
@@ -167,14 +168,14 @@ bool TFrmMain::ReadInputPanel(bool custom) {
     if (CleanText(name, kCleanNameLimit)) {
       prompter_.Plain(
           "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
-      EdtName->setText(Q(name));
+      TInputLimit::Fill(EdtName, Q(name));
     }
     info.name = name;
     std::string matter = S(LedtEvent->text());
     if (CleanText(matter, kCleanMatterLimit)) {
       prompter_.Plain(
           "占问事宜中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
-      LedtEvent->setText(Q(matter));
+      TInputLimit::Fill(LedtEvent, Q(matter));
     }
     info.matter = matter;
   }

@@ -28,6 +28,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/formplace.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
@@ -116,7 +117,7 @@ void TFrmMain::PlaceFirstStart() {
 
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
   UpDyear->SetPosition(year);
-  EdtYear->setText(QString::number(year <= 0 ? year - 1 : year));
+  TInputLimit::Fill(EdtYear, QString::number(year <= 0 ? year - 1 : year));
   cbom->setCurrentIndex(month - 1);
   cbod->setCurrentIndex(day - 1);
   cbos->setCurrentIndex(hour);

@@ -22,6 +22,7 @@
 #include "engine/kavroex.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "search/ui/untgoodday.h"
@@ -41,7 +42,7 @@ void TFrmMain::PaiDate(const TDateRec& shown) {
   Rdogl->setChecked(true);
   Rdonl->setChecked(false);
   Chkrun->setChecked(false);
-  EdtYear->setText(QString::number(shown.Year));
+  TInputLimit::Fill(EdtYear, QString::number(shown.Year));
   UpDyear->SetPosition(shown.Year < 0 ? shown.Year + 1 : shown.Year);
   SelectRow(cbom, shown.Month - 1);
   SelectRow(cbod, shown.Day - 1);

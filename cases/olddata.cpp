@@ -133,7 +133,7 @@ std::string MDataBase::RemarkName(const Buffer& b) { return Text(b, 119, 31); }
 // ---------------------------------------------------------------------------
 // Conversion
 
-bool MRecordBase::CleanNames(TRecordData& rec, StoreTxn& files) {
+bool MRecordBase::CleanNames(TRecordData& rec, StoreTxn& files, RemarkNameMemo* names) {
   std::string place = rec.place.Str();
   CleanText(place, kCleanPlaceLimit);
   rec.place = place;
@@ -143,7 +143,7 @@ bool MRecordBase::CleanNames(TRecordData& rec, StoreTxn& files) {
   rec.name = name;
   // Noted before it is made: a conversion killed before its commit leaves
   // no file the next run cannot tell as its own.
-  if (changed) MakeRemarkFileName(rec, rec.remarkFile, &files);
+  if (changed) MakeRemarkFileName(rec, rec.remarkFile, &files, names);
   return changed;
 }
 
@@ -199,6 +199,7 @@ int MRecordBase::ConvertOldData() {
   if (!files.Begun()) return fail(recordsql::StoreReason(0, files.Error()));
 
   const int count = old.GetCount();
+  RemarkNameMemo names;
   MDataBase::Buffer buf;
   // An old remark file that does not read: after the commit the rebuild
   // gives it the stored (default) text. Every other file is whole already.
@@ -228,7 +229,7 @@ int MRecordBase::ConvertOldData() {
     }
     c.rec.remarkText = text;
     std::string path;
-    if (CleanNames(c.rec, files)) {
+    if (CleanNames(c.rec, files, &names)) {
       // The name changed, and with it the remark file name: the remark goes
       // with the case under its new name.
       RemarkPath(c.rec.remarkFile, path);
@@ -241,7 +242,7 @@ int MRecordBase::ConvertOldData() {
       if (hasOld) c.oldRemark = oldRemark;
     } else if (!RemarkPath(c.rec.remarkFile, path)) {
       // An old remark name that is empty or leads out of the remark folder.
-      path = MakeRemarkFileName(c.rec, c.rec.remarkFile, &files);
+      path = MakeRemarkFileName(c.rec, c.rec.remarkFile, &files, &names);
       if (!files.Fill(path, RemarkTextFile(text))) {
         old.CloseFile();
         return writeFailed(path);

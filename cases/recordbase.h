@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cases/recorddata.h"
@@ -191,6 +192,14 @@ class MRecordBase {
   bool CheckBaseType(std::string_view type);
 
   // --- Remark files (Kavro_f/ under ProgramDir; cases/remarkfile.cpp)
+  // For one operation that names many cases (an import, a conversion): per
+  // base name ("name_YYYYMMDDhhmm"), the first counter ("_k", -1 for the
+  // bare name) not yet found taken. Every name below it was taken during the
+  // operation, which removes no remark file until it ends, so the search for
+  // the first free name starts there: thousands of cases of one name and
+  // minute are named in constant time each, under the very names a search
+  // from the start would give them.
+  using RemarkNameMemo = std::unordered_map<std::string, long>;
   std::string RemarkFolder() const;
   // The first free remark file name of the record ("name_YYYYMMDDhhmm",
   // then "_0", "_1", ...) in remarkFile and its full path as the result. The
@@ -198,11 +207,15 @@ class MRecordBase {
   // folder too when missing), so two cases can never share one; the caller
   // writes the remark over it. files: the transaction that takes the name
   // (notes it before the file is made); none: the name is taken unnoted.
-  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files = nullptr);
+  // names: the memo of the operation that names many cases (see
+  // RemarkNameMemo); none for a single case.
+  std::string MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files = nullptr,
+                                 RemarkNameMemo* names = nullptr);
   // The first remark file name of the record that no file has and take()
   // accepts (take gets the full path); remarkFile and the path as above.
   std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
-                             const std::function<bool(const std::string&)>& take) const;
+                             const std::function<bool(const std::string&)>& take,
+                             RemarkNameMemo* names = nullptr) const;
   // The path of a remark file named by a store. False when the name could
   // lead outside the remark folder (a '/', a '\' or a NUL in it), is empty,
   // holds a line break, is too long for a file name, or holds another
@@ -329,7 +342,7 @@ class MRecordBase {
   // Cleans place (150), class (10) and name (10) of a converted record;
   // when the name changed, the record gets a new remark file name (taken at
   // through files, see MakeRemarkFileName) and the result is true.
-  bool CleanNames(TRecordData& rec, StoreTxn& files);
+  bool CleanNames(TRecordData& rec, StoreTxn& files, RemarkNameMemo* names = nullptr);
   // Notes kept beside the database file while an operation runs.
   std::string RebuildNote() const;
   std::string ImportNote() const { return DbPath + ".import"; }

@@ -241,7 +241,8 @@ bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) con
 }
 
 std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
-                                        const std::function<bool(const std::string&)>& take) const {
+                                        const std::function<bool(const std::string&)>& take,
+                                        RemarkNameMemo* names) const {
   const std::string folder = RemarkFolder();
   char moment[64];
   std::snprintf(moment, sizeof moment, "_%04d%02d%02d%02d%02d", rec.year, rec.month, rec.day, rec.hour,
@@ -263,17 +264,25 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   }
   const std::string base = name + moment;
   std::string candidate, path;
-  for (long k = -1;; ++k) {
+  long k = -1;
+  if (names) {
+    auto it = names->find(base);
+    if (it != names->end()) k = it->second;
+  }
+  for (;; ++k) {
     candidate = k < 0 ? base : base + "_" + std::to_string(k);
     path = folder + candidate + ".rtf";
     if (storefiles::Exists(path)) continue;
     if (take(path)) break;
   }
+  // The name is the caller's now: the next case of this base starts after it.
+  if (names) (*names)[base] = k + 1;
   remarkFile = candidate;
   return path;
 }
 
-std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files) {
+std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string& remarkFile, StoreTxn* files,
+                                            RemarkNameMemo* names) {
   const std::string folder = RemarkFolder();
   if (files) files->MakeDir(folder.substr(0, folder.size() - 1));
   else storefiles::MakeDir(folder.substr(0, folder.size() - 1));
@@ -286,5 +295,5 @@ std::string MRecordBase::MakeRemarkFileName(const TRecordData& rec, std::string&
     // permission): the name is still the first free one, and writing the
     // remark will report the failure.
     return (files ? files->Error() : errno) != EEXIST;
-  });
+  }, names);
 }

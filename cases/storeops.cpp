@@ -465,6 +465,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
 
   std::vector<int> ids;
   if (!src.ReadCaseIds(ids)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
+  RemarkNameMemo names;
   int added = 0;
   TRecordData rec;
   for (int id : ids) {
@@ -480,7 +481,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     // else under a new one.
     std::string file;
     if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
-      file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; });
+      file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; }, &names);
     if (!files.Write(file, RemarkTextFile(rec.remarkText)))
       return abort(WithReason(kRemarkWriteFailed + file, 0, files.Error()));
     if (AddRecordNoOpen(rec) < 0) return abort(ErrorText);

@@ -105,7 +105,9 @@ bool StoreTxn::Write(const std::string& path, const std::string& data) {
 }
 
 bool StoreTxn::Fill(const std::string& path, const std::string& data) {
-  if (std::find(made_.begin(), made_.end(), path) == made_.end()) {
+  // The file filled is the one just taken, the last made: looked for from
+  // the end, it is found at once however many files the operation made.
+  if (std::find(made_.rbegin(), made_.rend(), path) == made_.rend()) {
     err_ = EINVAL;  // only a file this transaction took
     return false;
   }

@@ -57,8 +57,11 @@ std::optional<std::string> ScriptedPrompter::TextDialog(const std::string& kind,
 
 std::optional<std::string> ScriptedPrompter::InputQuery(const std::string& caption,
                                                         const std::string& prompt,
-                                                        const std::string&) {
-  return TextDialog("input", caption, prompt);
+                                                        const std::string&,
+                                                        const InputLimitRule& limit) {
+  std::optional<std::string> typed = TextDialog("input", caption, prompt);
+  asked_.back().limit = limit;
+  return typed;
 }
 
 std::optional<std::string> ScriptedPrompter::OpenFileName(const std::string& caption,
@@ -108,9 +111,10 @@ MsgResult WindowPrompter::Message(const std::string& text, const std::string& ca
 
 std::optional<std::string> WindowPrompter::InputQuery(const std::string& caption,
                                                       const std::string& prompt,
-                                                      const std::string& initial) {
+                                                      const std::string& initial,
+                                                      const InputLimitRule& limit) {
   AskedBy asking(inner_, Asker() ? Asker() : window_);
-  return inner_.InputQuery(caption, prompt, initial);
+  return inner_.InputQuery(caption, prompt, initial, limit);
 }
 
 std::optional<std::string> WindowPrompter::OpenFileName(const std::string& caption,

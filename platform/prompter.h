@@ -22,6 +22,17 @@ struct FontChoice {
   uint32_t colour = 0;  // 0x00BBGGRR
 };
 
+// What the field of an input query holds of what the user types, pastes or
+// drops, as every limited one-line field holds it: at most max characters
+// (or GBK bytes, when gbkBytes; 0: no limit), and field names it in the
+// message about what was left out. The starting text is the program's and is
+// kept whole.
+struct InputLimitRule {
+  int max = 0;
+  bool gbkBytes = false;
+  std::string field;
+};
+
 class Prompter {
  public:
   virtual ~Prompter();
@@ -34,7 +45,8 @@ class Prompter {
   // A one-line input query; nothing when cancelled.
   virtual std::optional<std::string> InputQuery(const std::string& caption,
                                                 const std::string& prompt,
-                                                const std::string& initial) = 0;
+                                                const std::string& initial,
+                                                const InputLimitRule& limit = {}) = 0;
   // filter uses Qt's form: "RTF文件 (*.rtf);;文本文件 (*.txt)".
   virtual std::optional<std::string> OpenFileName(const std::string& caption,
                                                   const std::string& filter,
@@ -94,7 +106,8 @@ class WindowPrompter final : public Prompter {
                     MsgButtons buttons = MsgButtons::Ok,
                     MsgResult defaultButton = MsgResult::Ok) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                        const std::string& initial) override;
+                                        const std::string& initial,
+                                        const InputLimitRule& limit = {}) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter,
                                           const std::string& initialDir) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,
@@ -126,6 +139,7 @@ class ScriptedPrompter : public Prompter {
     const void* owner = nullptr;  // the asking window, when one was named
     std::optional<FontChoice> font;  // the font a font dialog started from
     std::string initialDir;  // the folder (or path) a file or folder dialog started in
+    InputLimitRule limit;    // the limit of an input query's field
   };
   struct Answer {
     std::optional<MsgResult> result;
@@ -149,7 +163,8 @@ class ScriptedPrompter : public Prompter {
   MsgResult Message(const std::string& text, const std::string& caption, MsgIcon icon,
                     MsgButtons buttons, MsgResult defaultButton) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                        const std::string& initial) override;
+                                        const std::string& initial,
+                                        const InputLimitRule& limit = {}) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter,
                                           const std::string& initialDir) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,

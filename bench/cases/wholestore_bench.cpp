@@ -11,6 +11,13 @@
 //   ImportDb10k         the 9,000 cases of a store of ids 1..10,000 appended,
 //                       each with its remark file
 //   ConvertOld10k       an old file of 10,000 records taken over
+//   ImportSameName10k   10,000 cases without remark names imported, all of
+//                       one name and minute (argument 1) or each of its own
+//                       (argument 0): each needs a new remark name, and the
+//                       same-name run may cost no more than the other
+//   ConvertSameName10k  an old file of 10,000 records whose names the
+//                       conversion cleans (so each gets a new remark name):
+//                       one name and minute (1) or each its own (0)
 // The last two run with both forms of making their batch of remark files
 // durable before the commit (argument 0: an fsync of each file and folder,
 // the program's form; 1: one syncfs of the file system), so that one run
@@ -197,6 +204,53 @@ void ImportDb10k(benchmark::State& state) {
 }
 BENCHMARK(ImportDb10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// 10,000 cases without a remark name: one name and moment for all (same)
+// or each its own.
+void MakeNamelessStore(const std::string& path, bool same) {
+  MRecordBase s;
+  fs::remove(path);
+  if (s.OpenBase(path, false, Folder()) != 0) std::abort();
+  std::mt19937 rng(2);
+  s.OpenDb();
+  s.BeginTransaction();
+  for (int i = 0; i < 10000; ++i) {
+    TRecordData r = Plausible(rng, i);
+    if (same) {
+      r.name = "张三";
+      r.year = 2024;
+      r.month = 3;
+      r.day = 5;
+      r.hour = 8;
+      r.minute = 7;
+    } else {
+      r.name = "张" + std::to_string(i);
+    }
+    r.remarkFile = "";
+    s.AddRecordNoOpen(r);
+  }
+  s.CommitTransaction();
+  s.CloseDb();
+}
+
+void ImportSameName10k(benchmark::State& state) {
+  const bool same = state.range(0) == 1;
+  state.SetLabel(same ? "one name and minute" : "distinct names");
+  const std::string src = Folder() + (same ? "/same10k.db" : "/distinct10k.db");
+  MakeNamelessStore(src, same);
+  const std::string app = Folder() + "/sameimporter";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(app);
+    fs::create_directories(app + "/dat");
+    fs::create_directories(app + "/Kavro_f");
+    MRecordBase s;
+    s.OpenBase(app + "/dat/Kavro.db", false, app);
+    state.ResumeTiming();
+    if (s.ImportDb(src) != 10000) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ImportSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void ConvertOld10k(benchmark::State& state) {
   SyncForm form(state);
   const std::string app = Folder() + "/converter";
@@ -226,6 +280,38 @@ void ConvertOld10k(benchmark::State& state) {
   }
 }
 BENCHMARK(ConvertOld10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void ConvertSameName10k(benchmark::State& state) {
+  const bool same = state.range(0) == 1;
+  state.SetLabel(same ? "one name and minute" : "distinct names");
+  const std::string app = Folder() + "/sameconverter";
+  std::string old;
+  for (int i = 0; i < 10000; ++i) {
+    std::string rec(196, '\0');
+    // A blank in the name: cleaned away, so the case is named anew.
+    std::string name = same ? std::string("ab cd") : "a " + std::to_string(i);
+    std::memcpy(rec.data() + 5, name.data(), std::min<size_t>(name.size(), 10));
+    std::memcpy(rec.data() + 16, "abc", 3);
+    int16_t y = 2000, m = 1, d = 1;
+    std::memcpy(rec.data() + 30, &y, 2);
+    std::memcpy(rec.data() + 32, &m, 2);
+    std::memcpy(rec.data() + 34, &d, 2);
+    std::string remark = "r" + std::to_string(i);
+    std::memcpy(rec.data() + 119, remark.data(), remark.size());
+    old += rec;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(app);
+    fs::create_directories(app + "/dat");
+    fs::create_directories(app + "/Kavro_f");
+    std::ofstream(app + "/dat/Kavro.dat", std::ios::binary) << old;
+    MRecordBase s;
+    state.ResumeTiming();
+    if (s.OpenBase(app + "/dat/Kavro.db", true, app) != 1) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ConvertSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BackupData2k(benchmark::State& state) {
   const std::string app = Folder() + "/backer";

@@ -76,9 +76,9 @@ void TFrmDiLi::BuildForm() {
   LedtJingFen = edit("LedtJingFen", 2, "经度的分数", 36);
   LedtWeiDu = edit("LedtWeiDu", 2, "纬度", 44);
   LedtWeiFen = edit("LedtWeiFen", 2, "纬度的分数", 36);
-  LedtJingDu->setText("120");
+  TInputLimit::Fill(LedtJingDu, QStringLiteral("120"));
   LedtShiName = edit("LedtShiName", 10, "市县名", 150);
-  LedtShiName->setText(QString::fromUtf8("市县名"));
+  TInputLimit::Fill(LedtShiName, QString::fromUtf8("市县名"));
 
   BtoEdit = Named(new QPushButton(QString::fromUtf8("修改"), this), "BtoEdit");
   BtoDel = Named(new QPushButton(QString::fromUtf8("删除"), this), "BtoDel");
@@ -136,10 +136,10 @@ void TFrmDiLi::CboShiClick() {
   const int p = CboSheng->currentIndex();
   if (p < 0 || CboShi->currentIndex() < 0) return;
   TPlaceCoord c = places_->Coord(p, S(CboShi->currentText()));
-  LedtJingDu->setText(QString::number(c.lonDeg));
-  LedtJingFen->setText(QString::number(c.lonMin));
-  LedtWeiDu->setText(QString::number(c.latDeg));
-  LedtWeiFen->setText(QString::number(c.latMin));
+  TInputLimit::Fill(LedtJingDu, QString::number(c.lonDeg));
+  TInputLimit::Fill(LedtJingFen, QString::number(c.lonMin));
+  TInputLimit::Fill(LedtWeiDu, QString::number(c.latDeg));
+  TInputLimit::Fill(LedtWeiFen, QString::number(c.latMin));
 }
 
 bool TFrmDiLi::ReadCoord(TPlaceCoord& c) {

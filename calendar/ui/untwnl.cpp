@@ -224,7 +224,7 @@ void TFrmWnl::SetDate(const TDateRec& shown) {
   TDateRec d{static_cast<int16_t>(AstroYearOfShown(shown.Year)), held(shown.Month, 1, 12),
              held(shown.Day, 1, 31), held(shown.Hour, 0, 23), held(shown.Minute, 0, 59)};
   if (DaysInMonth(d) == 0) d.Day = 15;
-  EdtYear->setText(QString::number(shown.Year));
+  TInputLimit::Fill(EdtYear, QString::number(shown.Year));
   UpYear->SetPosition(d.Year);
   Select(CboM, d.Month - 1);
   Select(CboD, d.Day - 1);
@@ -315,7 +315,7 @@ void TFrmWnl::ShowGanZhi() {
 }
 
 void TFrmWnl::GoToMonth(int shownYear, int month) {
-  EdtYear->setText(QString::number(shownYear));
+  TInputLimit::Fill(EdtYear, QString::number(shownYear));
   UpYear->SetPosition(AstroYearOfShown(shownYear));
   LoadYearJieQi();
   Select(CboM, month - 1);
@@ -341,7 +341,7 @@ void TFrmWnl::BitBtn1Click() {
 
 void TFrmWnl::BtoNowClick() {
   const TDateRec now = Now();
-  EdtYear->setText(QString::number(now.Year));
+  TInputLimit::Fill(EdtYear, QString::number(now.Year));
   UpYear->SetPosition(AstroYearOfShown(now.Year));
   Select(CboM, now.Month - 1);
   Select(CboD, now.Day - 1);
@@ -352,7 +352,7 @@ void TFrmWnl::BtoNowClick() {
 }
 
 void TFrmWnl::UpYearClick() {
-  EdtYear->setText(QString::number(ShownYearOfAstro(UpYear->Position())));
+  TInputLimit::Fill(EdtYear, QString::number(ShownYearOfAstro(UpYear->Position())));
   LoadYearJieQi();
   DrawMonth();
 }

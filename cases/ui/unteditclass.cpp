@@ -1,11 +1,15 @@
 #include "cases/ui/unteditclass.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "cases/recordbase.h"
 #include "cases/ui/formutil.h"
@@ -20,13 +24,64 @@ namespace {
 
 // The class of a line as stored; the line shows it on one line.
 constexpr int kClassRole = Qt::UserRole;
+// The count part of a line ("%d 案例"), drawn in its own column.
+constexpr int kCountRole = Qt::UserRole + 1;
 constexpr const char kCaption[] = "编辑类别（全部案例）";
 constexpr const char kNamePrompt[] = "请输入新的类别名称：        ";
 constexpr const char kCleaned[] = "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！";
 constexpr const char kExists[] = "：这个类别已经存在，请另外起一个名称！";
 constexpr const char kBlank[] = "类别名称去掉不合适的字符后是空的，请另外起一个名称！";
 
+// Draws a line as two columns: the class name, then its count, which
+// starts at the same place on every line, past the widest name a class can
+// have (kCleanClassLimit Chinese characters) and two blanks. Blanks cannot
+// align the counts: a face's blank is not half a Chinese character wide. A
+// longer name (an old store's) is cut with "…" at the column.
+class TClassLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QWidget* view = option.widget;
+    QStyle* style = view ? view->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
+    const QFontMetrics fm(opt.font);
+    const int column = TFrmEditClass::CountColumn(opt.font);
+    const int gap = fm.horizontalAdvance(QStringLiteral("  "));
+    const QString name = fm.elidedText(Q(OneLineText(S(index.data(kClassRole).toString()))), Qt::ElideRight,
+                                       column - gap);
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                      opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text));
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+    painter->drawText(QRect(text.left(), text.top(), column, text.height()), flags, name);
+    painter->drawText(QRect(text.left() + column, text.top(), std::max(0, text.width() - column), text.height()),
+                      flags, index.data(kCountRole).toString());
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const QFontMetrics fm(option.font);
+    size.setWidth(std::max(size.width(), TFrmEditClass::CountColumn(option.font) +
+                                             fm.horizontalAdvance(index.data(kCountRole).toString()) + 8));
+    return size;
+  }
+};
+
 }  // namespace
+
+int TFrmEditClass::CountColumn(const QFont& font) {
+  const QFontMetrics fm(font);
+  return fm.horizontalAdvance(QString(kCleanClassLimit, QChar(0x56FD))) +  // 国
+         fm.horizontalAdvance(QStringLiteral("  "));
+}
 
 TFrmEditClass::TFrmEditClass(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter), store_(store) {
@@ -35,6 +90,7 @@ TFrmEditClass::TFrmEditClass(MUiFont& uiFont, Prompter& prompter, MRecordBase& s
   SetFormFont(this, 16);
   LstClass = Named(new QListWidget(this), "LstClass");
   LstClass->setMinimumSize(360, 360);
+  LstClass->setItemDelegate(new TClassLineDelegate(LstClass));
   auto button = [this](const char* name, const char* text, const char* hint) {
     QPushButton* b = Named(new QPushButton(U(text), this), name);
     if (hint) b->setToolTip(U(hint));
@@ -88,6 +144,7 @@ void TFrmEditClass::SetLine(int row, const std::string& cls) {
   QListWidgetItem* item = row < LstClass->count() ? LstClass->item(row) : new QListWidgetItem(LstClass);
   item->setText(Q(line));
   item->setData(kClassRole, Q(cls));
+  item->setData(kCountRole, Q(line.substr(line.rfind("  ") + 2)));
   // Lines one and a half font heights high.
   item->setSizeHint(QSize(0, QFontMetrics(LstClass->font()).height() * 3 / 2));
 }
@@ -145,7 +202,10 @@ void TFrmEditClass::MoveClass(int step) {
 }
 
 bool TFrmEditClass::AskName(const char* caption, const char* prompt, const std::string& start, std::string& name) {
-  std::optional<std::string> typed = prompter_.InputQuery(caption, prompt, start);
+  // What is typed is held to the length of a class name, as every limited
+  // field holds it: the cleaning below then only replaces characters.
+  std::optional<std::string> typed =
+      prompter_.InputQuery(caption, prompt, start, InputLimitRule{kCleanClassLimit, false, "类别名"});
   if (!typed) return false;
   name = *typed;
   const bool cleaned = CleanText(name, kCleanClassLimit);
@@ -178,7 +238,11 @@ void TFrmEditClass::BtoDeleteClick() {
     prompter_.Plain("没有选择的类别可以删除！");
     return;
   }
-  if (!prompter_.Ask("确定要删除“" + cls + "”这个类别吗？", "注意", MsgIcon::Warning, true)) return;
+  // The cases go with the class, for good: the question says how many.
+  std::string question = "确定要删除“" + cls + "”这个类别吗？";
+  if (const size_t n = map_.Map[cls].size(); n > 0)
+    question += "这个类别的" + std::to_string(n) + "个案例将一起删除，删除后不能恢复！";
+  if (!prompter_.Ask(question, "注意", MsgIcon::Warning, true)) return;
   BtoDelete->setEnabled(false);
   const std::vector<int> failed = map_.DeleteCases(store_, cls);
   const int row = RowOf(cls);

@@ -19,8 +19,10 @@ TFrmExportClass::TFrmExportClass(MUiFont& uiFont, Prompter& prompter, QWidget* p
   setObjectName("FrmExportClass");
   setWindowTitle(U("选择导出类别："));
   SetFormFont(this, 14);
+  // The list in the dialog's font: a size of its own would stand apart
+  // from every other text of the dialog, and the font scaler would grow it
+  // from that size too.
   LstClass = Named(new QListWidget(this), "LstClass");
-  SetFormFont(LstClass, 19);
   LstClass->setMinimumSize(280, 320);
   // Made in their order on the screen, which is the order Tab takes.
   ChkAll = Named(new QCheckBox(U("全部 "), this), "ChkAll");

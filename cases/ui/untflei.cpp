@@ -28,7 +28,9 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   CboFenLei->setEditable(true);
   CboFenLei->setInsertPolicy(QComboBox::NoInsert);
   CboFenLei->setMaxVisibleItems(16);
-  LimitInput(CboFenLei->lineEdit(), 13, TInputLimit::Unit::GbkBytes, "类别", prompter_);
+  // Every name the class editor allows can be typed: as many characters as
+  // a class name keeps.
+  LimitInput(CboFenLei->lineEdit(), kCleanClassLimit, TInputLimit::Unit::Chars, "类别", prompter_);
   QPalette blue = CboFenLei->palette();
   blue.setColor(QPalette::Text, QColor(0, 0, 255));
   CboFenLei->setPalette(blue);

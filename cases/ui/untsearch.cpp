@@ -116,17 +116,17 @@ void TFrmSearch::FormShow() {
   const TCaseSearchCond& c = Cond ? *Cond : none;
   CboProv->setCurrentIndex(c.province >= 0 && c.province < CboProv->count() - 1 ? c.province + 1 : 0);
   if (c.yearOn) {
-    LedtY1->setText(TypedYear(c.yearFrom));
-    LedtY2->setText(TypedYear(c.yearTo));
+    TInputLimit::Fill(LedtY1, TypedYear(c.yearFrom));
+    TInputLimit::Fill(LedtY2, TypedYear(c.yearTo));
   } else {
     LedtY1->clear();
     LedtY2->clear();
   }
   ChkName->setChecked(c.nameMode == kCaseMatchEquals);
-  EdtName->setText(c.nameMode != kCaseMatchOff && !c.name.empty() ? Q(c.name) : QString());
+  TInputLimit::Fill(EdtName, c.nameMode != kCaseMatchOff && !c.name.empty() ? Q(c.name) : QString());
   ChkClass->setChecked(c.classMode == kCaseMatchEquals);
-  CboClass->setEditText(c.classMode != kCaseMatchOff && !c.className.empty() ? Q(c.className) : QString());
-  EdtComment->setText(c.remarkOn ? Q(c.remark) : QString());
+  TInputLimit::Fill(CboClass, c.classMode != kCaseMatchOff && !c.className.empty() ? Q(c.className) : QString());
+  TInputLimit::Fill(EdtComment, c.remarkOn ? Q(c.remark) : QString());
   Tag = 0;
   if (!scaled_) {
     scaled_ = true;

@@ -308,10 +308,10 @@ void TFrmCustomPan::ShowRecord(const TCusPanRec& rec) {
   TCusPanRec r = rec;
   for (int k = 0; k < kGridCount; ++k)
     for (int c = 0; c < kColumns[k]; ++c) SetAlias(k, c, Q(CusAlias(Field(r, k, c))));
-  LedtRiGan->setText(Q(CusAlias(r.dayStem)));
-  LedtShiGan->setText(Q(CusAlias(r.hourStem)));
-  LedtZhiFu->setText(Q(CusAlias(r.zhiFu)));
-  LedtZhiShi->setText(Q(CusAlias(r.zhiShi)));
+  TInputLimit::Fill(LedtRiGan, Q(CusAlias(r.dayStem)));
+  TInputLimit::Fill(LedtShiGan, Q(CusAlias(r.hourStem)));
+  TInputLimit::Fill(LedtZhiFu, Q(CusAlias(r.zhiFu)));
+  TInputLimit::Fill(LedtZhiShi, Q(CusAlias(r.zhiShi)));
   ChkRiTian->setChecked(r.dayStemOnHeaven == 1);
   ChkRiDi->setChecked(r.dayStemOnEarth == 1);
   ChkShiTian->setChecked(r.hourStemOnHeaven == 1);
@@ -411,10 +411,10 @@ void TFrmCustomPan::BtoDefaultClick() {
   if (!prompter_.Ask("这将清除已输入信息,设置为默认值", kCaution, MsgIcon::Warning, true)) return;
   for (int k = 0; k < kGridCount; ++k)
     for (int c = 0; c < kColumns[k]; ++c) SetAlias(k, c, Q(ItemName(k, c)));
-  LedtRiGan->setText(U("日干"));
-  LedtShiGan->setText(U("时干"));
-  LedtZhiFu->setText(U("直符"));
-  LedtZhiShi->setText(U("直使"));
+  TInputLimit::Fill(LedtRiGan, U("日干"));
+  TInputLimit::Fill(LedtShiGan, U("时干"));
+  TInputLimit::Fill(LedtZhiFu, U("直符"));
+  TInputLimit::Fill(LedtZhiShi, U("直使"));
   for (QCheckBox* c : {ChkRiTian, ChkRiDi, ChkShiTian, ChkShiDi, ChkZhiFu, ChkZhiShi})
     c->setChecked(false);
 }

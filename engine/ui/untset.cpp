@@ -212,7 +212,7 @@ void TFrmSet::FormCreate() {
   GpShen->SetItemIndex(s.shen);
   GpTianQy->SetItemIndex(s.tianyi);
   ChkJiuGong->setChecked(s.jiugong != 0);
-  LedtLeftText->setText(QString::number(s.ileft));
+  TInputLimit::Fill(LedtLeftText, QString::number(s.ileft));
   ChkBaoJian->setChecked(s.baojian != 0);
   GpAnGan->SetItemIndex(s.angan);
   GpSelYue->SetItemIndex(s.selyue);
@@ -275,7 +275,7 @@ void TFrmSet::Button1Click() {
   GpKeJia->SetItemIndex(0);
   GpSelYue->SetItemIndex(0);
   CboSelDate->setCurrentIndex(0);
-  LedtLeftText->setText("0");
+  TInputLimit::Fill(LedtLeftText, QStringLiteral("0"));
   ChkJiuGong->setChecked(false);
   ChkBaoJian->setChecked(true);
   ChkDiShen->setChecked(false);

@@ -12,7 +12,7 @@
 //   other control character (TInputLimit::OneLine).
 // - edit or combo box with a length limit (LimitInput, inputlimit.h): the
 //   limit holds what is typed, pasted, dropped or committed, never what the
-//   program or the list puts in.
+//   program fills in (TInputLimit::Fill) or the list puts in.
 // - set of radio buttons (TabToCheckedRadios, tabstops.h): Tab enters it at
 //   its checked button.
 //

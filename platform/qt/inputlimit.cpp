@@ -1,5 +1,6 @@
 #include "platform/qt/inputlimit.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -79,11 +80,21 @@ bool TInputLimit::eventFilter(QObject* watched, QEvent* event) {
   return QValidator::eventFilter(watched, event);
 }
 
-bool TInputLimit::ByUser() const {
-  // The program's own setText (a combo box's pick and completion included)
-  // empties the edit's undo history before the text is checked, while every
-  // change of the user's is in it.
-  return edit_->isUndoAvailable();
+void TInputLimit::Fill(QLineEdit* edit, const QString& text) {
+  auto* limit = dynamic_cast<TInputLimit*>(const_cast<QValidator*>(edit->validator()));
+  if (limit) limit->filling_ = true;
+  edit->setText(text);
+  if (limit) limit->filling_ = false;
+}
+
+void TInputLimit::Fill(QComboBox* combo, const QString& text) {
+  if (QLineEdit* edit = combo->lineEdit()) Fill(edit, text);
+  else combo->setEditText(text);
+}
+
+bool TInputLimit::FromList(const QString& text) const {
+  const auto* combo = qobject_cast<const QComboBox*>(edit_->parentWidget());
+  return combo && combo->lineEdit() == edit_ && !text.isEmpty() && combo->findText(text, Qt::MatchFixedString) >= 0;
 }
 
 int TInputLimit::Cost(char32_t c) const {
@@ -91,8 +102,38 @@ int TInputLimit::Cost(char32_t c) const {
   return c < 0x80 ? 1 : 2;
 }
 
+TInputLimit::Held TInputLimit::Hold(const QString& line, int room) const {
+  Held held;
+  std::u32string fits;
+  for (char32_t c : line.toStdU32String()) {
+    const std::string one = S(QString::fromUcs4(&c, 1));
+    if (unit_ == Unit::GbkBytes && !IsGbkEncodable(one)) {
+      held.noGbk += c;
+    } else if (max_ <= 0 || (held.over.empty() && Cost(c) <= room)) {
+      fits += c;
+      room -= Cost(c);
+    } else {
+      held.over += c;  // past the limit everything is cut, as a maximum length does
+    }
+  }
+  held.kept = QString::fromUcs4(fits.data(), static_cast<qsizetype>(fits.size()));
+  return held;
+}
+
+std::string TInputLimit::LeftOut(const Held& held) const {
+  std::string message;
+  if (!held.noGbk.empty()) message = field_ + "只能保存有GBK编码的字符，" + Excerpt(held.noGbk) + "没有加入。";
+  if (!held.over.empty()) {
+    if (!message.empty()) message += "\n";
+    message += field_ + "最长" + std::to_string(max_) +
+               (unit_ == Unit::GbkBytes ? "个字节（一个汉字占两个字节）" : "个字符") + "，超出的" +
+               std::to_string(held.over.size()) + "个字" + Excerpt(held.over) + "没有加入。";
+  }
+  return message;
+}
+
 QValidator::State TInputLimit::validate(QString& input, int& pos) const {
-  if (!ByUser()) {
+  if (filling_ || FromList(input)) {
     // The program's text is made one line and kept whole, past the limit too.
     const QString line = OneLine(input);
     if (line != input) {
@@ -110,45 +151,28 @@ QValidator::State TInputLimit::validate(QString& input, int& pos) const {
   const qsizetype most = std::min(cursor, old.size() - tail);
   while (start < most && input[start] == old[start]) ++start;
   if (start > 0 && input[start - 1].isHighSurrogate()) --start;
-  const QString addedText = input.mid(start, cursor - start);
-  const QString line = OneLine(addedText);
+  const QString added = input.mid(start, cursor - start);
+  const QString line = OneLine(added);
 
   int room = max_;
   for (char32_t c : (input.left(start) + input.mid(cursor)).toStdU32String()) room -= Cost(c);
-  std::u32string fits, over, noGbk;
-  for (char32_t c : line.toStdU32String()) {
-    const std::string one = S(QString::fromUcs4(&c, 1));
-    if (unit_ == Unit::GbkBytes && !IsGbkEncodable(one)) {
-      noGbk += c;
-    } else if (max_ <= 0 || (over.empty() && Cost(c) <= room)) {
-      fits += c;
-      room -= Cost(c);
-    } else {
-      over += c;  // past the limit everything is cut, as a maximum length does
-    }
-  }
-  if (over.empty() && noGbk.empty() && line == addedText) return Acceptable;
+  const Held held = Hold(line, room);
+  if (held.over.empty() && held.noGbk.empty() && line == added) return Acceptable;
 
-  const QString in = QString::fromUcs4(fits.data(), static_cast<qsizetype>(fits.size()));
-  input = input.left(start) + in + input.mid(cursor);
-  pos = static_cast<int>(start + in.size());
-  // Typing is cut without a word, as an edit with a maximum length does; the
-  // one-line rule itself says nothing either.
-  if (!OnLeftOut || typing_ || (over.empty() && noGbk.empty())) return Acceptable;
-  std::string message;
-  if (!noGbk.empty())
-    message = field_ + "只能保存有GBK编码的字符，" + Excerpt(noGbk) + "没有加入。";
-  if (!over.empty()) {
-    if (!message.empty()) message += "\n";
-    message += field_ + "最长" + std::to_string(max_) +
-               (unit_ == Unit::GbkBytes ? "个字节（一个汉字占两个字节）" : "个字符") + "，超出的" +
-               std::to_string(over.size()) + "个字" + Excerpt(over) + "没有加入。";
-  }
+  input = input.left(start) + held.kept + input.mid(cursor);
+  pos = static_cast<int>(start + held.kept.size());
+  // Typing is cut without a word, as an edit with a maximum length does.
+  if (!typing_) Tell(held);
+  return Acceptable;
+}
+
+void TInputLimit::Tell(const Held& held) const {
+  // The one-line rule itself says nothing.
+  if (!OnLeftOut || (held.over.empty() && held.noGbk.empty())) return;
   // The message waits until the edit has taken its text: a box must not open
   // in the middle of the edit's own work.
   QMetaObject::invokeMethod(
-      edit_, [f = OnLeftOut, message] { f(message); }, Qt::QueuedConnection);
-  return Acceptable;
+      edit_, [f = OnLeftOut, message = LeftOut(held)] { f(message); }, Qt::QueuedConnection);
 }
 
 TInputLimit* LimitInput(QLineEdit* edit, int max, TInputLimit::Unit unit, std::string field,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class QComboBox;
 class QLineEdit;
 class Prompter;
 
@@ -22,12 +23,14 @@ class Prompter;
 // a drop or an input-method commit that was cut tells OnLeftOut what was left
 // out, and why, once the edit holds its new text.
 //
-// What the program puts in (its own setText, an item picked from a combo
-// box's list, the list's completion of what is typed, and the text the edit
-// held before the validator was made) is made one line by the same rule but
-// kept whole: the limit holds the user's input, not the stored texts the
-// program shows, and no message is given. The validator belongs to the edit
-// it is made for.
+// What the program puts in is made one line by the same rule but kept whole,
+// and nothing is said: the limit holds the user's input, not the stored texts
+// the program shows. The program's texts are the ones it gives Fill (every
+// text the program sets in a limited field goes through it), the text the
+// edit held before the validator was made, and, in the edit of a combo box,
+// a text that is one of the items of its list (an item picked, or the list's
+// completion of what is typed; compared as the list compares, letter case
+// ignored). The validator belongs to the edit it is made for.
 class TInputLimit : public QValidator {
  public:
   enum class Unit { GbkBytes, Chars };
@@ -38,6 +41,10 @@ class TInputLimit : public QValidator {
   // The message for what a change left out.
   std::function<void(const std::string& message)> OnLeftOut;
 
+  // The program's own text in edit (or in the edit of combo), kept whole.
+  static void Fill(QLineEdit* edit, const QString& text);
+  static void Fill(QComboBox* combo, const QString& text);
+
   // text as a one-line edit takes it from the user (see above).
   static QString OneLine(const QString& text);
 
@@ -46,16 +53,27 @@ class TInputLimit : public QValidator {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What a change of the user's brings, held to the room left for it.
+  struct Held {
+    QString kept;          // what goes in
+    std::u32string over;   // cut at the limit
+    std::u32string noGbk;  // without a GBK form
+  };
+  Held Hold(const QString& line, int room) const;
+  // The message about what was left out, and its telling (once the edit
+  // holds its new text).
+  std::string LeftOut(const Held& held) const;
+  void Tell(const Held& held) const;
+  // The text is an item of the list of the combo box the edit belongs to.
+  bool FromList(const QString& text) const;
   int Cost(char32_t c) const;
-  // Whether the change in hand is the user's (and not the program's own
-  // filling of the edit).
-  bool ByUser() const;
   QLineEdit* edit_;
   int max_;
   Unit unit_;
   std::string field_;
-  QString last_;        // the edit's text before the change in hand
-  bool typing_ = false;  // a key press that types text is being handled
+  QString last_;          // the edit's text before the change in hand
+  bool typing_ = false;   // a key press that types text is being handled
+  bool filling_ = false;  // the program's Fill is setting the text
 };
 
 // Puts a TInputLimit on edit whose messages go to prompter as 提示 boxes.

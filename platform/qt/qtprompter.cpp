@@ -12,6 +12,7 @@
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -26,6 +27,7 @@
 #include <cstring>
 
 #include "platform/qt/fontdialog.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
 
 namespace {
@@ -239,12 +241,17 @@ MsgResult QtPrompter::Message(const std::string& text, const std::string& captio
 
 std::optional<std::string> QtPrompter::InputQuery(const std::string& caption,
                                                   const std::string& prompt,
-                                                  const std::string& initial) {
+                                                  const std::string& initial,
+                                                  const InputLimitRule& limit) {
   QInputDialog dlg(AskingWindow());
   dlg.setInputMode(QInputDialog::TextInput);
   dlg.setWindowTitle(Q(caption));
   dlg.setLabelText(Q(prompt));
   dlg.setTextValue(Q(initial));
+  if (limit.max > 0)
+    if (auto* edit = dlg.findChild<QLineEdit*>())
+      LimitInput(edit, limit.max, limit.gbkBytes ? TInputLimit::Unit::GbkBytes : TInputLimit::Unit::Chars,
+                 limit.field, *this);
   dlg.setOkButtonText(QStringLiteral("确定"));
   dlg.setCancelButtonText(QStringLiteral("取消"));
   // As wide as the whole title needs; a prompt wider than that wraps.

@@ -25,7 +25,8 @@ class QtPrompter : public Prompter {
   MsgResult Message(const std::string& text, const std::string& caption, MsgIcon icon,
                     MsgButtons buttons, MsgResult defaultButton) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                        const std::string& initial) override;
+                                        const std::string& initial,
+                                        const InputLimitRule& limit = {}) override;
   std::optional<std::string> OpenFileName(const std::string& caption, const std::string& filter,
                                           const std::string& initialDir) override;
   std::optional<std::string> SaveFileName(const std::string& caption, const std::string& filter,

@@ -273,8 +273,8 @@ void TFrmKvCond::ShowCond(const TKvCond& c) {
   ChkDiYiAll->setChecked(c[kDiYiAll] == 1);
   ChkJiAll->setChecked(c[kJiAll] == 1);
   ChkXiongAll->setChecked(c[kXiongAll] == 1);
-  LedtFuGong->setText(QString::number(c[kFuGong]));
-  LedtShiGong->setText(QString::number(c[kShiGong]));
+  TInputLimit::Fill(LedtFuGong, QString::number(c[kFuGong]));
+  TInputLimit::Fill(LedtShiGong, QString::number(c[kShiGong]));
   if (c[kAll] != 0)
     RdoAll->setChecked(true);
   else

@@ -31,6 +31,7 @@
 #include "cases/ui/casetreeview.h"
 #include "common/appdir.h"
 #include "platform/prompter.h"
+#include "platform/qt/inputlimit.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
@@ -259,7 +260,7 @@ TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
   EXPECT_EQ(w->EdtName->text(), QString(10, QChar(0x56FD)));
   EXPECT_TRUE(Texts().empty());
   // The program's own filling of a field is kept whole, without a word.
-  w->LedtEvent->setText(QString(300, QChar(0x5B57)));
+  TInputLimit::Fill(w->LedtEvent, QString(300, QChar(0x5B57)));
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w->LedtEvent->text(), QString(300, QChar(0x5B57)));
   EXPECT_TRUE(Texts().empty());

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "platform/qt/uifont.h"
 #include "storetestutil.h"
 #include "qtapp.h"
+#include "userinput.h"
 
 using namespace storetest;
 
@@ -89,6 +91,30 @@ TEST_F(Dialogs, FenLeiTakesAClassShownOnOneLine) {
   }
 }
 
+// Every class name the class editor allows (ten characters, Chinese or
+// not) can be typed or pasted whole into the class field and is taken.
+TEST_F(Dialogs, FenLeiTakesEveryClassTheEditorAllowsTypedOrPasted) {
+  const std::vector<std::string> classes = {"一二三四五六七八", "一二三四五六七八九十", "abcdefghij"};
+  for (const std::string& cls : classes) {
+    for (bool paste : {false, true}) {
+      TFrmFenLei d(uiFont, prompter);
+      d.SetClasses(classes);
+      d.show();
+      d.CboFenLei->setFocus();
+      d.CboFenLei->clearEditText();
+      prompter.Clear();
+      if (paste) PasteKeys(d.CboFenLei, Q(cls));
+      else TypeKeys(d.CboFenLei, Q(cls));
+      QApplication::processEvents();
+      EXPECT_EQ(S(d.CboFenLei->currentText()), cls) << (paste ? "pasted" : "typed");
+      d.BtnokClick();
+      EXPECT_EQ(d.result(), QDialog::Accepted) << cls;
+      EXPECT_EQ(d.FenLei, cls);
+      EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+    }
+  }
+}
+
 TEST_F(Dialogs, SameNameListsTheFoundCases) {
   TFrmSameName d(uiFont, prompter);
   d.SetCases({"张三     2024-03-05 出行", "张四     2023-01-01 疾病", "小张     2022-02-02 出行"}, {4, 9, 12});
@@ -108,6 +134,19 @@ TEST_F(Dialogs, SameNameListsTheFoundCases) {
   none.BtnSeeClick();
   EXPECT_EQ(prompter.LastText(), "请点击选择要查看的案例！");
   EXPECT_TRUE(none.isVisible());
+}
+
+// The class list of the export dialog is in the dialog's own font, as
+// designed and at every font step.
+TEST_F(Dialogs, ExportClassListsInTheDialogsFont) {
+  for (int step : {0, 2, -2}) {
+    MUiFont scaled{step, false};
+    TFrmExportClass d(scaled, prompter);
+    d.SetClasses({"出行"});
+    d.show();
+    EXPECT_EQ(d.LstClass->font().pointSize(), d.font().pointSize()) << step;
+    EXPECT_EQ(d.LstClass->font().pointSize(), d.BitBtn1->font().pointSize()) << step;
+  }
 }
 
 TEST_F(Dialogs, ExportClassNeedsOneCheckedClass) {
@@ -227,6 +266,11 @@ TEST_F(Dialogs, EditClassListsAddsAndReorders) {
 
     prompter.PlanText("");
     d.Button3Click();
+    // The name is typed into a field that holds a class name's length.
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].kind, "input");
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].limit.max, 10);
+    EXPECT_FALSE(prompter.asked()[prompter.asked().size() - 3].limit.gbkBytes);
+    EXPECT_EQ(prompter.asked()[prompter.asked().size() - 3].limit.field, "类别名");
     EXPECT_EQ(Texts()[Texts().size() - 2],
               "类别名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。，已经处理为合适的文本！");
     EXPECT_EQ(prompter.LastText(), "新增完成！");
@@ -273,16 +317,26 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   d.BtoMoveClick();
   EXPECT_EQ(prompter.LastText(), "这个类别没有案例可以移动！");
 
+  // The question says how many cases go with the class; the caption drops
+  // the total it no longer matches.
   d.LstClass->setCurrentRow(2);
   prompter.PlanResult(MsgResult::No);
   d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "确定要删除“天气”这个类别吗？这个类别的2个案例将一起删除，删除后不能恢复！");
   EXPECT_EQ(prompter.asked().back().defaultButton, MsgResult::No);
   EXPECT_EQ(d.LstClass->count(), 3);
+  EXPECT_EQ(d.windowTitle(), Q("编辑类别（全部案例，共3个）"));
   prompter.PlanResult(MsgResult::Yes);
   d.BtoDeleteClick();
   EXPECT_EQ(prompter.LastText(), "删除完成！");
   EXPECT_EQ(d.LstClass->count(), 2);
   EXPECT_EQ(RawDb(p.db).One("SELECT group_concat(name) FROM case_data"), "乙");
+  EXPECT_EQ(d.windowTitle(), Q("编辑类别（全部案例）"));
+  // A class without cases is asked about as it is named.
+  d.LstClass->setCurrentRow(1);
+  prompter.PlanResult(MsgResult::No);
+  d.BtoDeleteClick();
+  EXPECT_EQ(prompter.LastText(), "确定要删除“病症”这个类别吗？");
   d.LstClass->clearSelection();
   d.BtoDeleteClick();
   EXPECT_EQ(prompter.LastText(), "没有选择的类别可以删除！");
@@ -290,6 +344,38 @@ TEST_F(Dialogs, EditClassDeletesRenamesAndMovesCases) {
   std::vector<std::string> classes;
   ASSERT_TRUE(p.store.GetClassList(classes));
   EXPECT_EQ(classes, (std::vector<std::string>{"出行", "病症"}));
+}
+
+// The counts of the class editor stand in one column whatever the length of
+// the class names, up to the ten characters a class name can have: the
+// last ink of every line (the end of "2 案例") is at one place.
+TEST_F(Dialogs, EditClassCountsStandInOneColumn) {
+  Program p;
+  const std::vector<std::string> classes = {"甲", "出行", "一二三四五六七", "一二三四五六七八九十", "abcdefghij"};
+  p.store.SetClassList(classes);
+  for (const std::string& c : classes) {
+    p.Add(Sample("甲", c), false);
+    p.Add(Sample("乙", c), false);
+  }
+  TFrmEditClass d(uiFont, prompter, p.store);
+  d.resize(700, 500);
+  d.show();
+  QApplication::processEvents();
+  d.LstClass->clearSelection();
+  d.LstClass->setCurrentRow(-1);
+  const QImage shot = d.LstClass->viewport()->grab().toImage();
+  const QRgb paper = shot.pixel(shot.width() - 2, shot.height() - 2);
+  std::vector<int> ends;
+  for (int row = 0; row < d.LstClass->count(); ++row) {
+    const QRect r = d.LstClass->visualItemRect(d.LstClass->item(row));
+    int end = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x < shot.width(); ++x)
+        if (shot.pixel(x, y) != paper) end = std::max(end, x);
+    ends.push_back(end);
+  }
+  for (size_t i = 1; i < ends.size(); ++i) EXPECT_EQ(ends[i], ends[0]) << classes[i];
+  EXPECT_GT(ends[0], 0);
 }
 
 // An old store may hold class names over several lines or with a tab: the
@@ -440,7 +526,7 @@ TEST_F(Dialogs, PastesKeepWhatFitsOfTheirLimits) {
       {search.EdtName, "张三李四王五赵六钱七孙八", "张三李四王五赵六钱七"},  // 20 bytes
       {search.CboClass->lineEdit(), "出行😀", "出行"},                      // no GBK form
       {search.EdtComment, "一二三四五六七八九十一二三四五六七八九十一二", "一二三四五六七八九十一二三四五六七八九十"},
-      {fenLei.CboFenLei->lineEdit(), "经营求财经营求财", "经营求财经营"},  // 13 bytes
+      {fenLei.CboFenLei->lineEdit(), "经营求财经营求财经营求", "经营求财经营求财经营"},  // 10 characters
   };
   for (const Field& f : fields) {
     prompter.Clear();

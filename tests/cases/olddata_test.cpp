@@ -189,6 +189,28 @@ TEST(OldFile, ACleanedNameTakesItsRemarkAlong) {
   EXPECT_EQ(Files(p.app).size(), 3u);  // the store and two remark files, nothing outside
 }
 
+// Records of one name and minute whose names the conversion cleans (so each
+// is named anew) take the first free remark names in turn, skipping a name
+// a file holds already.
+TEST(OldFile, CleanedNamesOfOneMinuteTakeTheFirstFreeNames) {
+  Program p;
+  p.WriteRemark("张三_200808082008", "在前");
+  p.WriteRemark("张三_200808082008_1", "在前");
+  Old o;
+  o.name = "张 三";  // the blank is cleaned away
+  o.remark = "";
+  WriteOld(p, {o, o, o, o});
+  ASSERT_EQ(Convert(p), 1) << p.store.ErrorText;
+  std::vector<std::string> names;
+  TRecordData r;
+  for (int id = 1; id <= 4; ++id) {
+    ASSERT_TRUE(p.store.GetRecord(id, r));
+    names.push_back(r.remarkFile);
+  }
+  const std::string b = "张三_200808082008";
+  EXPECT_EQ(names, (std::vector<std::string>{b + "_0", b + "_2", b + "_3", b + "_4"}));
+}
+
 // The old remark files as the conversion leaves them: one that reads is
 // kept as it is; one that is empty or does not read gives way to the
 // default text.

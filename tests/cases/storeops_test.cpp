@@ -800,6 +800,32 @@ TEST(Import, IntoAProgramFolderWithoutRemarkFolder) {
   EXPECT_EQ(Files(p.remarks).size(), 2u);
 }
 
+// Cases of one name and minute without usable remark names of their own
+// (one leading out of the folder) each take the first free name in turn,
+// skipping every name a file holds already: one there before the import or
+// one an earlier case took under its own name.
+TEST(Import, CasesOfOneNameAndMinuteTakeTheFirstFreeNames) {
+  Program p;
+  p.WriteRemark("张三_202403050807", "在前");
+  p.WriteRemark("张三_202403050807_1", "在前");
+  Program other;
+  for (const char* own : {"../x", "../x", "张三_202403050807_3", "../x", "../x", "../x"}) {
+    TRecordData r = Sample("张三");
+    r.remarkFile = own;
+    other.Add(r, false);
+  }
+  ASSERT_EQ(p.store.ImportDb(other.db), 6) << p.store.ErrorText;
+  std::vector<std::string> names;
+  TRecordData r;
+  for (int id = 1; id <= 6; ++id) {
+    ASSERT_TRUE(p.store.GetRecord(id, r));
+    names.push_back(r.remarkFile);
+  }
+  const std::string b = "张三_202403050807";
+  EXPECT_EQ(names, (std::vector<std::string>{b + "_0", b + "_2", b + "_3", b + "_4", b + "_5", b + "_6"}));
+  EXPECT_EQ(StrayOrWrongRemarks(p, false), "");
+}
+
 // A stored remark name or case name that makes a file name over 255 bytes
 // (a store from elsewhere): the case gets a new free name that can be a
 // file, and the import goes on.

@@ -147,8 +147,8 @@ TEST_F(Controls, OneLineEditsHoldOneLine) {
 }
 
 // What the program puts in is one line too, whenever it comes: set before the
-// edit was first shown, picked from a combo box's list, or set into a field
-// with a length limit, which still keeps it whole.
+// edit was first shown, picked from a combo box's list, or filled into a
+// field with a length limit, which still keeps it whole.
 TEST_F(Controls, WhatTheProgramPutsInIsOneLineAndWhole) {
   QInputDialog query;
   query.setInputMode(QInputDialog::TextInput);
@@ -175,7 +175,7 @@ TEST_F(Controls, WhatTheProgramPutsInIsOneLineAndWhole) {
   limited.show();
   QApplication::processEvents();
   EXPECT_EQ(limited.text(), U("甲 乙"));
-  limited.setText(U("一二三四\n五六七"));
+  TInputLimit::Fill(&limited, U("一二三四\n五六七"));
   EXPECT_EQ(limited.text(), U("一二三四 五六七"));
   EXPECT_TRUE(prompter.asked().empty());
 }

@@ -29,7 +29,7 @@ struct Way {
 const std::vector<Way>& Ways() {
   static const std::vector<Way> ways = {
       {"typed", [](QLineEdit*, QWidget* f, const QString& t) { TypeKeys(f, t); }, true, false},
-      {"set by the program", [](QLineEdit* e, QWidget*, const QString& t) { e->setText(e->text() + t); },
+      {"filled by the program", [](QLineEdit* e, QWidget*, const QString& t) { TInputLimit::Fill(e, e->text() + t); },
        false, false},
       {"pasted", [](QLineEdit* e, QWidget*, const QString& t) {
          QApplication::clipboard()->setText(t);
@@ -112,9 +112,10 @@ TEST_F(InputLimit, TypingAtTheLimitSaysNothing) {
 }
 
 // A class of eight characters (16 bytes) in a 13-byte combo box: picked from
-// the list, by the program or by the keyboard, or completed from the list
-// while its first characters are typed, it stays whole; typed or pasted
-// whole, it is cut.
+// the list, by the program or by the keyboard, completed from the list while
+// its first characters are typed, or pasted whole, it stays whole, as an item
+// of the list; a text of that length that is not listed is cut, and the
+// program's own fill is kept whole.
 TEST_F(InputLimit, WhatTheListPutsInIsKeptWhole) {
   ScriptedPrompter prompter;
   QComboBox combo;
@@ -142,8 +143,46 @@ TEST_F(InputLimit, WhatTheListPutsInIsKeptWhole) {
   combo.clearEditText();
   PasteKeys(&combo, U("一二三四五六七八"));
   QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(combo.currentText(), U("一二三四五六七八")) << "a listed name pasted";
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+
+  combo.clearEditText();
+  PasteKeys(&combo, U("一二三四五六九十"));
+  QCoreApplication::sendPostedEvents();
   EXPECT_EQ(combo.currentText(), U("一二三四五六"));
-  EXPECT_NE(prompter.LastText().find("超出的2个字“七八”没有加入"), std::string::npos) << prompter.LastText();
+  EXPECT_NE(prompter.LastText().find("超出的2个字“九十”没有加入"), std::string::npos) << prompter.LastText();
+
+  prompter.Clear();
+  TInputLimit::Fill(&combo, U("一二三四五六九十"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(combo.currentText(), U("一二三四五六九十"));
+  EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
+}
+
+// Only the program's Fill is the program's: a text the program would put in
+// by any other way is held as the user's, whatever the edit's undo history
+// says. Filled past the limit, the field keeps the whole text; typing at its
+// end adds nothing, and deleting from it works.
+TEST_F(InputLimit, OnlyFillIsTheProgramsOwn) {
+  ScriptedPrompter prompter;
+  QLineEdit edit;
+  LimitInput(&edit, 6, TInputLimit::Unit::GbkBytes, "姓名", prompter);
+  edit.show();
+  edit.setFocus();
+  TInputLimit::Fill(&edit, U("张三李四"));
+  EXPECT_EQ(edit.text(), U("张三李四"));
+  edit.end(false);
+  TypeKeys(&edit, U("王"));
+  EXPECT_EQ(edit.text(), U("张三李四"));
+  Press(&edit, Qt::Key_Backspace, Qt::NoModifier, QString());
+  EXPECT_EQ(edit.text(), U("张三李"));
+  // Put in by the edit's own insert (no undo history is cleared by it, nor
+  // asked): held to the limit, and said.
+  edit.clear();
+  edit.insert(U("王五赵六"));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(edit.text(), U("王五赵"));
+  EXPECT_NE(prompter.LastText().find("超出的1个字“六”没有加入"), std::string::npos) << prompter.LastText();
 }
 
 // What the user puts in is made one line before it is counted: a pasted line

@@ -12,7 +12,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -215,6 +217,37 @@ TEST_F(QtPrompterBoxes, AnInputBoxShowsItsWholeTitleAndWrapsALongPrompt) {
                             ASSERT_NE(label, nullptr);
                             EXPECT_GE(label->height(), 3 * label->fontMetrics().height());
                           });
+}
+
+// An input query with a limit holds what is typed to it, as a limited
+// field does; the starting text is kept whole. Without a limit it takes
+// everything.
+TEST_F(QtPrompterBoxes, AnInputBoxHoldsItsLimit) {
+  struct Row {
+    InputLimitRule limit;
+    const char* initial;
+    const char* typed;
+    const char* kept;
+  } rows[] = {
+      {{10, false, "类别名"}, "", "一二三四五六七八九十一", "一二三四五六七八九十"},
+      {{10, false, "类别名"}, "甲乙丙丁戊己庚辛壬癸子", "丑", "甲乙丙丁戊己庚辛壬癸子"},
+      {{4, true, "别名"}, "", "一二三", "一二"},
+      {{}, "", "一二三四五六七八九十一", "一二三四五六七八九十一"},
+  };
+  for (const Row& row : rows) {
+    WithModal<QInputDialog>([&] { qt.InputQuery("新类别", "请输入新的类别名称：", row.initial, row.limit); },
+                            [&](QInputDialog& dlg) {
+                              auto* edit = dlg.findChild<QLineEdit*>();
+                              ASSERT_NE(edit, nullptr);
+                              edit->setFocus();
+                              edit->end(false);
+                              for (QChar ch : U(row.typed)) {
+                                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                                QApplication::sendEvent(edit, &press);
+                              }
+                              EXPECT_EQ(dlg.textValue(), U(row.kept)) << row.typed;
+                            });
+  }
 }
 
 // Names, sizes, types, dates and buttons of the file dialog are Chinese, in
