@@ -211,9 +211,12 @@ class MRecordBase {
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
   // Writes the remark file of every stored case whose file is missing, or
   // is empty or unreadable while the case's stored text is not, from that
-  // plain remark text. False when the last id cannot be read. A rebuild cut
-  // short is run again by the next start (OpenBase with convert).
-  // (cases/storecheck.cpp)
+  // plain remark text. False when the last id cannot be read, or with
+  // ErrorText (the first failure, the number of files not written) when a
+  // case could not be read or a file not written; the rebuild's note then
+  // stays, and the next start (OpenBase with convert) runs it again and
+  // says in OpenNotice why when it fails again. A rebuild cut short is run
+  // again by the next start too. (cases/storecheck.cpp)
   bool RebuildRemarkFiles();
 
   // --- Column texts

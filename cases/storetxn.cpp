@@ -346,7 +346,10 @@ void MRecordBase::RecoverNotes() {
   for (const std::string& n : fsx::ListFiles(RemarkFolder(), ""))
     if (IsRemarkWriteLeftover(n)) names.push_back(n);
   for (const std::string& n : names) fsx::RemoveFile(RemarkFolder() + n);
-  if (fsx::Exists(RebuildNote())) RebuildRemarkFiles();
+  // A rebuild that cannot write its files says why, once the store is open;
+  // its note stays for the start after.
+  if (fsx::Exists(RebuildNote()) && !RebuildRemarkFiles())
+    OpenNotice += (OpenNotice.empty() ? "" : "\n") + ErrorText;
 }
 
 int MRecordBase::RemarkNamed(const std::string& remarkFile) {

@@ -951,6 +951,55 @@ TEST(RemarkRebuild, EmptyOrUnreadableFilesGiveWayToTheStoredText) {
   EXPECT_EQ(OtherFilesOfDat(p), "");
 }
 
+// The rebuild left to the start (a restore or a conversion ended before
+// it): whichever of its writes fails (a full disk), the start says why and
+// how many files are missing, and keeps the note, so the start after it
+// writes them.
+TEST(RemarkRebuild, AWriteThatFailsIsSaidAndTheNextStartFinishesIt) {
+  constexpr int kCases = 5;
+  Program p;
+  AddMany(p, kCases);
+  for (int k = 1; k <= kCases; ++k) {
+    SCOPED_TRACE("failing write " + std::to_string(k));
+    fs::remove_all(p.remarks);
+    fs::create_directories(p.remarks);
+    WriteFileBytes(p.db + ".rebuild", "rebuild\n");
+    int writes = 0;
+    std::string failedPath;
+    faultsteps::Install();
+    faultsteps::StepFault() = [&](const char* step, const std::string& path) {
+      if (std::string(step) != "write" || ++writes != k) return false;
+      failedPath = path;
+      errno = ENOSPC;
+      return true;
+    };
+    {
+      MRecordBase s;
+      EXPECT_EQ(s.OpenBase(p.db, true, p.app), 0) << s.ErrorText;
+      faultsteps::StepFault() = nullptr;
+      EXPECT_EQ(s.OpenNotice, "无法写入评语文件：" + failedPath +
+                                  "（磁盘已满）；共有 1 个案例的评语文件没有写入。下次启动时会再写入。");
+    }
+    EXPECT_TRUE(fs::exists(p.db + ".rebuild")) << "the note of an unfinished rebuild went";
+    EXPECT_EQ(Files(p.remarks).size(), static_cast<size_t>(kCases - 1));
+    MRecordBase again;
+    EXPECT_EQ(again.OpenBase(p.db, true, p.app), 0) << again.ErrorText;
+    EXPECT_EQ(again.OpenNotice, "");
+    EXPECT_FALSE(fs::exists(p.db + ".rebuild"));
+    EXPECT_EQ(StrayOrWrongRemarks(p), "");
+    EXPECT_EQ(Files(p.remarks).size(), static_cast<size_t>(kCases));
+  }
+  // Every write failing: the count says how many.
+  fs::remove_all(p.remarks);
+  fs::create_directories(p.remarks);
+  faultsteps::FailFileStep full("write", ".rtf", ENOSPC);
+  EXPECT_FALSE(p.store.RebuildRemarkFiles());
+  EXPECT_NE(p.store.ErrorText.find("（磁盘已满）；共有 5 个案例的评语文件没有写入。下次启动时会再写入。"),
+            std::string::npos)
+      << p.store.ErrorText;
+  EXPECT_TRUE(fs::exists(p.db + ".rebuild"));
+}
+
 // The rebuild killed at any moment (as at the end of a restore or an old
 // file conversion): the next start finishes it, and every case's remark
 // file holds its stored text.
