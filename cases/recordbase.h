@@ -161,11 +161,13 @@ class MRecordBase {
   // stored name could not be used) first gets a new remark name, which goes
   // again when the case cannot be stored. False with ErrorText.
   bool ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
-  // Deletes case id, then its remark file at remarkPath (empty: none); a
-  // kill between the two leaves the file to the next start, which removes
-  // it when no case names it. False with ErrorText: the case is kept with
-  // its file, or (ErrorText says so, and *caseGone is set) the case is gone
-  // and only its file is left, for the next start to remove.
+  // Deletes case id, then its remark file at remarkPath (empty: none), or
+  // whatever has its name (a FIFO, a link, an empty folder); a kill between
+  // the two leaves the file to the next start, which removes it when no
+  // case names it. False with ErrorText: the case is kept with its file, or
+  // (ErrorText says so, and *caseGone is set) the case is gone and only its
+  // file is left, for the next start to remove, or a folder that holds
+  // anything is in the file's place, which stays.
   bool DeleteCase(int id, const std::string& remarkPath, bool* caseGone = nullptr);
 
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
@@ -254,7 +256,9 @@ class MRecordBase {
   // Replaces the database and the remark folder by a backup's, then writes
   // the remark files the backup lacks.
   bool RestoreData(const std::string& sourceFolder);
-  // Deletes the database file and every remark file.
+  // Deletes the database file and every remark file (and whatever else has
+  // a remark file's name: a FIFO, a link, an empty folder). A folder of that
+  // name that holds anything stays; ErrorText then names it (else empty).
   void ClearData();
   // Appends every case of another case store; the number added, 0 on
   // failure (then nothing was added).

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char kRemarkLeft[] = "案例已经删除，但无法删除它的评语文件：";
 constexpr const char kRemarkLeftTail[] = "下次启动时会删除它。";
+constexpr const char kRemarkFolderLeft[] = "案例已经删除，但它的评语文件的位置上是一个不空的文件夹，程序没有删除它：";
 
 }  // namespace
 
@@ -102,13 +103,22 @@ bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGo
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
     return false;
   }
-  const bool hasFile = !remarkPath.empty() && storefiles::IsFile(remarkPath);
-  if (hasFile && !files.RemoveAfter(remarkPath)) {
+  // Whatever has the remark file's name goes with the case (a FIFO, a link,
+  // an empty folder: by its name, never what a link leads to), except a
+  // folder that holds anything, which is not the case's to empty.
+  const bool there = !remarkPath.empty() && storefiles::Exists(remarkPath);
+  const bool full = there && storefiles::IsFullFolder(remarkPath);
+  if (there && !full && !files.RemoveAfter(remarkPath)) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
     return false;
   }
   if (!DeleteRecord(id)) return false;
   if (caseGone) *caseGone = true;
+  if (full) {
+    files.Keep();
+    ErrorText = kRemarkFolderLeft + remarkPath;
+    return false;
+  }
   if (!files.Keep()) {
     // The note stays: the next start removes the file no case names.
     ErrorText = WithReason(kRemarkLeft + remarkPath, 0, files.Error()) + kRemarkLeftTail;

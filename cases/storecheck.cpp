@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"
@@ -97,7 +98,20 @@ int ReadShape(sqlite3* db, StoreShape& shape) {
   if (hasExtra && (rc = HasColumns(db, "case_extra", kExtraColumns, std::size(kExtraColumns), extraColumns)) !=
                       SQLITE_DONE)
     return rc;
-  if (!hasData && !hasExtra && !hasOther) shape = StoreShape::kEmpty;
+  // A file without tables is a new store only when no other program has
+  // marked it as its own (SQLite's application_id and user_version, which
+  // a case store leaves 0).
+  long long appId = 0, userVersion = 0;
+  if (!hasData && !hasExtra && !hasOther) {
+    for (auto [pragma, value] : {std::pair<const char*, long long*>{"PRAGMA application_id", &appId},
+                                 std::pair<const char*, long long*>{"PRAGMA user_version", &userVersion}}) {
+      rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) *value = sqlite3_column_int64(s, 0);
+      sqlite3_finalize(s);
+      if (rc != SQLITE_ROW) return rc;
+    }
+  }
+  if (!hasData && !hasExtra && !hasOther && appId == 0 && userVersion == 0) shape = StoreShape::kEmpty;
   else if (hasData && dataColumns && hasExtra && extraColumns) shape = StoreShape::kStore;
   // The cases of a store that lost its extra table: it is made again.
   else if (hasData && dataColumns && !hasExtra) shape = StoreShape::kCasesOnly;

@@ -119,6 +119,22 @@ bool IsFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsFullFolder(const std::string& path) {
+  if (!IsFolder(path)) return false;
+  DIR* d = opendir(path.c_str());
+  if (!d) return true;  // what cannot be looked into is not taken for empty
+  bool full = false;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") {
+      full = true;
+      break;
+    }
+  }
+  closedir(d);
+  return full;
+}
+
 bool MakeDir(const std::string& path) {
   if (IsDir(path)) return true;
   if (Fault("mkdir", path)) return false;

@@ -29,6 +29,8 @@ bool Exists(const std::string& path);  // anything at path, a dangling link too
 bool IsDir(const std::string& path);   // a folder (a link to one counts)
 bool IsFile(const std::string& path);  // a regular file, not through a link
 bool IsFolder(const std::string& path);  // a folder, not through a link
+// A folder (not through a link) that holds anything.
+bool IsFullFolder(const std::string& path);
 
 // A folder (its parent must exist); true when it is there already.
 bool MakeDir(const std::string& path);

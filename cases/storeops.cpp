@@ -54,6 +54,8 @@ constexpr const char kImportDamaged[] = "导入的数据库文件已经损坏，
 constexpr const char kRestoreForeign[] = "备份里的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法还原！";
 constexpr const char kImportForeign[] = "导入的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法导入！";
 
+constexpr const char kRemarkFoldersLeft[] = "评语文件夹里这些与评语文件同名的文件夹不是空的，程序没有删除它们：";
+
 constexpr const char kBackupMarker[] = "save.txt";
 constexpr const char kPart[] = ".part";
 
@@ -431,6 +433,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
 void MRecordBase::ClearData() {
   Disconnect();
   refused_.clear();
+  ErrorText.clear();
   const std::string note = ClearNote();
   fsx::RemoveFile(DbPath + "-journal");
   if (!fsx::IsFile(DbPath) || !fsx::Rename(DbPath, note)) {
@@ -442,8 +445,15 @@ void MRecordBase::ClearData() {
   PrimaryId = 0;
 }
 
+// Whatever has a remark file's name goes (a FIFO, a link, an empty
+// folder: by its name, never what a link leads to), except a folder that
+// holds anything, which is not the store's to empty: those are named in
+// ErrorText.
 void MRecordBase::RemoveRemarkFiles() {
-  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ".rtf")) fsx::RemoveFile(RemarkFolder() + n);
+  std::string kept;
+  for (const std::string& n : fsx::ListNames(RemarkFolder(), ".rtf"))
+    if (!fsx::RemoveEntry(RemarkFolder() + n) && errno == ENOTEMPTY) kept += (kept.empty() ? "" : "、") + n;
+  if (!kept.empty()) ErrorText = kRemarkFoldersLeft + kept;
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // process is killed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -827,13 +828,38 @@ TEST(Compact, KilledAtAnyMomentLeavesOneWholeStore) {
 // ---------------------------------------------------------------------------
 // Delete all
 
+// Delete-all, and the start that finishes one cut short: everything with
+// a remark file's name goes by its name (a FIFO, an empty folder, a link,
+// whose target stays), but a folder that holds anything stays, named.
 TEST(ClearData, RemovesTheStoreAndEveryRemarkFile) {
-  auto p = FiveCases();
-  WriteFileBytes(p->remarks + "notes.txt", "kept");
-  p->store.ClearData();
-  EXPECT_FALSE(fs::exists(p->db));
-  EXPECT_EQ(Files(p->remarks), (std::map<std::string, std::string>{{"notes.txt", "kept"}}));
-  EXPECT_EQ(p->store.GetMaxId(), 0);
+  TempDir outside;
+  WriteFileBytes(outside.File("a.rtf"), "not the store's");
+  for (bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "finished by the next start" : "delete-all");
+    auto p = FiveCases();
+    WriteFileBytes(p->remarks + "notes.txt", "kept");
+    ASSERT_EQ(mkfifo((p->remarks + "管道.rtf").c_str(), 0644), 0);
+    fs::create_directory(p->remarks + "空.rtf");
+    fs::create_directory(p->remarks + "满.rtf");
+    WriteFileBytes(p->remarks + "满.rtf/用户的.txt", "mine");
+    fs::create_symlink(outside.File("a.rtf"), p->remarks + "链接.rtf");
+    if (cutShort) {
+      fs::rename(p->db, p->db + ".clearing");
+      Restart(*p);
+      fs::remove(p->db);
+    } else {
+      p->store.ClearData();
+      EXPECT_EQ(p->store.ErrorText, "评语文件夹里这些与评语文件同名的文件夹不是空的，程序没有删除它们：满.rtf");
+      EXPECT_EQ(p->store.GetMaxId(), 0);
+    }
+    EXPECT_FALSE(fs::exists(p->db));
+    EXPECT_EQ(Files(p->remarks),
+              (std::map<std::string, std::string>{{"notes.txt", "kept"}, {"满.rtf/用户的.txt", "mine"}}));
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(p->remarks)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "满.rtf"}));
+    EXPECT_EQ(ReadFileBytes(outside.File("a.rtf")), "not the store's");
+  }
 }
 
 // Delete-all killed at any moment: the next start finishes it (or nothing
