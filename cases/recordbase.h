@@ -326,6 +326,8 @@ class MRecordBase {
   // when the store cannot be read now.
   void RecoverNote(const std::string& note);
   std::vector<std::string> NotePaths() const;
+  // The note of the single-case operations, when one is left (singlecase.cpp).
+  void RecoverCaseNote();
   // 1 and the hash of its stored remark text when case id exists, 0 when
   // not, -1 when the store cannot be read.
   int StoredRemarkHash(int id, std::string& hash);

@@ -31,9 +31,17 @@ bool MRecordBase::CanAddCase() {
   return next > 0;
 }
 
+// A note an earlier save or delete of this run left (a file it could not
+// remove or move in) is finished before a new one takes its name: else the
+// file it names would be left for good.
+void MRecordBase::RecoverCaseNote() {
+  if (storefiles::Exists(CaseNote())) RecoverNote(CaseNote());
+}
+
 int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
   // Nothing is written for a case that cannot get an id.
   if (!CanAddCase()) return -1;
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kAddFailed, 0, files.Error());
@@ -60,6 +68,7 @@ int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::strin
 // the case holds the new text: the order row-then-file of a plain save would
 // leave, after a kill between the two, the new text beside the old file.
 bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kModifyFailed, 0, files.Error());
@@ -98,6 +107,7 @@ bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write
 
 bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGone) {
   if (caseGone) *caseGone = false;
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());

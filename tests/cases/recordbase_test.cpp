@@ -1190,6 +1190,12 @@ TEST_F(KilledCase, DeleteWhoseFileStaysSaysSoAndTheNextStartRemovesIt) {
   EXPECT_EQ(b.ErrorText, "案例已经删除，但无法删除它的评语文件：" + p + "（没有权限）下次启动时会删除它。");
   EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data WHERE id = 2"), "0");
   EXPECT_TRUE(std::filesystem::exists(p));
+  // A save of the same run does not take the note's place before its file
+  // is gone.
+  TRecordData n = Sample("新");
+  Writer w;
+  std::string np;
+  ASSERT_GT(b.AddCase(n, w.Get(n.remarkText), np), 0) << b.ErrorText;
   CheckAfterRestart();
   EXPECT_FALSE(std::filesystem::exists(p));
 }
