@@ -47,6 +47,8 @@ void FaultLoop(const std::function<std::unique_ptr<Fixture>()>& make,
     }
   }
   EXPECT_GT(n, 1);  // at least one step was made to fail
+  // For the record of a run (--gtest_output=xml): the steps made to fail.
+  ::testing::Test::RecordProperty("failed steps", n - 1);
 }
 
 std::vector<std::string> Lines(TStoreProgress& p, std::vector<std::string>& sink) {
