@@ -308,10 +308,13 @@ int MRecordBase::ConvertOldData() {
   files.Keep();
   int result = 0;
   if (!cases.empty()) {
-    if (unreadable) RebuildRemarkFiles();
+    // A remark file the rebuild could not write is said with the message;
+    // the next start writes it.
+    std::string rebuild;
+    if (unreadable && !RebuildRemarkFiles()) rebuild = "\n" + ErrorText;
     char msg[160];
     std::snprintf(msg, sizeof msg, "已经把旧版数据库转换到新版，共转换 %d 个案例！", static_cast<int>(cases.size()));
-    ErrorText = msg;
+    ErrorText = msg + rebuild;
     result = 1;
     storefiles::RemoveFile(pending);
   } else {

@@ -162,11 +162,13 @@ class MRecordBase {
   // stored name could not be used) first gets a new remark name, which goes
   // again when the case cannot be stored. False with ErrorText.
   bool ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath);
-  // Deletes case id, then its remark file at remarkPath (empty: none); a
-  // kill between the two leaves the file to the next start, which removes
-  // it when no case names it. False with ErrorText: the case is kept with
-  // its file, or (ErrorText says so, and *caseGone is set) the case is gone
-  // and only its file is left, for the next start to remove.
+  // Deletes case id, then its remark file at remarkPath (empty: none), or
+  // whatever has its name (a FIFO, a link, an empty folder); a kill between
+  // the two leaves the file to the next start, which removes it when no
+  // case names it. False with ErrorText: the case is kept with its file, or
+  // (ErrorText says so, and *caseGone is set) the case is gone and only its
+  // file is left, for the next start to remove, or a folder that holds
+  // anything is in the file's place, which stays.
   bool DeleteCase(int id, const std::string& remarkPath, bool* caseGone = nullptr);
 
   // A bracket: one connection for a run of NoOpen operations. Brackets nest;
@@ -224,9 +226,12 @@ class MRecordBase {
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
   // Writes the remark file of every stored case whose file is missing, or
   // is empty or unreadable while the case's stored text is not, from that
-  // plain remark text. False when the last id cannot be read. A rebuild cut
-  // short is run again by the next start (OpenBase with convert).
-  // (cases/storecheck.cpp)
+  // plain remark text. False when the last id cannot be read, or with
+  // ErrorText (the first failure, the number of files not written) when a
+  // case could not be read or a file not written; the rebuild's note then
+  // stays, and the next start (OpenBase with convert) runs it again and
+  // says in OpenNotice why when it fails again. A rebuild cut short is run
+  // again by the next start too. (cases/storecheck.cpp)
   bool RebuildRemarkFiles();
 
   // --- Column texts
@@ -264,7 +269,9 @@ class MRecordBase {
   // Replaces the database and the remark folder by a backup's, then writes
   // the remark files the backup lacks.
   bool RestoreData(const std::string& sourceFolder);
-  // Deletes the database file and every remark file.
+  // Deletes the database file and every remark file (and whatever else has
+  // a remark file's name: a FIFO, a link, an empty folder). A folder of that
+  // name that holds anything stays; ErrorText then names it (else empty).
   void ClearData();
   // Appends every case of another case store; the number added, 0 on
   // failure (then nothing was added).
@@ -332,6 +339,8 @@ class MRecordBase {
   // when the store cannot be read now.
   void RecoverNote(const std::string& note);
   std::vector<std::string> NotePaths() const;
+  // The note of the single-case operations, when one is left (singlecase.cpp).
+  void RecoverCaseNote();
   // 1 and the hash of its stored remark text when case id exists, 0 when
   // not, -1 when the store cannot be read.
   int StoredRemarkHash(int id, std::string& hash);

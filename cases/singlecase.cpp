@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char kRemarkLeft[] = "案例已经删除，但无法删除它的评语文件：";
 constexpr const char kRemarkLeftTail[] = "下次启动时会删除它。";
+constexpr const char kRemarkFolderLeft[] = "案例已经删除，但它的评语文件的位置上是一个不空的文件夹，程序没有删除它：";
 
 }  // namespace
 
@@ -30,9 +31,17 @@ bool MRecordBase::CanAddCase() {
   return next > 0;
 }
 
+// A note an earlier save or delete of this run left (a file it could not
+// remove or move in) is finished before a new one takes its name: else the
+// file it names would be left for good.
+void MRecordBase::RecoverCaseNote() {
+  if (storefiles::Exists(CaseNote())) RecoverNote(CaseNote());
+}
+
 int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
   // Nothing is written for a case that cannot get an id.
   if (!CanAddCase()) return -1;
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kAddFailed, 0, files.Error());
@@ -59,6 +68,7 @@ int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::strin
 // the case holds the new text: the order row-then-file of a plain save would
 // leave, after a kill between the two, the new text beside the old file.
 bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kModifyFailed, 0, files.Error());
@@ -97,18 +107,28 @@ bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write
 
 bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGone) {
   if (caseGone) *caseGone = false;
+  RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
     return false;
   }
-  const bool hasFile = !remarkPath.empty() && storefiles::IsFile(remarkPath);
-  if (hasFile && !files.RemoveAfter(remarkPath)) {
+  // Whatever has the remark file's name goes with the case (a FIFO, a link,
+  // an empty folder: by its name, never what a link leads to), except a
+  // folder that holds anything, which is not the case's to empty.
+  const bool there = !remarkPath.empty() && storefiles::Exists(remarkPath);
+  const bool full = there && storefiles::IsFullFolder(remarkPath);
+  if (there && !full && !files.RemoveAfter(remarkPath)) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
     return false;
   }
   if (!DeleteRecord(id)) return false;
   if (caseGone) *caseGone = true;
+  if (full) {
+    files.Keep();
+    ErrorText = kRemarkFolderLeft + remarkPath;
+    return false;
+  }
   if (!files.Keep()) {
     // The note stays: the next start removes the file no case names.
     ErrorText = WithReason(kRemarkLeft + remarkPath, 0, files.Error()) + kRemarkLeftTail;

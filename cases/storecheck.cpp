@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"
@@ -26,6 +27,7 @@ constexpr const char kDamagedRows[] = "案例数据库中有 %lld 个案例的�
 constexpr const char kDataTableFailed[] = "无法创建数据主表！";
 constexpr const char kExtraTableFailed[] = "无法创建额外表！";
 constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
+constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上";
 
 constexpr const char kCreateData[] =
     "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
@@ -96,7 +98,20 @@ int ReadShape(sqlite3* db, StoreShape& shape) {
   if (hasExtra && (rc = HasColumns(db, "case_extra", kExtraColumns, std::size(kExtraColumns), extraColumns)) !=
                       SQLITE_DONE)
     return rc;
-  if (!hasData && !hasExtra && !hasOther) shape = StoreShape::kEmpty;
+  // A file without tables is a new store only when no other program has
+  // marked it as its own (SQLite's application_id and user_version, which
+  // a case store leaves 0).
+  long long appId = 0, userVersion = 0;
+  if (!hasData && !hasExtra && !hasOther) {
+    for (auto [pragma, value] : {std::pair<const char*, long long*>{"PRAGMA application_id", &appId},
+                                 std::pair<const char*, long long*>{"PRAGMA user_version", &userVersion}}) {
+      rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) *value = sqlite3_column_int64(s, 0);
+      sqlite3_finalize(s);
+      if (rc != SQLITE_ROW) return rc;
+    }
+  }
+  if (!hasData && !hasExtra && !hasOther && appId == 0 && userVersion == 0) shape = StoreShape::kEmpty;
   else if (hasData && dataColumns && hasExtra && extraColumns) shape = StoreShape::kStore;
   // The cases of a store that lost its extra table: it is made again.
   else if (hasData && dataColumns && !hasExtra) shape = StoreShape::kCasesOnly;
@@ -371,33 +386,42 @@ std::string MRecordBase::RebuildNote() const { return DbPath + ".rebuild"; }
 bool MRecordBase::RebuildRemarkFiles() {
   int last = ReadPrimaryId();
   if (last < 0) return false;
-  // Kept until every case was looked at: a rebuild cut short is run again
-  // by the next start.
+  // Kept until every case was looked at and every missing file written: a
+  // rebuild cut short, or one that could not write a file, is run again by
+  // the next start.
   const std::string note = RebuildNote();
   storefiles::NoteBegin(note, "rebuild");
   const bool hadFolder = storefiles::IsDir(RemarkFolder());
   storefiles::MakeDir(RemarkFolder());
-  if (!OpenDb()) return true;
+  if (!OpenDb()) return false;
   const bool reading = BeginReadTransaction();
   TRecordData rec;
   std::string path;
-  bool complete = true;
+  std::string why;  // the first failure
+  int unwritten = 0;
   bool wrote = false;
   std::vector<int> ids;
-  if (!ReadCaseIds(ids)) complete = false;  // the stored rows, not every id up to the last
+  if (!ReadCaseIds(ids)) why = ErrorText;  // the stored rows, not every id up to the last
+  auto write = [&](bool exclusive) {
+    std::string error;
+    if (WriteRemarkText(path, rec.remarkText, exclusive, &error)) {
+      wrote = true;
+    } else {
+      if (unwritten++ == 0 && why.empty()) why = error;
+    }
+  };
   for (int id : ids) {
     ErrorText.clear();
     if (!GetRecordNoOpen(id, rec)) {
-      if (!ErrorText.empty()) complete = false;
+      if (!ErrorText.empty() && why.empty()) why = ErrorText;
       continue;
     }
     if (!RemarkPath(rec.remarkFile, path)) continue;
     if (!storefiles::Exists(path)) {
-      // A file that cannot be written is passed over.
-      wrote = WriteRemarkText(path, rec.remarkText, true) || wrote;
+      write(true);
     } else if (storefiles::IsFile(path) && !RemarkFileHolds(path, rec.remarkText)) {
       // An empty or unreadable file beside a stored text: the text wins.
-      wrote = WriteRemarkText(path, rec.remarkText, false) || wrote;
+      write(false);
     }
   }
   if (reading) CommitTransaction();
@@ -406,8 +430,15 @@ bool MRecordBase::RebuildRemarkFiles() {
   // own, when it was made here) must reach the disk before the note goes,
   // or a power cut after a later sync of the note's folder would leave the
   // cases without their files and no note to write them again.
-  if (wrote && !storefiles::SyncFolder(RemarkFolder())) complete = false;
-  if (!hadFolder && !storefiles::SyncFolder(ProgramDir)) complete = false;
-  if (complete) storefiles::NoteEnd(note);
+  if (why.empty() && ((wrote && !storefiles::SyncFolder(RemarkFolder())) ||
+                      (!hadFolder && !storefiles::SyncFolder(ProgramDir))))
+    why = WithReason(kRemarkSyncFailed, 0, errno);
+  if (!why.empty()) {
+    ErrorText = why;
+    if (unwritten > 0) ErrorText += "；共有 " + std::to_string(unwritten) + " 个案例的评语文件没有写入";
+    ErrorText += "。下次启动时会再写入。";
+    return false;
+  }
+  storefiles::NoteEnd(note);
   return true;
 }

@@ -114,6 +114,27 @@ bool IsFile(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFullFolder(const std::string& path) {
+  if (!IsFolder(path)) return false;
+  DIR* d = opendir(path.c_str());
+  if (!d) return true;  // what cannot be looked into is not taken for empty
+  bool full = false;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") {
+      full = true;
+      break;
+    }
+  }
+  closedir(d);
+  return full;
+}
+
 bool MakeDir(const std::string& path) {
   if (IsDir(path)) return true;
   if (Fault("mkdir", path)) return false;
@@ -298,12 +319,27 @@ bool Rename(const std::string& from, const std::string& to) {
   if (Fault("rename", to)) return false;
   if (rename(from.c_str(), to.c_str()) != 0) return false;
   SyncPath(DirName(to), O_RDONLY | O_DIRECTORY);
+  // A name moved between folders lasts only with both: else a power cut
+  // may leave it in both, or in neither.
+  if (DirName(from) != DirName(to)) SyncPath(DirName(from), O_RDONLY | O_DIRECTORY);
   return true;
 }
 
 bool RemoveFile(const std::string& path) {
   if (!Exists(path)) return true;
   if (Fault("remove", path)) return false;
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool RemoveEntry(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+  if (Fault("remove", path)) return false;
+  if (S_ISDIR(st.st_mode)) {
+    if (rmdir(path.c_str()) == 0 || errno == ENOENT) return true;
+    if (errno == EEXIST) errno = ENOTEMPTY;  // what some systems say for a folder that holds anything
+    return false;
+  }
   return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
@@ -321,7 +357,9 @@ bool RemoveTree(const std::string& path) {
   return !ec;
 }
 
-std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix) {
+namespace {
+
+std::vector<std::string> ListEntries(const std::string& folder, const std::string& suffix, bool filesOnly) {
   std::vector<std::string> names;
   DIR* d = opendir(folder.c_str());
   if (!d) return names;
@@ -329,11 +367,21 @@ std::vector<std::string> ListFiles(const std::string& folder, const std::string&
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == ".." || !EndsWithNoCase(name, suffix)) continue;
-    if (IsFile(base + name)) names.push_back(std::move(name));
+    if (!filesOnly || IsFile(base + name)) names.push_back(std::move(name));
   }
   closedir(d);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix) {
+  return ListEntries(folder, suffix, true);
+}
+
+std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix) {
+  return ListEntries(folder, suffix, false);
 }
 
 namespace {

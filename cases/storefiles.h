@@ -28,6 +28,9 @@ bool SyncEnabled();
 bool Exists(const std::string& path);  // anything at path, a dangling link too
 bool IsDir(const std::string& path);   // a folder (a link to one counts)
 bool IsFile(const std::string& path);  // a regular file, not through a link
+bool IsFolder(const std::string& path);  // a folder, not through a link
+// A folder (not through a link) that holds anything.
+bool IsFullFolder(const std::string& path);
 
 // A folder (its parent must exist); true when it is there already.
 bool MakeDir(const std::string& path);
@@ -36,10 +39,16 @@ bool MakeDir(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& data);
 // The names of a folder (made, renamed, removed) on the disk.
 bool SyncFolder(const std::string& folder);
-// rename(2), then the folder synced so the new name lasts.
+// rename(2), then the folder synced so the new name lasts (and the old
+// folder too, when the name moved to another).
 bool Rename(const std::string& from, const std::string& to);
 // A file (true when it was not there).
 bool RemoveFile(const std::string& path);
+// Whatever has the name path, never through a link: a folder only when it
+// is empty (false with ENOTEMPTY when it holds anything), anything else (a
+// file, a link, a FIFO) by its name alone, so that a link goes and what it
+// leads to stays. True when nothing was there.
+bool RemoveEntry(const std::string& path);
 // An empty folder (true when it was not there, or still holds something:
 // what is in it is not this call's to remove).
 bool RemoveDir(const std::string& path);
@@ -49,6 +58,8 @@ bool RemoveTree(const std::string& path);
 // Names (not paths) of the regular files of a folder whose names end in
 // suffix, ASCII letters compared without case, sorted. Links are left out.
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
+// The same for every kind of entry (folders, links, FIFOs too).
+std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix);
 
 // The steps a store transaction (cases/storetxn.h) makes its files with;
 // none of them syncs: the transaction syncs all of its files at once.

@@ -32,7 +32,7 @@ constexpr const char kNoSourceDb[] = "没有源db文件！";
 constexpr const char kNoSourceRemarkFolder[] = "没有源评语文件夹！";
 constexpr const char kNoSourceRemarkFiles[] = "找不到源评语文件！";
 constexpr const char kBackupUnfinished[] = "这个备份没有完成（找不到备份标记文件save.txt），无法还原！请重新备份。";
-constexpr const char kOldMarkerFailed[] = "无法删除目的文件夹里原有的备份标记文件！";
+constexpr const char kPutInPlaceFailed[] = "无法把新的备份放到目的文件夹里！";
 constexpr const char kImportOpenFailed[] = "无法打开导入的数据库文件！";
 constexpr const char kImportWrongType[] = "不是相同的数据库类型，无法导入！";
 constexpr const char kImportSelf[] = "不能导入正在使用的案例数据库！";
@@ -53,6 +53,8 @@ constexpr const char kRestoreDamaged[] = "备份的数据库文件已经损坏�
 constexpr const char kImportDamaged[] = "导入的数据库文件已经损坏，无法导入！";
 constexpr const char kRestoreForeign[] = "备份里的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法还原！";
 constexpr const char kImportForeign[] = "导入的数据库文件不是案例数据库（数据库的结构与案例数据库的不符），无法导入！";
+
+constexpr const char kRemarkFoldersLeft[] = "评语文件夹里这些与评语文件同名的文件夹不是空的，程序没有删除它们：";
 
 constexpr const char kBackupMarker[] = "save.txt";
 constexpr const char kPart[] = ".part";
@@ -95,15 +97,26 @@ void RemoveDb(const std::string& path) {
   fsx::RemoveFile(path);
 }
 
-// The temporary files of copies that a killed backup left in the backup's
-// remark folder: a remark file's or the marker's, never anything else.
-void RemoveBackupLeftovers(const std::string& remarks) {
+// The files of an older backup's remark folder that a backup makes: its
+// remark files, its marker, and what copies of them cut short left.
+std::vector<std::string> OlderBackupFiles(const std::string& remarks) {
+  std::vector<std::string> out = fsx::ListFiles(remarks, ".rtf");
   const std::string markerPart = std::string(kBackupMarker) + kPart;
   const std::string rtfPart = std::string(".rtf") + kPart;
   for (const std::string& n : fsx::ListFiles(remarks, kPart)) {
     const bool rtf = n.size() > rtfPart.size() && n.compare(n.size() - rtfPart.size(), rtfPart.size(), rtfPart) == 0;
-    if (rtf || n == markerPart) fsx::RemoveFile(remarks + n);
+    if (rtf || n == markerPart) out.push_back(n);
   }
+  if (fsx::IsFile(remarks + "/" + kBackupMarker)) out.push_back(kBackupMarker);
+  return out;
+}
+
+// path, or path followed by 1, 2, ... when that name is taken (by what a
+// backup whose note was lost left there, which is not this one's to remove).
+std::string FreeName(const std::string& path) {
+  std::string name = path;
+  for (int k = 1; fsx::Exists(name); ++k) name = path + std::to_string(k);
+  return name;
 }
 
 }  // namespace
@@ -170,6 +183,15 @@ bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to, s
 
 bool MRecordBase::BackupData(const std::string& targetFolder) {
   const std::string target = fsx::WithSlash(targetFolder);
+  const std::string remarks = target + std::string(DbBaseName) + "_f";
+  const std::string db = target + std::string(DbBaseName) + ".db";
+  // A target that is the store itself would have a failed backup take away
+  // the store's own files: refused before anything in it is touched.
+  if (fsx::SameFile(remarks, RemarkFolder()) || fsx::SameFile(db, DbPath) || fsx::SameFile(target, ProgramDir) ||
+      fsx::SameFile(target, fsx::DirName(DbPath))) {
+    ErrorText = kBackupIntoStore;
+    return false;
+  }
   if (!refused_.empty()) {
     ErrorText = refused_;
     return false;
@@ -183,41 +205,36 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = damaged ? std::string(kBackupDamaged) : WithReason(kCopyDbFailed, why);
     return false;
   }
-  // The marker says the backup is whole. An earlier backup in the target
-  // stops being one before any of its files is replaced, and what a backup
-  // cut short left there goes.
-  const std::string remarks = target + std::string(DbBaseName) + "_f/";
-  if (fsx::Exists(remarks + kBackupMarker)) {
-    if (!fsx::RemoveFile(remarks + kBackupMarker) || !fsx::SyncFolder(remarks)) {
-      ErrorText = WithReason(kOldMarkerFailed, 0, errno);
-      return false;
-    }
-  }
-  RemoveBackupLeftovers(remarks);
-  // A target that is the store itself would have a failed backup take away
-  // the store's own files.
-  if (fsx::SameFile(remarks, RemarkFolder()) || fsx::SameFile(target + std::string(DbBaseName) + ".db", DbPath)) {
-    ErrorText = kBackupIntoStore;
-    return false;
-  }
-  // Every file this backup writes is noted, and a backup that fails or is
-  // cut short before its marker is written takes all of them away again
-  // (the next start does it after a kill or power cut): a target holds a
-  // whole backup or nothing of this one. Once the marker is on the disk the
-  // backup is whole, and the next start keeps it.
+  // The new backup is built whole in a staging folder inside the target,
+  // its marker written last; only then does it take the place of an older
+  // backup there, which until that moment stays as it was. Every file is
+  // noted: a backup that fails or is cut short before its marker takes its
+  // files away again (the next start does it after a kill or a power cut),
+  // and one cut short after it is put in place by the next start.
   RecoverNote(BackupNote());
+  const std::string staging = FreeName(target + std::string(DbBaseName) + ".new");
+  const std::string newRemarks = staging + "/" + std::string(DbBaseName) + "_f";
+  const std::string newDb = staging + "/" + std::string(DbBaseName) + ".db";
   StoreTxn files(BackupNote(), StoreTxn::kMarked);
-  if (!files.Begun() || !files.Marker(remarks + kBackupMarker)) {
+  if (!files.Begun() || !files.Marker(newRemarks + "/" + kBackupMarker)) {
     ErrorText = WithReason(kNoteFailed, 0, files.Error());
     return false;
   }
-  const std::string db = target + std::string(DbBaseName) + ".db";
+  // The folder the older backup goes into is made with the new one, so
+  // that its name is on the disk before any move needs it.
+  const std::string aside = FreeName(target + std::string(DbBaseName) + ".old");
+  const std::string asideRemarks = aside + "/" + std::string(DbBaseName) + "_f";
+  const std::string asideDb = aside + "/" + std::string(DbBaseName) + ".db";
+  const bool olderRemarks = fsx::Exists(remarks), olderDb = fsx::Exists(db);
+  const bool olderJournal = fsx::Exists(db + "-journal");
+  const bool older = olderRemarks || olderDb || olderJournal;
   std::string why;
-  if (!files.Claim(db) || !CopyDatabase(DbPath, db, &why)) {
+  if (!files.MakeDir(staging) || (older && !files.MakeDir(aside)) || !files.Claim(newDb) ||
+      !CopyDatabase(DbPath, newDb, &why)) {
     ErrorText = WithReason(kCopyDbFailed, why.empty() ? StoreReason(0, files.Error()) : why);
     return false;
   }
-  if (!files.MakeDir(remarks.substr(0, remarks.size() - 1))) {
+  if (!files.MakeDir(newRemarks)) {
     ErrorText = WithReason(kMakeRemarkFolderFailed, 0, files.Error());
     return false;
   }
@@ -226,10 +243,9 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = kNoRemarkFiles;
     return false;
   }
-  // Each copy replaces its target whole; all of them reach the disk
-  // together, and only then is the marker written.
+  // All copies reach the disk together, and only then is the marker written.
   for (const std::string& n : names) {
-    if (!files.Copy(RemarkFolder() + n, remarks + n)) {
+    if (!files.Copy(RemarkFolder() + n, newRemarks + "/" + n)) {
       ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
       return false;
     }
@@ -238,10 +254,43 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
-  if (!fsx::WriteFile(remarks + kBackupMarker, "save\r\n") || !fsx::SyncFolder(remarks)) {
+  if (!fsx::WriteFile(newRemarks + "/" + kBackupMarker, "save\r\n") || !fsx::SyncFolder(newRemarks)) {
     ErrorText = WithReason(kMarkerFailed, 0, errno);
     return false;
   }
+
+  // Into place: the older backup's remark folder aside first (so that no
+  // moment shows the new database beside the older remark files as one
+  // backup), its database and journal after it, then the new database and
+  // the new remark folder. Once they are in, the older backup's own files
+  // go; anything else in its remark folder stays in the aside folder.
+  std::vector<std::pair<std::string, std::string>> moves;
+  auto asideFailed = [&] {
+    ErrorText = WithReason(kPutInPlaceFailed, 0, files.Error());
+    return false;
+  };
+  if (older) {
+    // Only a folder of its own is emptied, never one a link leads to.
+    if (fsx::IsFolder(remarks))
+      for (const std::string& n : OlderBackupFiles(remarks))
+        if (!files.RemoveAfter(asideRemarks + "/" + n)) return asideFailed();
+    if (olderRemarks) {
+      moves.emplace_back(remarks, asideRemarks);
+      if (!files.RemoveAfter(asideRemarks)) return asideFailed();
+    }
+    if (olderDb) {
+      moves.emplace_back(db, asideDb);
+      if (!files.RemoveAfter(asideDb)) return asideFailed();
+    }
+    if (olderJournal) {
+      moves.emplace_back(db + "-journal", asideDb + "-journal");
+      if (!files.RemoveAfter(asideDb + "-journal")) return asideFailed();
+    }
+    if (!files.RemoveAfter(aside)) return asideFailed();
+  }
+  moves.emplace_back(newDb, db);
+  moves.emplace_back(newRemarks, remarks);
+  if (!files.RemoveAfter(staging) || !files.Moves(moves)) return asideFailed();
   files.Keep();
   return true;
 }
@@ -384,6 +433,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
 void MRecordBase::ClearData() {
   Disconnect();
   refused_.clear();
+  ErrorText.clear();
   const std::string note = ClearNote();
   fsx::RemoveFile(DbPath + "-journal");
   if (!fsx::IsFile(DbPath) || !fsx::Rename(DbPath, note)) {
@@ -395,8 +445,15 @@ void MRecordBase::ClearData() {
   PrimaryId = 0;
 }
 
+// Whatever has a remark file's name goes (a FIFO, a link, an empty
+// folder: by its name, never what a link leads to), except a folder that
+// holds anything, which is not the store's to empty: those are named in
+// ErrorText.
 void MRecordBase::RemoveRemarkFiles() {
-  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ".rtf")) fsx::RemoveFile(RemarkFolder() + n);
+  std::string kept;
+  for (const std::string& n : fsx::ListNames(RemarkFolder(), ".rtf"))
+    if (!fsx::RemoveEntry(RemarkFolder() + n) && errno == ENOTEMPTY) kept += (kept.empty() ? "" : "、") + n;
+  if (!kept.empty()) ErrorText = kRemarkFoldersLeft + kept;
 }
 
 // ---------------------------------------------------------------------------

@@ -144,15 +144,54 @@ bool StoreTxn::RemoveAfter(const std::string& path) {
   return true;
 }
 
+bool StoreTxn::Moves(const std::vector<std::pair<std::string, std::string>>& moves) {
+  // One write, its count last: a list cut short (a kill or a torn write
+  // before the sync below) has no count, and no start makes any of it.
+  std::string lines;
+  for (const auto& [from, to] : moves) {
+    if (!Notable(from) || !Notable(to)) {
+      err_ = EINVAL;
+      return false;
+    }
+    lines += "> " + from + "\n< " + to + "\n";
+  }
+  if (!Note(lines + "= " + std::to_string(moves.size()))) return false;
+  // A move made whose line did not last would be a move no start finishes.
+  if (begun_ && !fsx::NoteSync(note_)) {
+    err_ = errno ? errno : EIO;
+    return false;
+  }
+  for (const auto& [from, to] : moves) {
+    if (!fsx::Rename(from, to)) {
+      err_ = errno ? errno : EIO;
+      UndoMoves();
+      return false;
+    }
+    moved_.emplace_back(from, to);
+  }
+  return true;
+}
+
+bool StoreTxn::UndoMoves() {
+  while (!moved_.empty()) {
+    if (!fsx::Rename(moved_.back().second, moved_.back().first)) return false;
+    moved_.pop_back();
+  }
+  return true;
+}
+
 bool StoreTxn::Sync() {
   std::vector<std::string> files = made_, folders;
   for (const std::string& s : staged_) files.push_back(StagedName(s));
   for (const std::string& f : files) AddOnce(folders, fsx::DirName(f));
   for (const std::string& f : folders_) AddOnce(folders, fsx::DirName(f));
-  const bool synced = fsx::GetBatchSync() == fsx::BatchSync::kFileSystem
-                          ? fsx::SyncFileSystems(files.empty() ? folders : files)
-                          : fsx::SyncEach(files, folders);
-  if (!synced || (begun_ && !fsx::NoteSync(note_))) {
+  // The note first: a file whose name lasts without the note that names it
+  // is one no start can tell as this operation's.
+  const bool noted = !begun_ || fsx::NoteSync(note_);
+  const bool synced = noted && (fsx::GetBatchSync() == fsx::BatchSync::kFileSystem
+                                    ? fsx::SyncFileSystems(files.empty() ? folders : files)
+                                    : fsx::SyncEach(files, folders));
+  if (!synced) {
     err_ = errno ? errno : EIO;
     return false;
   }
@@ -168,12 +207,19 @@ bool StoreTxn::Keep() {
       ok = false;
     }
   }
+  std::vector<std::string> folders;
   for (const std::string& p : remove_) {
-    if (!fsx::RemoveFile(p)) {
+    // A folder that still holds something is not this operation's to empty.
+    if (!fsx::RemoveEntry(p) && errno != ENOTEMPTY) {
       err_ = errno ? errno : EIO;
       ok = false;
     }
+    AddOnce(folders, fsx::DirName(p));
   }
+  // The removals last too: a power cut would bring back what no case or
+  // backup names any more. A folder that went itself needs none.
+  for (const std::string& f : folders)
+    if (fsx::IsDir(f)) fsx::SyncFolder(f);
   // A step that failed is the next start's to finish, by the note.
   if (!ok || !begun_) return ok;
   fsx::NoteEnd(note_);
@@ -186,6 +232,9 @@ bool StoreTxn::Keep() {
 void StoreTxn::GiveUp() {
   done_ = true;
   bool ok = true;
+  // Moves back first; one that cannot be undone keeps everything, marker
+  // and all: the new files are whole, and the next start makes the moves.
+  if (!UndoMoves()) return;
   // The marker first: while it is there the files count as whole, also to
   // the next start after a kill among the removals below.
   for (const std::string& m : markers_)
@@ -208,6 +257,70 @@ std::string StoreTxn::TextHash(const std::string& text) {
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016llx", h);
   return buf;
+}
+
+StoreTxn::NoteFound StoreTxn::ReadNote(const std::string& notePath, NoteText& note) {
+  note = NoteText();
+  std::vector<std::string> lines;
+  if (!fsx::NoteRead(notePath, lines)) return NoteFound::kNone;
+  if (lines.empty()) return NoteFound::kEmpty;
+  const std::string& head = lines[0];
+  if (head == "named") note.rule = kNamed;
+  else if (head == "scratch") note.rule = kScratch;
+  else if (head == "marked") note.rule = kMarked;
+  else if (head.compare(0, 6, "after ") == 0 && head.size() > 6) {
+    char* end = nullptr;
+    errno = 0;
+    note.afterId = std::strtoll(head.c_str() + 6, &end, 10);
+    if (errno != 0 || !end || *end != '\0' || note.afterId < 0 || head[6] == ' ') return NoteFound::kForeign;
+    note.rule = kAfterId;
+  } else {
+    return NoteFound::kForeign;
+  }
+  std::vector<Entry> moves;  // noted, not yet counted
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() < 3 || line[1] != ' ') continue;
+    Entry e;
+    e.path = line.substr(2);
+    switch (line[0]) {
+      case '+': e.kind = Entry::kMade; break;
+      case 'x': e.kind = Entry::kNotOurs; break;
+      case 'd': e.kind = Entry::kFolder; break;
+      case '-': e.kind = Entry::kRemoveAfter; break;
+      case '!': e.kind = Entry::kMarker; break;
+      case '>': {
+        // Its target is the next line.
+        if (i + 1 >= lines.size() || lines[i + 1].size() < 3 || lines[i + 1].compare(0, 2, "< ") != 0) continue;
+        e.kind = Entry::kMove;
+        e.to = lines[++i].substr(2);
+        moves.push_back(std::move(e));
+        continue;
+      }
+      case '=':
+        // The moves count only with the count of the write that noted
+        // them: without it none of them was made.
+        if (std::to_string(moves.size()) == e.path)
+          for (Entry& m : moves) note.entries.push_back(std::move(m));
+        moves.clear();
+        continue;
+      case '~': {
+        // "ID HASH PATH"
+        const std::string& rest = e.path;
+        const size_t a = rest.find(' '), b = a == std::string::npos ? a : rest.find(' ', a + 1);
+        if (b == std::string::npos) continue;
+        e.kind = Entry::kStaged;
+        e.caseId = std::atoi(rest.substr(0, a).c_str());
+        e.hash = rest.substr(a + 1, b - a - 1);
+        e.path = rest.substr(b + 1);
+        break;
+      }
+      default:
+        continue;
+    }
+    note.entries.push_back(std::move(e));
+  }
+  return NoteFound::kRead;
 }
 
 // ---------------------------------------------------------------------------
@@ -235,7 +348,10 @@ void MRecordBase::RecoverNotes() {
   for (const std::string& n : fsx::ListFiles(RemarkFolder(), ""))
     if (IsRemarkWriteLeftover(n)) names.push_back(n);
   for (const std::string& n : names) fsx::RemoveFile(RemarkFolder() + n);
-  if (fsx::Exists(RebuildNote())) RebuildRemarkFiles();
+  // A rebuild that cannot write its files says why, once the store is open;
+  // its note stays for the start after.
+  if (fsx::Exists(RebuildNote()) && !RebuildRemarkFiles())
+    OpenNotice += (OpenNotice.empty() ? "" : "\n") + ErrorText;
 }
 
 int MRecordBase::RemarkNamed(const std::string& remarkFile) {
@@ -269,36 +385,45 @@ int MRecordBase::StoredRemarkHash(int id, std::string& hash) {
 }
 
 void MRecordBase::RecoverNote(const std::string& note) {
-  std::vector<std::string> lines;
-  if (!fsx::NoteRead(note, lines)) return;
-  if (lines.empty()) {  // cut short before its first line: nothing was made
-    fsx::NoteEnd(note);
-    return;
+  using Entry = StoreTxn::Entry;
+  StoreTxn::NoteText text;
+  switch (StoreTxn::ReadNote(note, text)) {
+    case StoreTxn::NoteFound::kNone:
+      return;
+    case StoreTxn::NoteFound::kEmpty:    // nothing was made
+    case StoreTxn::NoteFound::kForeign:  // not a note this program wrote: nothing is touched
+      fsx::NoteEnd(note);
+      return;
+    case StoreTxn::NoteFound::kRead:
+      break;
   }
-  enum { kUnknown, kNamedRule, kAfter, kScratchRule, kMarkedRule } rule = kUnknown;
-  long long before = -1;
-  if (lines[0] == "named") rule = kNamedRule;
-  else if (lines[0] == "scratch") rule = kScratchRule;
-  else if (lines[0] == "marked") rule = kMarkedRule;
-  else if (lines[0].compare(0, 6, "after ") == 0) {
-    char* end = nullptr;
-    before = std::strtoll(lines[0].c_str() + 6, &end, 10);
-    if (end && *end == '\0' && lines[0].size() > 6 && before >= 0) rule = kAfter;
-  }
-  if (rule == kUnknown) {  // not a note this program wrote: nothing is touched
-    fsx::NoteEnd(note);
-    return;
-  }
+  const StoreTxn::Rule rule = text.rule;
+  const std::vector<Entry>& entries = text.entries;
   bool stored = false;
-  if (rule == kAfter) {
+  if (rule == StoreTxn::kAfterId) {
     int now = ReadPrimaryId();
     if (now < 0) return;  // the store cannot be read now; the next start decides
-    stored = std::max(now, PrimaryId) > before;
+    stored = std::max(now, PrimaryId) > text.afterId;
   }
-  // The marker is written only once every other file is whole on the disk.
-  if (rule == kMarkedRule)
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (lines[i].compare(0, 2, "! ") == 0 && fsx::IsFile(lines[i].substr(2))) stored = true;
+  if (rule == StoreTxn::kMarked) {
+    // The marker is written only once every other file is whole on the
+    // disk, and the moves are noted after it: with both, the moves that
+    // put the files in place are finished. Without the marker the
+    // operation is stored only when its last move was made (the marker
+    // went with it), and not when none was (or all were undone).
+    const Entry* last = nullptr;
+    for (const Entry& e : entries)
+      if (e.kind == Entry::kMove) last = &e;
+    for (const Entry& e : entries)
+      if (last && e.kind == Entry::kMarker && fsx::IsFile(e.path)) stored = true;
+    if (stored) {
+      for (const Entry& e : entries)
+        if (e.kind == Entry::kMove && fsx::Exists(e.path) && !fsx::Exists(e.to) && !fsx::Rename(e.path, e.to))
+          return;  // the next start tries again
+    } else if (last) {
+      stored = !fsx::Exists(last->path) && fsx::Exists(last->to);
+    }
+  }
   // A remark file of this store, and its name; under the named rule no
   // other file is touched.
   const std::string folder = RemarkFolder();
@@ -310,69 +435,62 @@ void MRecordBase::RecoverNote(const std::string& note) {
     return RemarkPath(name, check) && check == path;
   };
   std::set<std::string> notOurs;
-  for (size_t i = 1; i < lines.size(); ++i)
-    if (lines[i].compare(0, 2, "x ") == 0) notOurs.insert(lines[i].substr(2));
+  for (const Entry& e : entries)
+    if (e.kind == Entry::kNotOurs) notOurs.insert(e.path);
   bool ok = true;
-  for (size_t i = 1; i < lines.size() && ok; ++i) {
-    const std::string& line = lines[i];
-    if (line.size() < 3 || line[1] != ' ') continue;
-    std::string path = line.substr(2);
-    switch (line[0]) {
-      case '+':
-      case '-': {
-        if (notOurs.count(path)) break;
-        bool goes;
-        if (rule == kNamedRule) {
+  for (size_t i = 0; i < entries.size() && ok; ++i) {
+    const Entry& e = entries[i];
+    switch (e.kind) {
+      case Entry::kMade:
+      case Entry::kRemoveAfter: {
+        if (notOurs.count(e.path)) break;
+        if (rule == StoreTxn::kNamed) {
           std::string name;
-          if (!remarkName(path, name) || !fsx::Exists(path)) break;
+          if (!remarkName(e.path, name) || !fsx::Exists(e.path)) break;
           const int named = RemarkNamed(name);
           if (named < 0) {
             ok = false;  // the next start decides
             break;
           }
-          goes = named == 0;
-          if (goes) ok = fsx::RemoveFile(path);
+          if (named == 0) ok = fsx::RemoveEntry(e.path) || errno == ENOTEMPTY;
           break;
         }
-        goes = line[0] == '+' ? !stored : stored;
-        if (goes) ok = line[0] == '+' ? RemoveMade(path) : fsx::RemoveFile(path);
+        if (e.kind == Entry::kMade && !stored) ok = RemoveMade(e.path);
+        // A folder that still holds something is not this note's to empty.
+        if (e.kind == Entry::kRemoveAfter && stored) ok = fsx::RemoveEntry(e.path) || errno == ENOTEMPTY;
         break;
       }
-      case 'd':
-        if (rule != kNamedRule && !stored) fsx::RemoveDir(path);
+      case Entry::kMarker:  // not stored: at most a write of the marker cut short
+        if (!stored) ok = RemoveMade(e.path);
         break;
-      case '!':  // not stored: at most a write of the marker cut short
-        if (!stored) ok = RemoveMade(path);
-        break;
-      case '~': {
-        // "ID HASH PATH"
-        const size_t a = path.find(' '), b = a == std::string::npos ? a : path.find(' ', a + 1);
-        if (b == std::string::npos) break;
-        const int id = std::atoi(path.substr(0, a).c_str());
-        const std::string hash = path.substr(a + 1, b - a - 1);
-        const std::string target = path.substr(b + 1);
+      case Entry::kStaged: {
         std::string name;
-        if (!remarkName(target, name)) break;
-        const std::string staged = StoreTxn::StagedName(target);
+        if (!remarkName(e.path, name)) break;
+        const std::string staged = StoreTxn::StagedName(e.path);
         if (!fsx::Exists(staged)) {
           RemoveMade(staged);
           break;
         }
         std::string now;
-        const int found = StoredRemarkHash(id, now);
+        const int found = StoredRemarkHash(e.caseId, now);
         if (found < 0) {
           ok = false;
           break;
         }
         // The case holds the new text: its file follows; else the new file
         // goes and the old one stays with the old text.
-        ok = found == 1 && now == hash ? fsx::Rename(staged, target) : RemoveMade(staged);
+        ok = found == 1 && now == e.hash ? fsx::Rename(staged, e.path) : RemoveMade(staged);
         break;
       }
       default:
         break;
     }
   }
+  // Folders last, the innermost first: each is empty only once the files
+  // in it are gone.
+  if (ok && rule != StoreTxn::kNamed && !stored)
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+      if (it->kind == Entry::kFolder) fsx::RemoveDir(it->path);
   if (!ok) return;
   fsx::NoteEnd(note);
   fsx::SyncFolder(fsx::DirName(note));

@@ -11,27 +11,63 @@
 // next start (MRecordBase::RecoverNotes) finishes or undoes what it shows,
 // deciding by the note's rule whether the operation was stored.
 //
-// A note is a text file, one entry a line:
+// A note is a text file, one entry a line, written here and read back
+// here (ReadNote); the recovery asks what a note holds and decides:
 //   line 1   the rule: "named" (a file stays when a stored case names it),
 //            "after N" (stored when the last case id moved past N), or
 //            "scratch" (never stored while the note exists: its files are
 //            an operation's unfinished output), or "marked" (stored once
-//            the marker file its "!" line names is there)
+//            the marker file its "!" line names is there and its moves
+//            are noted, or once its last move is made)
 //   + PATH   a file (or database) the operation makes
+//   x PATH   a name the operation found taken by another writer after its
+//            "+" line: that file is not the operation's
 //   d PATH   a folder it makes (given up: removed when empty)
-//   - PATH   a file that goes once the operation is stored
+//   - PATH   a file, link or empty folder that goes once the operation is
+//            stored
 //   ! PATH   the marker of a "marked" operation: written last, after every
 //            other file is synced, so that it is there only when they are
 //            whole
+//   > FROM   a move of a "marked" operation, made once its marker is
+//   < TO     written: what is at FROM takes the name TO (the two lines go
+//            together; moves are made in note order)
+//   = N      the number of moves before it, noted in the same write: moves
+//            without it were cut short before any of them was made
 //   ~ ID HASH PATH  a replacement of PATH written beside it (PATH.new),
 //            moved over it once case ID holds the remark text whose hash
 //            (FNV-1a, 64 bits, hex) is HASH
+// A line cut short by a kill (no line end yet) and a line of no kind above
+// are not read.
 #include <string>
+#include <utility>
 #include <vector>
 
 class StoreTxn {
  public:
   enum Rule { kNamed, kAfterId, kScratch, kMarked };
+
+  // One entry of a note, as ReadNote gives it back.
+  struct Entry {
+    enum Kind { kMade, kNotOurs, kFolder, kRemoveAfter, kMarker, kMove, kStaged };
+    Kind kind = kMade;
+    std::string path;  // kMove: the source; kStaged: the file replaced
+    std::string to;    // kMove: the target
+    int caseId = 0;    // kStaged: the case whose stored text decides
+    std::string hash;  // kStaged: TextHash of the text that keeps the replacement
+  };
+  struct NoteText {
+    Rule rule = kScratch;
+    long long afterId = 0;  // kAfterId
+    std::vector<Entry> entries;
+  };
+  enum class NoteFound {
+    kNone,     // no note there
+    kEmpty,    // cut short before its first line: nothing was made
+    kForeign,  // a first line this program never writes: not one of ours
+    kRead,
+  };
+  // Reads the note at notePath back.
+  static NoteFound ReadNote(const std::string& notePath, NoteText& note);
 
   // Opens the note at notePath (replacing a note of the same name, which
   // the caller has recovered first). afterId: the last case id before the
@@ -70,9 +106,17 @@ class StoreTxn {
   // name must be free until then (a marker there already would keep a
   // cut-short operation's files as stored).
   bool Marker(const std::string& path);
-  // A file removed by Keep(), once the operation is stored. A path that no
-  // note line can hold is removed by Keep() without being noted.
+  // A file, link or empty folder removed by Keep(), once the operation is
+  // stored (storefiles::RemoveEntry). A path that no note line can hold is
+  // removed by Keep() without being noted.
   bool RemoveAfter(const std::string& path);
+  // The moves of a kMarked operation, after its marker is written whole:
+  // every move noted (and the note synced, with the RemoveAfter lines
+  // before it), then made in order. On a failure the moves made are undone
+  // (false, Error()); a move that cannot be undone leaves the note for the
+  // next start, which then makes the rest, since the marker says the new
+  // files are whole.
+  bool Moves(const std::vector<std::pair<std::string, std::string>>& moves);
 
   // Every file made, their folders and the note, on the disk.
   bool Sync();
@@ -101,6 +145,8 @@ class StoreTxn {
   // EEXIST), which the note then takes back so that no start removes
   // another's file.
   bool Made(const std::string& path, bool ok);
+  // The moves made, undone in reverse; false when one cannot be.
+  bool UndoMoves();
 
   std::string note_;
   bool begun_ = false;
@@ -112,4 +158,5 @@ class StoreTxn {
   std::vector<std::string> markers_;  // written by the caller, last
   std::vector<std::string> staged_;   // targets of replacements
   std::vector<std::string> remove_;   // to go at Keep()
+  std::vector<std::pair<std::string, std::string>> moved_;  // moves made, in order
 };

@@ -23,6 +23,8 @@
 // the program's form; 1: one syncfs of the file system), so that one run
 // compares them against each other and against ExportDb100k.
 //   BackupData2k        a store of 2,000 cases and their remark files backed up
+//                       into an empty folder (argument 0) or over an older
+//                       backup of them in the same folder (argument 1)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -335,10 +337,11 @@ void BackupData2k(benchmark::State& state) {
     state.PauseTiming();
     fs::remove_all(target);
     fs::create_directories(target);
+    if (state.range(0) == 1 && !s.BackupData(target + "/")) state.SkipWithError(s.ErrorText.c_str());
     state.ResumeTiming();
     if (!s.BackupData(target + "/")) state.SkipWithError(s.ErrorText.c_str());
   }
 }
-BENCHMARK(BackupData2k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BackupData2k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -383,8 +383,8 @@ TEST_F(PowerCut, OldFileConversion) {
 }
 
 // A backup into a folder that holds an older one: the live store never
-// changes, and the folder holds a whole backup (older or new) or one that
-// restore refuses.
+// changes, and the folder holds the older backup as it was or the new one
+// whole, never one that restore refuses, and nothing else of this one.
 TEST_F(PowerCut, Backup) {
   const std::string target = d.app + "bk/";
   fs::create_directories(target);
@@ -408,35 +408,33 @@ TEST_F(PowerCut, Backup) {
   };
   d.Keep();
   const std::string later = ValuesAfter(d, op, LaterCommit(d));
-  int whole = 0, refused = 0, older = 0;
+  int whole = 0, older = 0;
   const int runs = powercut::CutLoop(
       kTrials, d.root.path(), [&] { d.Reset(); }, op, [&](const powercut::Cut& cut) {
         EXPECT_TRUE(OpenAndCheck(d) == (cut.later ? later : values)) << "the store changed";
+        std::string others;
+        for (auto& e : fs::directory_iterator(target))
+          if (e.path().filename() != "Kavro.db" && e.path().filename() != "Kavro_f") others += " " + e.path().filename().string();
+        EXPECT_EQ(others, "") << "left in the backup folder";
         auto files = Files(target + "Kavro_f");
-        const bool marked = files.count("save.txt") > 0;
-        if (marked) {
-          // A backup restore takes: it is whole, as the store is or was.
-          const std::string v = Dump(target + "Kavro.db");
-          const bool now = v == values && files == [&] {
-            auto f = remarks;
-            f["save.txt"] = "save\r\n";
-            return f;
-          }();
-          const bool old = v == olderValues && files == olderRemarks;
-          EXPECT_TRUE(now || old) << "a marked backup that is not whole";
-          whole += now;
-          older += old;
-        } else {
-          ++refused;
-        }
+        const std::string v = Dump(target + "Kavro.db");
+        const bool now = v == values && files == [&] {
+          auto f = remarks;
+          f["save.txt"] = "save\r\n";
+          return f;
+        }();
+        const bool old = v == olderValues && files == olderRemarks;
+        EXPECT_TRUE(now || old) << "neither the older backup nor the new one whole";
+        whole += now;
+        older += old;
         if (cut.finished()) {
-          EXPECT_TRUE(marked) << "the backup reported done did not last";
+          EXPECT_TRUE(now) << "the backup reported done did not last";
         }
       },
       LaterCommit(d));
-  std::printf("[ power cuts ] 备份: %d cut runs (new backup %d, older %d, refused %d)\n", runs, whole, older,
-              refused);
+  std::printf("[ power cuts ] 备份: %d cut runs (new backup %d, older %d)\n", runs, whole, older);
   EXPECT_GT(whole, 0);
+  EXPECT_GT(older, 0);
 }
 
 // A backup in bk/ of the store as it is now, its remark files in bold (a

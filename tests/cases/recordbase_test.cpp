@@ -1190,8 +1190,143 @@ TEST_F(KilledCase, DeleteWhoseFileStaysSaysSoAndTheNextStartRemovesIt) {
   EXPECT_EQ(b.ErrorText, "案例已经删除，但无法删除它的评语文件：" + p + "（没有权限）下次启动时会删除它。");
   EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data WHERE id = 2"), "0");
   EXPECT_TRUE(std::filesystem::exists(p));
+  // A save of the same run does not take the note's place before its file
+  // is gone.
+  TRecordData n = Sample("新");
+  Writer w;
+  std::string np;
+  ASSERT_GT(b.AddCase(n, w.Get(n.remarkText), np), 0) << b.ErrorText;
   CheckAfterRestart();
   EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+// Whatever has a case's remark file name goes with the case when it is
+// deleted, by its name only: a FIFO, an empty folder, a link (what it leads
+// to stays). A folder that holds anything stays, and the delete says so.
+TEST_F(KilledCase, ThingsInPlaceOfARemarkFileGoWithTheirCase) {
+  TempDir outside;
+  const std::string target = outside.File("别处.rtf");
+  struct Row {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    bool goes;
+  };
+  const std::vector<Row> rows = {
+      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+      {"empty folder", [](const std::string& p) { std::filesystem::create_directory(p); }, true},
+      {"link", [&](const std::string& p) { std::filesystem::create_symlink(target, p); }, true},
+      {"dangling link", [](const std::string& p) { std::filesystem::create_symlink("/nonexistent/x", p); }, true},
+      {"folder with a file",
+       [](const std::string& p) {
+         std::filesystem::create_directory(p);
+         WriteFileBytes(p + "/用户的.txt", "mine");
+       },
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Reset();
+    WriteFileBytes(target, "not the store's");
+    MRecordBase b;
+    ASSERT_EQ(b.OpenBase(path, false, dir.path()), 0);
+    TRecordData r;
+    std::string p;
+    ASSERT_TRUE(b.GetRecord(2, r) && b.RemarkPath(r.remarkFile, p));
+    std::filesystem::remove(p);
+    row.make(p);
+    bool gone = false;
+    EXPECT_EQ(b.DeleteCase(2, p, &gone), row.goes) << b.ErrorText;
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(RawDb(path).One("SELECT count(*) FROM case_data WHERE id = 2"), "0");
+    EXPECT_EQ(storefiles::Exists(p), !row.goes);
+    if (!row.goes) {
+      EXPECT_EQ(b.ErrorText, "案例已经删除，但它的评语文件的位置上是一个不空的文件夹，程序没有删除它：" + p);
+      EXPECT_EQ(ReadFileBytes(p + "/用户的.txt"), "mine");
+    }
+    EXPECT_EQ(ReadFileBytes(target), "not the store's");
+    EXPECT_FALSE(std::filesystem::exists(path + ".case"));
+  }
+  // The note of a delete cut short before it removed a FIFO or an empty
+  // folder: the next start removes it.
+  for (bool fifo : {true, false}) {
+    Reset();
+    const std::string p = dir.File("Kavro_f/丢下的_202403050807.rtf");
+    if (fifo) ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+    else std::filesystem::create_directory(p);
+    WriteFileBytes(path + ".case", "named\n- " + p + "\n");
+    CheckAfterRestart();
+    EXPECT_FALSE(storefiles::Exists(p));
+  }
+}
+
+// What a transaction notes, read back by the same unit: every kind of
+// entry in the order it was made, and the notes a kill or another program
+// leaves, which hold no entry or are not ours.
+TEST(StoreNote, WhatATransactionNotesReadsBack) {
+  using E = StoreTxn::Entry;
+  TempDir dir;
+  const std::string note = dir.File("op.note");
+  {
+    StoreTxn t(note, StoreTxn::kMarked);
+    ASSERT_TRUE(t.Marker(dir.File("f/save.txt")));
+    ASSERT_TRUE(t.MakeDir(dir.File("f")));
+    ASSERT_TRUE(t.Write(dir.File("f/a.rtf"), "a"));
+    WriteFileBytes(dir.File("f/b.rtf"), "taken");
+    EXPECT_FALSE(t.Write(dir.File("f/b.rtf"), "b"));
+    ASSERT_TRUE(t.Claim(dir.File("f/x.db")));
+    EXPECT_EQ(t.Stage(dir.File("f/c d.rtf"), 7, "评语"), dir.File("f/c d.rtf.new"));
+    ASSERT_TRUE(t.RemoveAfter(dir.File("old")));
+    ASSERT_TRUE(t.Moves({{dir.File("f"), dir.File("g")}}));
+    StoreTxn::NoteText text;
+    ASSERT_EQ(StoreTxn::ReadNote(note, text), StoreTxn::NoteFound::kRead);
+    EXPECT_EQ(text.rule, StoreTxn::kMarked);
+    std::vector<std::pair<E::Kind, std::string>> got;
+    for (const E& e : text.entries) got.emplace_back(e.kind, e.path + (e.to.empty() ? "" : " > " + e.to));
+    const std::vector<std::pair<E::Kind, std::string>> wanted = {
+        {E::kMarker, dir.File("f/save.txt")},    {E::kFolder, dir.File("f")},
+        {E::kMade, dir.File("f/a.rtf")},         {E::kMade, dir.File("f/b.rtf")},
+        {E::kNotOurs, dir.File("f/b.rtf")},      {E::kMade, dir.File("f/x.db")},
+        {E::kStaged, dir.File("f/c d.rtf")},     {E::kRemoveAfter, dir.File("old")},
+        {E::kMove, dir.File("f") + " > " + dir.File("g")},
+    };
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(text.entries[6].caseId, 7);
+    EXPECT_EQ(text.entries[6].hash, StoreTxn::TextHash("评语"));
+    t.GiveUp();
+  }
+  EXPECT_FALSE(std::filesystem::exists(note));
+  struct Row {
+    std::string bytes;
+    StoreTxn::NoteFound found;
+    size_t entries;
+  };
+  const std::vector<Row> rows = {
+      {"", StoreTxn::NoteFound::kEmpty, 0},
+      {"after", StoreTxn::NoteFound::kEmpty, 0},  // the first line cut short
+      {"after 12\n+ /a\n+ /b", StoreTxn::NoteFound::kRead, 1},
+      {"after x\n", StoreTxn::NoteFound::kForeign, 0},
+      {"after -1\n", StoreTxn::NoteFound::kForeign, 0},
+      {"somebody else's\n+ /a\n", StoreTxn::NoteFound::kForeign, 0},
+      // Moves whose count did not get written were never made.
+      {"marked\n! /m\n> /a\n< /b\n> /c\n", StoreTxn::NoteFound::kRead, 1},
+      {"marked\n> /a\n< /b\n= 2\n", StoreTxn::NoteFound::kRead, 0},
+      {"marked\n> /a\n< /b\n= 1\n", StoreTxn::NoteFound::kRead, 1},
+      {"named\n~ 3 abc\n? /x\n+\n", StoreTxn::NoteFound::kRead, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.bytes);
+    WriteFileBytes(note, row.bytes);
+    StoreTxn::NoteText text;
+    EXPECT_EQ(StoreTxn::ReadNote(note, text), row.found);
+    EXPECT_EQ(text.entries.size(), row.entries);
+    if (row.bytes.rfind("after 12", 0) == 0) {
+      EXPECT_EQ(text.rule, StoreTxn::kAfterId);
+      EXPECT_EQ(text.afterId, 12);
+    }
+  }
+  std::filesystem::remove(note);
+  StoreTxn::NoteText text;
+  EXPECT_EQ(StoreTxn::ReadNote(note, text), StoreTxn::NoteFound::kNone);
 }
 
 // A remark file that is plain text holding NUL characters (not RTF): its

@@ -3,6 +3,7 @@
 // process is killed.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -46,6 +47,8 @@ void FaultLoop(const std::function<std::unique_ptr<Fixture>()>& make,
     }
   }
   EXPECT_GT(n, 1);  // at least one step was made to fail
+  // For the record of a run (--gtest_output=xml): the steps made to fail.
+  ::testing::Test::RecordProperty("failed steps", n - 1);
 }
 
 std::vector<std::string> Lines(TStoreProgress& p, std::vector<std::string>& sink) {
@@ -133,10 +136,17 @@ std::string StrayOrWrongRemarks(const Program& p, bool strays = true) {
 // anything: given up, it would take the store's own files away.
 TEST(Backup, IntoTheStoresOwnFolderIsRefused) {
   auto p = FiveCases();
+  // What a backup into a folder would find there and take away: a marker
+  // and the temporary file of a copy cut short.
+  WriteFileBytes(p->remarks + "save.txt", "save\r\n");
+  WriteFileBytes(p->remarks + "人0_202003050807.rtf.part", "{\\rtf1 half");
   const Snapshot before = p->Take();
-  EXPECT_FALSE(p->store.BackupData(p->app));
-  EXPECT_EQ(p->store.ErrorText, "不能备份到案例数据所在的文件夹！");
-  EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+  for (const std::string& folder : {p->app, p->app + "dat/", p->remarks + "../"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_FALSE(p->store.BackupData(folder));
+    EXPECT_EQ(p->store.ErrorText, "不能备份到案例数据所在的文件夹！");
+    EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+  }
 }
 
 TEST(Backup, NeedsRemarkFilesAndWritesTheMarker) {
@@ -319,85 +329,163 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
   EXPECT_GT(restored, 0);
 }
 
-// A backup killed at any moment, into a folder that holds an older backup:
-// once the program has started again, the folder holds the older backup
-// untouched or the new one whole (and restores as that), or a backup that
-// restore refuses, changing nothing, with nothing left of what the killed
-// backup wrote; the next backup into it leaves no temporary file and a
-// whole backup.
-TEST(Backup, KilledAtAnyMomentLeavesAWholeBackupOrOneRestoreRefuses) {
-  auto p = FiveCases();
-  TempDir target;
-  ASSERT_TRUE(p->store.BackupData(target.path()));
-  // The store moves on: more cases, and remarks with formatting that a
-  // rebuild from the plain text would lose.
-  for (int i = 0; i < 40; ++i) {
-    TRecordData r = Sample("后" + std::to_string(i));
-    p->Add(r, false);
-    WriteFileBytes(p->remarks + r.remarkFile + ".rtf", "{\\rtf1 {\\b " + r.remarkText + "}\\par}");
+namespace {
+
+// Every name under a folder, folders marked with a trailing '/', and the
+// bytes of every file: equal maps mean the folder is as it was.
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  std::error_code ec;
+  for (auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    const std::string name = fs::relative(e.path(), folder).string();
+    if (e.is_directory()) out[name + "/"] = "";
+    else out[name] = e.is_regular_file() ? ReadFileBytes(e.path().string()) : "<not a file>";
   }
-  WriteFileBytes(p->remarks + "人0_202003050807.rtf", "{\\rtf1 {\\i 改过}\\par}");
-  const std::string values = Dump(p->db);
-  auto remarks = Files(p->remarks);
-  TempDir older;
-  fs::copy(target.path(), older.path(), fs::copy_options::recursive);
-  const std::string olderValues = Dump(older.File("Kavro.db"));
-  auto olderRemarks = Files(older.File("Kavro_f"));
-  olderRemarks.erase("save.txt");
-  auto reset = [&] {
-    fs::remove_all(target.path());
-    fs::copy(older.path(), target.path(), fs::copy_options::recursive);
-  };
-  auto backup = [&] {
-    MRecordBase s;
-    s.OpenBase(p->db, false, p->app);
-    return s.BackupData(target.path()) ? 0 : 1;
-  };
-  auto whole = [&] {
-    auto files = Files(target.File("Kavro_f"));
-    EXPECT_EQ(files["save.txt"], "save\r\n");
-    files.erase("save.txt");
-    EXPECT_EQ(files, remarks);
-    EXPECT_EQ(Dump(target.File("Kavro.db")), values);
-  };
-  int refused = 0, leftParts = 0;
-  const auto olderFiles = Files(older.path());
-  faultsteps::KillLoop(16, reset, backup, [&](int) {
-    for (auto& [name, data] : Files(target.path())) leftParts += name.find(".part") != std::string::npos;
-    Restart(*p);
-    EXPECT_FALSE(fs::exists(p->db + ".backup"));
-    EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
-    const auto left = Files(target.path());
-    if (!left.count("Kavro_f/save.txt")) {
-      // Only files of the older backup that this one had not replaced yet.
-      for (auto& [name, data] : left) {
-        EXPECT_TRUE(olderFiles.count(name) && olderFiles.at(name) == data) << name;
-      }
-    } else {
-      EXPECT_EQ(RawDb(target.File("Kavro.db")).One("PRAGMA integrity_check"), "ok");
+  return out;
+}
+
+// A backup in a folder that holds an older one, of a store that moved on
+// since: more cases, and remarks with formatting that a rebuild from the
+// plain text would lose.
+struct OlderBackup {
+  std::unique_ptr<Program> p = FiveCases();
+  TempDir target;
+  std::map<std::string, std::string> older;  // the folder with the older backup
+  std::string olderValues, values;          // the two backups' stores
+  std::map<std::string, std::string> olderRemarks, remarks;
+
+  OlderBackup() {
+    EXPECT_TRUE(p->store.BackupData(target.path()));
+    older = Tree(target.path());
+    olderValues = Dump(target.File("Kavro.db"));
+    olderRemarks = Files(target.File("Kavro_f"));
+    olderRemarks.erase("save.txt");
+    for (int i = 0; i < 3; ++i) {
+      TRecordData r = Sample("后" + std::to_string(i));
+      p->Add(r, false);
+      WriteFileBytes(p->remarks + r.remarkFile + ".rtf", "{\\rtf1 {\\b " + r.remarkText + "}\\par}");
     }
+    WriteFileBytes(p->remarks + "人0_202003050807.rtf", "{\\rtf1 {\\i 改过}\\par}");
+    values = Dump(p->db);
+    remarks = Files(p->remarks);
+  }
+  void Reset() {
+    fs::remove_all(target.path());
+    fs::create_directories(target.path());
+    for (auto& [name, data] : older) {
+      if (name.back() == '/') fs::create_directories(target.File(name));
+      else WriteFileBytes(target.File(name), data);
+    }
+  }
+  // What a restore from the folder brings back into a store of its own:
+  // 1 the older backup, 2 the new one, 0 anything else (a refusal too).
+  int Restores(std::string* why = nullptr) const {
     Program q;
     q.Add(Sample("别的"));
-    const Snapshot before = q.Take();
-    if (q.store.RestoreData(target.path())) {
-      // The older backup untouched, or the new one whole.
-      const bool old = Dump(q.db) == olderValues && Files(q.remarks) == olderRemarks;
-      const bool now = Dump(q.db) == values && Files(q.remarks) == remarks;
-      EXPECT_TRUE(old || now) << Describe(q.Take());
-    } else {
-      ++refused;
-      // Unfinished, or (its copies removed) no backup at all.
-      EXPECT_TRUE(q.store.ErrorText == kUnfinished || q.store.ErrorText == "没有源db文件！") << q.store.ErrorText;
-      EXPECT_TRUE(q.Take() == before) << Describe(q.Take());
+    if (!q.store.RestoreData(target.path())) {
+      if (why) *why = q.store.ErrorText;
+      return 0;
     }
-    // The next backup into the same folder.
+    if (Dump(q.db) == olderValues && Files(q.remarks) == olderRemarks) return 1;
+    if (Dump(q.db) == values && Files(q.remarks) == remarks) return 2;
+    if (why) *why = Describe(q.Take());
+    return 0;
+  }
+  // The folder holds exactly the new backup.
+  void ExpectNewBackup() const {
+    auto files = Tree(target.path());
+    std::map<std::string, std::string> wanted{{"Kavro_f/", ""}, {"Kavro_f/save.txt", "save\r\n"}};
+    for (auto& [n, d] : remarks) wanted["Kavro_f/" + n] = d;
+    files.erase("Kavro.db");
+    EXPECT_EQ(files, wanted);
+    EXPECT_EQ(Dump(target.File("Kavro.db")), values);
+  }
+};
+
+}  // namespace
+
+// Whatever step of a second backup fails (a full disk), the folder keeps
+// the older backup byte for byte, and restores to its cases.
+TEST(Backup, AFailingStepLeavesTheOlderBackupAsItWas) {
+  faultsteps::FailErrno() = ENOSPC;
+  int failed = 0;
+  FaultLoop<OlderBackup>(
+      [] { return std::make_unique<OlderBackup>(); },
+      [](OlderBackup& f) { return f.p->store.BackupData(f.target.path()); },
+      [&](OlderBackup& f, bool ok, int n) {
+        SCOPED_TRACE("failing step " + std::to_string(n) + ": " + f.p->store.ErrorText);
+        if (ok) {
+          // Whole and in place; what of the older one could not be removed
+          // yet goes at the next start.
+          Restart(*f.p);
+          EXPECT_FALSE(fs::exists(f.p->db + ".backup"));
+          f.ExpectNewBackup();
+          return;
+        }
+        ++failed;
+        EXPECT_FALSE(f.p->store.ErrorText.empty());
+        EXPECT_FALSE(fs::exists(f.p->db + ".backup"));
+        EXPECT_TRUE(Tree(f.target.path()) == f.older) << "the older backup changed";
+        std::string why;
+        EXPECT_EQ(f.Restores(&why), 1) << why;
+      });
+  faultsteps::FailErrno() = 0;
+  EXPECT_GT(failed, 10);
+}
+
+// A second backup killed at any moment: once the program has started
+// again, the folder holds the older backup as it was or the new one whole
+// (and restores as that), never a backup restore refuses, and nothing of
+// the killed backup's own; the next backup into it is whole.
+TEST(Backup, KilledAtAnyMomentLeavesTheOlderOrTheNewBackup) {
+  OlderBackup f;
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    return s.BackupData(f.target.path()) ? 0 : 1;
+  };
+  int older = 0, newer = 0, leftParts = 0;
+  faultsteps::KillLoop(24, [&] { f.Reset(); }, backup, [&](int) {
+    for (auto& [name, data] : Files(f.target.path())) leftParts += name.find(".part") != std::string::npos;
+    Restart(*f.p);
+    EXPECT_FALSE(fs::exists(f.p->db + ".backup"));
+    const auto now = Tree(f.target.path());
+    if (now == f.older) {
+      ++older;
+    } else {
+      ++newer;
+      f.ExpectNewBackup();
+    }
+    std::string why;
+    EXPECT_EQ(f.Restores(&why), now == f.older ? 1 : 2) << why;
     ASSERT_EQ(RunInChild(backup), 0);
-    for (auto& [name, data] : Files(target.path()))
-      EXPECT_EQ(name.find(".part"), std::string::npos) << name;
-    whole();
+    f.ExpectNewBackup();
   });
-  EXPECT_GT(refused, 0);
+  EXPECT_GT(older, 0);
+  EXPECT_GT(newer, 0);
   EXPECT_GT(leftParts, 0);  // some kills came between a copy and its rename
+}
+
+// Foreign things in an older backup's remark folder are not the backup's
+// to remove: they stay, aside; a link in place of the folder is moved
+// aside as a link, and what it leads to is not touched.
+TEST(Backup, AnOlderBackupsForeignFilesStayAndLinksAreNotFollowed) {
+  OlderBackup f;
+  WriteFileBytes(f.target.File("Kavro_f/用户的笔记.txt"), "mine");
+  ASSERT_TRUE(f.p->store.BackupData(f.target.path())) << f.p->store.ErrorText;
+  EXPECT_EQ(ReadFileBytes(f.target.File("Kavro.old/Kavro_f/用户的笔记.txt")), "mine");
+  EXPECT_EQ(f.Restores(), 2);
+
+  TempDir elsewhere;
+  WriteFileBytes(elsewhere.File("a.rtf"), "{\\rtf1 not a backup's}");
+  WriteFileBytes(elsewhere.File("save.txt"), "save\r\n");
+  const auto outside = Tree(elsewhere.path());
+  fs::remove_all(f.target.path());
+  fs::create_directories(f.target.path());
+  fs::create_directory_symlink(elsewhere.path(), f.target.File("Kavro_f"));
+  ASSERT_TRUE(f.p->store.BackupData(f.target.path())) << f.p->store.ErrorText;
+  EXPECT_TRUE(Tree(elsewhere.path()) == outside);
+  f.ExpectNewBackup();
 }
 
 // ---------------------------------------------------------------------------
@@ -742,13 +830,38 @@ TEST(Compact, KilledAtAnyMomentLeavesOneWholeStore) {
 // ---------------------------------------------------------------------------
 // Delete all
 
+// Delete-all, and the start that finishes one cut short: everything with
+// a remark file's name goes by its name (a FIFO, an empty folder, a link,
+// whose target stays), but a folder that holds anything stays, named.
 TEST(ClearData, RemovesTheStoreAndEveryRemarkFile) {
-  auto p = FiveCases();
-  WriteFileBytes(p->remarks + "notes.txt", "kept");
-  p->store.ClearData();
-  EXPECT_FALSE(fs::exists(p->db));
-  EXPECT_EQ(Files(p->remarks), (std::map<std::string, std::string>{{"notes.txt", "kept"}}));
-  EXPECT_EQ(p->store.GetMaxId(), 0);
+  TempDir outside;
+  WriteFileBytes(outside.File("a.rtf"), "not the store's");
+  for (bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "finished by the next start" : "delete-all");
+    auto p = FiveCases();
+    WriteFileBytes(p->remarks + "notes.txt", "kept");
+    ASSERT_EQ(mkfifo((p->remarks + "管道.rtf").c_str(), 0644), 0);
+    fs::create_directory(p->remarks + "空.rtf");
+    fs::create_directory(p->remarks + "满.rtf");
+    WriteFileBytes(p->remarks + "满.rtf/用户的.txt", "mine");
+    fs::create_symlink(outside.File("a.rtf"), p->remarks + "链接.rtf");
+    if (cutShort) {
+      fs::rename(p->db, p->db + ".clearing");
+      Restart(*p);
+      fs::remove(p->db);
+    } else {
+      p->store.ClearData();
+      EXPECT_EQ(p->store.ErrorText, "评语文件夹里这些与评语文件同名的文件夹不是空的，程序没有删除它们：满.rtf");
+      EXPECT_EQ(p->store.GetMaxId(), 0);
+    }
+    EXPECT_FALSE(fs::exists(p->db));
+    EXPECT_EQ(Files(p->remarks),
+              (std::map<std::string, std::string>{{"notes.txt", "kept"}, {"满.rtf/用户的.txt", "mine"}}));
+    std::set<std::string> names;
+    for (auto& e : fs::directory_iterator(p->remarks)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"notes.txt", "满.rtf"}));
+    EXPECT_EQ(ReadFileBytes(outside.File("a.rtf")), "not the store's");
+  }
 }
 
 // Delete-all killed at any moment: the next start finishes it (or nothing
@@ -890,6 +1003,55 @@ TEST(RemarkRebuild, EmptyOrUnreadableFilesGiveWayToTheStoredText) {
     EXPECT_EQ(text, row.stored);
   }
   EXPECT_EQ(OtherFilesOfDat(p), "");
+}
+
+// The rebuild left to the start (a restore or a conversion ended before
+// it): whichever of its writes fails (a full disk), the start says why and
+// how many files are missing, and keeps the note, so the start after it
+// writes them.
+TEST(RemarkRebuild, AWriteThatFailsIsSaidAndTheNextStartFinishesIt) {
+  constexpr int kCases = 5;
+  Program p;
+  AddMany(p, kCases);
+  for (int k = 1; k <= kCases; ++k) {
+    SCOPED_TRACE("failing write " + std::to_string(k));
+    fs::remove_all(p.remarks);
+    fs::create_directories(p.remarks);
+    WriteFileBytes(p.db + ".rebuild", "rebuild\n");
+    int writes = 0;
+    std::string failedPath;
+    faultsteps::Install();
+    faultsteps::StepFault() = [&](const char* step, const std::string& path) {
+      if (std::string(step) != "write" || ++writes != k) return false;
+      failedPath = path;
+      errno = ENOSPC;
+      return true;
+    };
+    {
+      MRecordBase s;
+      EXPECT_EQ(s.OpenBase(p.db, true, p.app), 0) << s.ErrorText;
+      faultsteps::StepFault() = nullptr;
+      EXPECT_EQ(s.OpenNotice, "无法写入评语文件：" + failedPath +
+                                  "（磁盘已满）；共有 1 个案例的评语文件没有写入。下次启动时会再写入。");
+    }
+    EXPECT_TRUE(fs::exists(p.db + ".rebuild")) << "the note of an unfinished rebuild went";
+    EXPECT_EQ(Files(p.remarks).size(), static_cast<size_t>(kCases - 1));
+    MRecordBase again;
+    EXPECT_EQ(again.OpenBase(p.db, true, p.app), 0) << again.ErrorText;
+    EXPECT_EQ(again.OpenNotice, "");
+    EXPECT_FALSE(fs::exists(p.db + ".rebuild"));
+    EXPECT_EQ(StrayOrWrongRemarks(p), "");
+    EXPECT_EQ(Files(p.remarks).size(), static_cast<size_t>(kCases));
+  }
+  // Every write failing: the count says how many.
+  fs::remove_all(p.remarks);
+  fs::create_directories(p.remarks);
+  faultsteps::FailFileStep full("write", ".rtf", ENOSPC);
+  EXPECT_FALSE(p.store.RebuildRemarkFiles());
+  EXPECT_NE(p.store.ErrorText.find("（磁盘已满）；共有 5 个案例的评语文件没有写入。下次启动时会再写入。"),
+            std::string::npos)
+      << p.store.ErrorText;
+  EXPECT_TRUE(fs::exists(p.db + ".rebuild"));
 }
 
 // The rebuild killed at any moment (as at the end of a restore or an old

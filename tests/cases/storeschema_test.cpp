@@ -58,6 +58,9 @@ const std::vector<Foreign>& ForeignShapes() {
                         "INSERT INTO photos VALUES (1, X'0102')"}},
       {"a view named case_data", {"CREATE VIEW case_data AS SELECT 1 AS id"}},
       {"an index and no table of ours", {"CREATE TABLE t (a)", "CREATE INDEX case_extra ON t (a)"}},
+      // No table at all, but another program's mark on the file.
+      {"no table, another program's user_version", {"PRAGMA user_version = 7"}},
+      {"no table, another program's application_id", {"PRAGMA application_id = 1234567"}},
   };
   return shapes;
 }
@@ -109,7 +112,8 @@ TEST(StoreSchema, ForeignFilesAreRefusedByteIdentical) {
 }
 
 // What the opening does take: a missing or empty file, or an SQLite file
-// without any table, becomes a new store; a case table of our shape
+// without any table and without another program's mark, becomes a new
+// store; a case table of our shape
 // without its extra table gets that table, with the cases kept; a store
 // whose tables carry more than our columns is ours.
 TEST(StoreSchema, NewFilesAndOurShapesAreOpened) {
@@ -121,7 +125,7 @@ TEST(StoreSchema, NewFilesAndOurShapesAreOpened) {
   } cases[] = {
       {"no file", -1, {}, 0},
       {"an empty file", 0, {}, 0},
-      {"an SQLite file without tables", 1, {"PRAGMA user_version = 7"}, 0},
+      {"an SQLite file without tables", 1, {"CREATE TABLE gone (a)", "DROP TABLE gone"}, 0},
       {"case_data of our shape alone", 1, {kCreateData, kCaseRow}, 1},
       {"our tables with a column more", 1,
        {kCreateData, "ALTER TABLE case_data ADD COLUMN later text", kCreateExtra, kExtraRow, kCaseRow}, 1},
