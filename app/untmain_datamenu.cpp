@@ -165,6 +165,8 @@ void TFrmMain::N7Click() {
     return;
   }
   ctx_.recordBase->ClearData();
+  // Every case is gone; a folder left in place of a remark file is named.
+  if (!ctx_.recordBase->ErrorText.empty()) prompter_.Info(ctx_.recordBase->ErrorText, "提示");
   prompter_.Plain("成功删除所有记录，请重新打开软件！");
   EndAfterStoreCommand();
 }

@@ -855,6 +855,27 @@ TEST_F(CaseCommands, DataMenu) {
   EXPECT_TRUE(st.ProgramEnded);
 }
 
+// A folder that holds files in place of a remark file is not the store's to
+// empty: delete-all removes every case and names the folder it left.
+TEST_F(CaseCommands, DeleteAllNamesAFolderItLeftInPlaceOfARemarkFile) {
+  TRecordData kept = Case("甲", "出行");
+  Store({kept, Case("乙", "疾病")}, false);
+  fs::create_directories(dir.File("Kavro_f/" + kept.remarkFile + ".rtf"));
+  WriteFileBytes(dir.File("Kavro_f/" + kept.remarkFile + ".rtf/用户的文件.txt"), "x");
+  auto w = Start();
+  TFrmMain::TCaseState& st = w->CaseState();
+  st.DeletionCode = [] { return std::string("0815"); };
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText("0815");
+  w->N7Click();
+  EXPECT_EQ(prompter.LastText(), "成功删除所有记录，请重新打开软件！");
+  const auto& asked = prompter.asked();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_NE(asked[asked.size() - 2].text.find(kept.remarkFile + ".rtf"), std::string::npos) << asked[asked.size() - 2].text;
+  EXPECT_FALSE(fs::exists(db));
+  EXPECT_TRUE(fs::exists(dir.File("Kavro_f/" + kept.remarkFile + ".rtf/用户的文件.txt")));
+}
+
 TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   Store({Case("甲", "出行"), Case("乙", "疾病")});
   TempDir backup;
