@@ -1,5 +1,6 @@
 #include "cases/ui/casetreeview.h"
 
+#include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -45,6 +46,14 @@ QIcon TCaseTree::ImageIcon(int image, int selectedImage) {
 
 TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
     : tree_(tree), store_(store), hooks_(std::move(hooks)) {
+  // The one column is as wide as its widest line, so a case line is never
+  // cut to "…": a tree narrower than that scrolls sideways to show the
+  // date, the hour and the matter, as the desktop's tree control does.
+  QHeaderView* header = tree_->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tree_->setTextElideMode(Qt::ElideNone);
   if (!hooks_.icon) {
     // One icon per pair of images, shared by every node: the pictures are
     // read once, not once per node.

@@ -1,8 +1,12 @@
 #include "cases/ui/casetreeview.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QIcon>
+#include <functional>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +189,47 @@ TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
   ASSERT_EQ(widget.topLevelItemCount(), 1);
   EXPECT_EQ(image(widget.topLevelItem(0), QIcon::Normal, QIcon::Off), folder);
   EXPECT_EQ(image(widget.topLevelItem(0)->child(0), QIcon::Normal, QIcon::Off), page);
+}
+
+// A tree narrower than its lines scrolls sideways to the widest of them
+// (an expanded class's cases too): no line is cut, so the date, the hour
+// and the matter of every case can be read.
+TEST_F(TreeView, LinesAreWholeAndTheTreeScrollsSideways) {
+  // Polled: the view lays itself out when the events run.
+  auto until = [](const std::function<bool()>& cond) {
+    for (int i = 0; i < 1000 && !cond(); ++i) QApplication::processEvents();
+    return cond();
+  };
+  auto scrolls = [&] { return until([this] { return widget.horizontalScrollBar()->maximum() > 0; }); };
+  auto whole = [&] {
+    return until([this] {
+      const int column = widget.header()->sectionSize(0);
+      for (QTreeWidgetItemIterator it(&widget, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        const QRect r = widget.visualItemRect(*it);
+        if (r.isEmpty()) continue;  // inside a collapsed class
+        const int need = widget.fontMetrics().horizontalAdvance((*it)->text(0));
+        if (r.left() + widget.horizontalScrollBar()->value() + need > column) return false;
+      }
+      return true;
+    });
+  };
+  TRecordData r = Case("张三", 2026, "出行");
+  r.matter = "问一件要写很长很长才能说清楚的事情";
+  const int a = Add(r);
+  const int b = Add(Case("张三", 2025, "疾病"));
+  widget.resize(180, 300);
+  widget.show();
+  tree->TreeShowStyle = 1;
+  tree->LoadTree({a, b});
+  EXPECT_TRUE(whole());
+  EXPECT_TRUE(scrolls());
+  EXPECT_EQ(widget.textElideMode(), Qt::ElideNone);
+
+  tree->TreeShowStyle = 0;
+  tree->LoadTree({a, b});
+  ASSERT_EQ(widget.topLevelItemCount(), 2);
+  EXPECT_TRUE(whole());
+  widget.expandAll();
+  EXPECT_TRUE(whole());
+  EXPECT_TRUE(scrolls());
 }
