@@ -655,8 +655,17 @@ void TFrmMain::BuildForm() {
 }
 
 void TFrmMain::mnuT_diliClick() {
-  TFrmDiLi dlg(*ctx_.uiFont, prompter_, ctx_.appDir + "dat/dili.ini", this);
-  dlg.exec();
+  {
+    TFrmDiLi dlg(*ctx_.uiFont, prompter_, ctx_.appDir + "dat/dili.ini", this);
+    RunDialog(dlg);
+  }
+  // The editor may have added, moved or deleted places of the province the
+  // input panel shows: its city list is read again, keeping the city picked
+  // while it is still there.
+  const QString city = cbodiC->currentText();
+  cbodiZClick();
+  const int row = cbodiC->findText(city, Qt::MatchExactly);
+  if (row >= 0) cbodiC->setCurrentIndex(row);
 }
 
 bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -270,8 +271,11 @@ void TFrmMain::SaveCase() {
     parent = CaseTree->FindClassNode(CurRecord.className);
     if (!parent) parent = CaseTree->AddClassNode(CurRecord.className);
   }
-  CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
+  QTreeWidgetItem* node = CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
   if (parent) parent->setExpanded(true);
+  // The case just stored is the one shown: its node is the selected one.
+  Tree->setCurrentItem(node);
+  Tree->scrollToItem(node);
   CurCaseId = id;
   CurCaseStored = true;
   RedtPingYu->document()->setModified(false);
@@ -286,6 +290,11 @@ void TFrmMain::BtoNewClick() {
     SaveCase();
   CurCaseStored = false;
   RedtKavro->clear();
+  // A new remark starts in the editor's own face, size and colour: the text
+  // of a plain-text fill takes the format at the cursor, which after an
+  // opened case is that case's first character.
+  RedtPingYu->clear();
+  RedtPingYu->setCurrentCharFormat(QTextCharFormat());
   RedtPingYu->setPlainText(U(kDefaultRemark));
   RedtPingYu->document()->setModified(false);
   PanValid = false;
