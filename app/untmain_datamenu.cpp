@@ -110,7 +110,7 @@ void TFrmMain::N1Click() {
 }
 
 void TFrmMain::N2Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   std::optional<std::string> picked = prompter_.BrowseFolder("请选择备份位置：", "");
   if (!picked) return;
   TCaseState& st = CaseState();
@@ -153,7 +153,7 @@ void TFrmMain::N7Click() {
 }
 
 void TFrmMain::N32Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   if (store.GetMaxId() < 500) {
     prompter_.Plain("案例数据过少，无需整理！");
@@ -179,7 +179,7 @@ void TFrmMain::N32Click() {
 }
 
 void TFrmMain::db1Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   std::optional<std::string> file = prompter_.OpenFileName("添加db文件", "all.db (*.db)", "");
   if (!file) return;
   if (!storefiles::IsFile(*file)) {
@@ -204,7 +204,7 @@ void TFrmMain::db1Click() {
 }
 
 void TFrmMain::db2Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   std::vector<std::string> classes;
   store.GetClassList(classes);

@@ -20,6 +20,8 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // The class of a class node as the store holds it; the node shows it on
 // one line.
 constexpr int kClassRole = Qt::UserRole + 2;
+// Marks the lines of ShowNotOpened.
+constexpr int kNoticeRole = Qt::UserRole + 3;
 
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
@@ -178,6 +180,21 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
   SetCaption(kTitle);
 }
 
+void TCaseTree::ShowNotOpened(const std::string& reason) {
+  tree_->clear();
+  for (const std::string& line : {kNotOpened + reason, std::string(kTryAgain)}) {
+    auto* node = new QTreeWidgetItem(QStringList{Q(line)});
+    node->setData(0, kNoticeRole, true);
+    node->setFlags(Qt::ItemIsEnabled);
+    node->setToolTip(0, Q(line));
+    tree_->addTopLevelItem(node);
+  }
+}
+
+bool TCaseTree::IsNoticeNode(const QTreeWidgetItem* node) {
+  return node && node->data(0, kNoticeRole).toBool();
+}
+
 int TCaseTree::NodeLevel(const QTreeWidgetItem* node) {
   int level = 0;
   for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) ++level;
@@ -185,7 +202,7 @@ int TCaseTree::NodeLevel(const QTreeWidgetItem* node) {
 }
 
 bool TCaseTree::IsCaseNode(const QTreeWidgetItem* node) const {
-  return node && NodeLevel(node) == CaseLevel();
+  return node && NodeLevel(node) == CaseLevel() && !IsNoticeNode(node);
 }
 
 void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTreeWidgetItem*>& nodes) const {
@@ -194,6 +211,7 @@ void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTree
   if (TreeShowStyle != 0) return;
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* n = tree_->topLevelItem(i);
+    if (IsNoticeNode(n)) continue;
     texts.push_back(ClassNodeName(n));
     nodes.push_back(n);
   }

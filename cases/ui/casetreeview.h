@@ -59,6 +59,13 @@ class TCaseTree {
   // time), then sets the case count and restores the title.
   void FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes);
 
+  // In place of the cases: two lines saying that the case store could not
+  // be opened, with reason (the store's message), and how to try again.
+  // They are neither case nor class nodes and cannot be selected.
+  void ShowNotOpened(const std::string& reason);
+  static constexpr const char* kNotOpened = "案例数据库没有打开：";
+  static constexpr const char* kTryAgain = "稍后可以在这里按鼠标右键，点击“刷新显示”再打开。";
+
   // The busy mark (the tree's "Tag" property, 1 while a fill or the case
   // loader works); every case command refuses while it is set.
   bool Busy() const;
@@ -75,6 +82,8 @@ class TCaseTree {
   void GetShownCaseIds(std::vector<int>& ids) const;
   // The first case node in tree order with that id, or null.
   QTreeWidgetItem* FindCaseNode(int id) const;
+  // A line of ShowNotOpened.
+  static bool IsNoticeNode(const QTreeWidgetItem* node);
   // The case id of a node; -1 for a node without one.
   static int GetNodeCaseId(const QTreeWidgetItem* node);
   // The case id of the selected node when it is a case node, else -1.
