@@ -182,7 +182,7 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
 
 void TCaseTree::ShowNotOpened(const std::string& reason) {
   tree_->clear();
-  for (const std::string& line : {kNotOpened + reason, std::string(kTryAgain)}) {
+  for (const std::string& line : {std::string(kNotOpened), reason, std::string(kTryAgain)}) {
     auto* node = new QTreeWidgetItem(QStringList{Q(line)});
     node->setData(0, kNoticeRole, true);
     node->setFlags(Qt::ItemIsEnabled);

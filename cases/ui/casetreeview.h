@@ -59,12 +59,13 @@ class TCaseTree {
   // time), then sets the case count and restores the title.
   void FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes);
 
-  // In place of the cases: two lines saying that the case store could not
-  // be opened, with reason (the store's message), and how to try again.
-  // They are neither case nor class nodes and cannot be selected.
+  // In place of the cases: three short lines (a tree at its least width
+  // holds each whole) saying that the case store could not be opened, why
+  // (the store's message) and how to try again. They are neither case nor
+  // class nodes and cannot be selected.
   void ShowNotOpened(const std::string& reason);
-  static constexpr const char* kNotOpened = "案例数据库没有打开：";
-  static constexpr const char* kTryAgain = "稍后可以在这里按鼠标右键，点击“刷新显示”再打开。";
+  static constexpr const char* kNotOpened = "案例数据库没有打开！";
+  static constexpr const char* kTryAgain = "可按右键点“刷新显示”重试";
 
   // The busy mark (the tree's "Tag" property, 1 while a fill or the case
   // loader works); every case command refuses while it is set.

@@ -928,8 +928,8 @@ TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
   std::vector<int> shown;
   w->GetShownCaseIds(shown);
   EXPECT_TRUE(shown.empty());
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 2);
-  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened + refused);
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), refused);
   TempDir target;
   prompter.PlanText(target.path());
   w->N2Click();

@@ -262,10 +262,11 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   store.SetBusyTimeout(50);
   Hold("BEGIN EXCLUSIVE");
   auto w = Start();
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 2);
-  const std::string first = S(w->Tree->topLevelItem(0)->text(0));
-  EXPECT_EQ(first, std::string(TCaseTree::kNotOpened) + "数据库正被其他程序使用，请稍后再试！");
-  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), TCaseTree::kTryAgain);
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
+  const std::string first = S(w->Tree->topLevelItem(1)->text(0));
+  EXPECT_EQ(first, "数据库正被其他程序使用，请稍后再试！");
+  EXPECT_EQ(S(w->Tree->topLevelItem(2)->text(0)), TCaseTree::kTryAgain);
   std::vector<int> ids;
   w->GetShownCaseIds(ids);
   EXPECT_TRUE(ids.empty());
@@ -276,7 +277,7 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   prompter.Clear();
   w->pop_node_kaiClick();
   EXPECT_EQ(MessageTexts(prompter), (std::vector<std::string>{"数据库正被其他程序使用，请稍后再试！"}));
-  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), first);
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), first);
 
   Release();
   prompter.Clear();

@@ -321,9 +321,9 @@ TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
   EXPECT_TRUE(w->BtnPai->isEnabled());
   // The tree says why it shows no case.
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 2);
-  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)),
-            std::string(TCaseTree::kNotOpened) + "这不是案例数据库，或者数据库文件已经损坏！");
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(w->CaseCount, 0);
   EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
   CloseYes(*w);
