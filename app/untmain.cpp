@@ -887,7 +887,14 @@ void TFrmMain::OpenCaseStore() {
   const int maxId = store->GetMaxId();
   std::vector<int> ids;
   if (maxId > 0) store->ReadCaseIds(ids, true, TCaseState::kStartCases);
-  CaseTree->LoadTree(ids);
+  if (!CaseTree->LoadTree(ids)) {
+    // Held by another program since it was opened: as a store not opened.
+    prompter_.Plain(store->ErrorText);
+    CaseState().StoreOpen = false;
+    CaseTree->ShowNotOpened(store->ErrorText);
+    SetCaseCount(0);
+    return;
+  }
   if (maxId > 1000) {
     WithoutUndo(RedtPingYu->document(), [&] {
       QTextCursor c(RedtPingYu->document());

@@ -501,7 +501,9 @@ class TFrmMain : public QMainWindow {
   static void SplitKeywords(const std::string& text, std::vector<std::string>& list);
   void ShowFoundCases(std::vector<int>& ids);
   class QTreeWidgetItem* MergeShownCases(std::vector<int> shown, const std::vector<int>& found, int id);
-  void LoadTree(const std::vector<int>& ids);
+  // False, after saying why, when the cases could not be read: the tree
+  // keeps what it showed.
+  bool LoadTree(const std::vector<int>& ids);
   void GetShownCaseIds(std::vector<int>& ids) const;
 
   // The first step of closing while the case loader works: asks, stops it

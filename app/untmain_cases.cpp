@@ -180,7 +180,12 @@ bool TFrmMain::ReopenCaseStore() {
   // The newest cases, as at start.
   std::vector<int> ids;
   if (store.GetMaxId() > 0) store.ReadCaseIds(ids, true, TCaseState::kStartCases);
-  LoadTree(ids);
+  if (!LoadTree(ids)) {
+    // Held again before its cases could be read.
+    st.StoreOpen = false;
+    CaseTree->ShowNotOpened(store.ErrorText);
+    return false;
+  }
   return true;
 }
 
@@ -209,12 +214,15 @@ int TFrmMain::ExecCaseDialog(QDialog& dlg) {
   return st.RunDialog ? st.RunDialog(dlg) : dlg.exec();
 }
 
-void TFrmMain::LoadTree(const std::vector<int>& ids) {
-  if (!CaseTree) return;
+bool TFrmMain::LoadTree(const std::vector<int>& ids) {
+  if (!CaseTree) return false;
   CaseTree->TreeShowStyle = TreeShowStyle;
   CaseTree->TreeSort = TreeSort;
   CaseTree->SurnameOrder = SurnameOrder.empty() ? GetBaiJiaXing() : SurnameOrder;
-  CaseTree->LoadTree(ids);
+  // Cases that cannot be read now leave the tree as it was, and say why.
+  if (CaseTree->LoadTree(ids)) return true;
+  prompter_.Plain(ctx_.recordBase->ErrorText);
+  return false;
 }
 
 void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {

@@ -80,14 +80,19 @@ bool TCaseTree::Busy() const { return tree_->property("Tag").toInt() == 1; }
 
 void TCaseTree::SetBusy(bool busy) { tree_->setProperty("Tag", busy ? 1 : 0); }
 
-void TCaseTree::LoadTree(const std::vector<int>& ids) {
+bool TCaseTree::LoadTree(const std::vector<int>& ids) {
   SetBusy(true);
   SetCaption(kReadingCaption);
   RunPump();
   std::vector<TCusTreeItem> items;
   std::vector<std::string> classes;
-  ReadTreeItems(store_, ids, TreeSort, SurnameOrder, items, classes);
+  if (!ReadTreeItems(store_, ids, TreeSort, SurnameOrder, items, classes)) {
+    SetBusy(false);
+    SetCaption(kTitle);
+    return false;
+  }
   FillTree(items, classes);
+  return true;
 }
 
 QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {

@@ -52,8 +52,10 @@ class TCaseTree {
   int TreeSort = 0;       // kTreeSort*
   std::string SurnameOrder = GetBaiJiaXing();
 
-  // ReadTreeItems with the ids and TreeSort, then FillTree.
-  void LoadTree(const std::vector<int>& ids);
+  // ReadTreeItems with the ids and TreeSort, then FillTree. False when the
+  // cases could not be read (the store's ErrorText says why): the tree
+  // then keeps what it showed.
+  bool LoadTree(const std::vector<int>& ids);
   // Empties and refills the tree; marks it busy meanwhile, shows the number
   // of items still to add in the caption every 50 items (pumping each
   // time), then sets the case count and restores the title.

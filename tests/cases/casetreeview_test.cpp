@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <functional>
 #include <QTreeWidget>
+#include <sqlite3.h>
 #include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
@@ -232,4 +233,34 @@ TEST_F(TreeView, LinesAreWholeAndTheTreeScrollsSideways) {
   widget.expandAll();
   EXPECT_TRUE(whole());
   EXPECT_TRUE(scrolls());
+}
+
+// Cases that cannot be read (another program holds the store) leave the
+// tree as it was, and the reading says why; none of them looks deleted.
+TEST_F(TreeView, AStoreThatCannotBeReadLeavesTheTree) {
+  const int a = Add(Case("甲", 2001, "出行"));
+  const int b = Add(Case("乙", 2002, "出行"));
+  tree->TreeShowStyle = 1;
+  ASSERT_TRUE(tree->LoadTree({a, b}));
+  store.SetBusyTimeout(20);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File("Kavro.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  captions.clear();
+  EXPECT_FALSE(tree->LoadTree({a, b}));
+  EXPECT_EQ(store.ErrorText, "无法读取案例！（数据库正被其他程序使用）");
+  std::vector<int> ids;
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{a, b}));
+  EXPECT_FALSE(tree->Busy());
+  EXPECT_EQ(captions.back(), "墨衡奇门遁甲 2.9");
+  std::vector<TCusTreeItem> items;
+  std::vector<std::string> classes;
+  EXPECT_FALSE(ReadTreeItems(store, {a, b}, 0, GetBaiJiaXing(), items, classes));
+  EXPECT_TRUE(items.empty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(tree->LoadTree({b}));
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{b}));
 }
