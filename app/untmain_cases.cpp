@@ -543,6 +543,12 @@ void TFrmMain::ShowStyleClick(QAction* item) {
     if (QAction* a = Action(kStyles[i]); a && a->isChecked()) TreeShowStyle = i;
   for (int i = 0; i < 5; ++i)
     if (QAction* a = Action(kSorts[i]); a && a->isChecked()) TreeSort = (i + 1) % 5;
+  // A store that could not be opened is opened now, and its newest cases
+  // come in the new view; while it still cannot, the tree keeps saying so.
+  if (!CaseState().StoreOpen) {
+    ReopenCaseStore();
+    return;
+  }
   LoadTree(ids);
 }
 

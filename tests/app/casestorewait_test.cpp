@@ -273,10 +273,16 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   w->Tree->setCurrentItem(w->Tree->topLevelItem(0));
   EXPECT_EQ(w->GetSelectedCaseId(), -1);
 
-  // Still locked: 刷新显示 says why and the tree keeps saying so.
+  // Still locked: 刷新显示 and a change of view say why and the tree keeps
+  // saying so.
   prompter.Clear();
   w->pop_node_kaiClick();
   EXPECT_EQ(MessageTexts(prompter), (std::vector<std::string>{"数据库正被其他程序使用，请稍后再试！"}));
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), first);
+  prompter.Clear();
+  w->ShowStyleClick(w->Action("N28"));
+  EXPECT_EQ(MessageTexts(prompter), (std::vector<std::string>{"数据库正被其他程序使用，请稍后再试！"}));
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
   EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), first);
 
   Release();
