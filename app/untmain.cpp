@@ -36,6 +36,7 @@
 #include <QWindow>
 
 #include "analysis/kavroanalysis.h"
+#include "app/untmain_cases.h"
 #include "app/untmain_widgets.h"
 #include "calendar/ui/untdili.h"
 #include "calendar/ui/untwnl.h"
@@ -103,9 +104,6 @@ QWidget* NewToolStrip(QWidget* parent, const char* name) {
   return w;
 }
 
-// Cases the tree shows at start-up.
-constexpr size_t kStartCases = 1000;
-
 // Designed width of the input panel, pixels at 9 points.
 constexpr int kInputPanelWidth = 220;
 // The matter buttons' panel and the reading box above it at the designed
@@ -148,6 +146,8 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
 }
 
 TFrmMain::~TFrmMain() {
+  // The store outlives the window.
+  if (ctx_.recordBase) ctx_.recordBase->SetBusyPump(nullptr);
   TFrmShowCustom::CloseViewer();
   if (skinApplied_) qApp->setStyleSheet(QString());
   if (KavroEx) KavroEx->SetCanvas(nullptr);
@@ -662,8 +662,17 @@ void TFrmMain::BuildForm() {
 }
 
 void TFrmMain::mnuT_diliClick() {
-  TFrmDiLi dlg(*ctx_.uiFont, prompter_, ctx_.appDir + "dat/dili.ini", this);
-  dlg.exec();
+  {
+    TFrmDiLi dlg(*ctx_.uiFont, prompter_, ctx_.appDir + "dat/dili.ini", this);
+    RunDialog(dlg);
+  }
+  // The editor may have added, moved or deleted places of the province the
+  // input panel shows: its city list is read again, keeping the city picked
+  // while it is still there.
+  const QString city = cbodiC->currentText();
+  cbodiZClick();
+  const int row = cbodiC->findText(city, Qt::MatchExactly);
+  if (row >= 0) cbodiC->setCurrentIndex(row);
 }
 
 bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
@@ -867,14 +876,15 @@ void TFrmMain::SetCaseCount(int n) {
 void TFrmMain::OpenCaseStore() {
   MRecordBase* store = ctx_.recordBase;
   if (!store) return;
+  // A store another program holds is waited for with the busy cursor up and
+  // the window painted.
+  store->SetBusyPump([this](bool waiting) { StoreWaits(waiting); });
   const std::string path = ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db";
-  if (store->OpenBase(path, true, ctx_.appDir) != 0) prompter_.Plain(store->ErrorText);
+  const int opened = store->OpenBase(path, true, ctx_.appDir);
+  if (opened != 0) prompter_.Plain(store->ErrorText);
   if (!store->OpenNotice.empty()) prompter_.Plain(store->OpenNotice);
+  CaseState().StoreOpen = opened >= 0;
 
-  // The newest cases: the stored ids from the highest down, at most 1000.
-  const int maxId = store->GetMaxId();
-  std::vector<int> ids;
-  if (maxId > 0) store->ReadCaseIds(ids, true, static_cast<int>(kStartCases));
   TCaseTree::Hooks hooks;
   hooks.setCaption = [this](const std::string& s) { setWindowTitle(Q(s)); };
   hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
@@ -884,7 +894,24 @@ void TFrmMain::OpenCaseStore() {
   CaseTree->SurnameOrder = SurnameOrder;
   CaseTree->TreeShowStyle = TreeShowStyle;
   CaseTree->TreeSort = TreeSort;
-  CaseTree->LoadTree(ids);
+  if (!CaseState().StoreOpen) {
+    // An empty tree would look as if every case were gone.
+    CaseTree->ShowNotOpened(store->ErrorText);
+    SetCaseCount(0);
+    return;
+  }
+  // The newest cases: the stored ids from the highest down, at most 1000.
+  const int maxId = store->GetMaxId();
+  std::vector<int> ids;
+  if (maxId > 0) store->ReadCaseIds(ids, true, TCaseState::kStartCases);
+  if (!CaseTree->LoadTree(ids)) {
+    // Held by another program since it was opened: as a store not opened.
+    prompter_.Plain(store->ErrorText);
+    CaseState().StoreOpen = false;
+    CaseTree->ShowNotOpened(store->ErrorText);
+    SetCaseCount(0);
+    return;
+  }
   if (maxId > 1000) {
     WithoutUndo(RedtPingYu->document(), [&] {
       QTextCursor c(RedtPingYu->document());
@@ -908,11 +935,17 @@ bool TFrmMain::FormClose() {
     prompter_.Plain("请等待案例加载完毕！");
     return false;
   }
+  // A store operation waiting for another program lets window messages
+  // run; the window stays until it is done.
+  if (CaseState().Pumping) return false;
   if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
-  // A stored case whose remark was edited since it was saved or opened.
+  // A stored case whose remark was edited since it was saved or opened. A
+  // save that fails keeps the window open with the edit in it; a later
+  // close can leave it unsaved by answering No.
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
-      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning))
-    SaveCase();
+      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
+      SaveCase("评语没有保存，软件没有关闭。可以稍后再保存，或者再次关闭时选择不保存。") == TSaveResult::Failed)
+    return false;
   CityLon.clear();
   CityLat.clear();
   TFrmShowCustom::CloseViewer();

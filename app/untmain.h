@@ -463,8 +463,21 @@ class TFrmMain : public QMainWindow {
   // "请等待案例加载完毕！" and answers true.
   bool RefuseWhileBusy();
 
-  // Saving, opening, deleting and moving cases.
-  void SaveCase();
+  // The case store is open, or opens now (it could not be opened before:
+  // another program held it); then the tree shows the newest cases. False
+  // after saying why it still cannot be opened.
+  bool ReopenCaseStore();
+  // RefuseWhileBusy, and a store that still cannot be opened: true when
+  // the command is not to run.
+  bool RefuseStoreCommand();
+
+  // Saving, opening, deleting and moving cases. SaveCase: Saved when the
+  // case and its remark were stored, Declined when the user answered No or
+  // cancelled, Failed when the save could not be made (the message said
+  // why, with failNote after it when given); the edit stays in the window
+  // unless it was saved.
+  enum class TSaveResult { Saved, Declined, Failed };
+  TSaveResult SaveCase(const char* failNote = nullptr);
   void mnuF_saveClick() { SaveCase(); }
   void SbtoSaveClick() { SaveCase(); }
   void BtoNewClick();
@@ -491,13 +504,19 @@ class TFrmMain : public QMainWindow {
   static void SplitKeywords(const std::string& text, std::vector<std::string>& list);
   void ShowFoundCases(std::vector<int>& ids);
   class QTreeWidgetItem* MergeShownCases(std::vector<int> shown, const std::vector<int>& found, int id);
-  void LoadTree(const std::vector<int>& ids);
+  // False, after saying why, when the cases could not be read: the tree
+  // keeps what it showed.
+  bool LoadTree(const std::vector<int>& ids);
   void GetShownCaseIds(std::vector<int>& ids) const;
 
   // The first step of closing while the case loader works: asks, stops it
   // on Yes; false keeps the window open.
   bool CaseLoaderCloseQuery();
   void StopCaseLoader();
+  // The case store waits for another program (waiting true, again and
+  // again) or has stopped waiting (false): the busy cursor, and the window
+  // repaints meanwhile; nothing the user does runs until the wait ends.
+  void StoreWaits(bool waiting);
 
   // The data menu.
   void N1Click();

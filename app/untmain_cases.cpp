@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
@@ -75,7 +76,9 @@ class TCaseHook : public QObject {
     if (obj == window_) {
       if (e->type() == QEvent::Show && !window_->CaseState().Connected) {
         window_->ConnectCaseCommands();
-      } else if (e->type() == QEvent::Close && !window_->CaseLoaderCloseQuery()) {
+      } else if (e->type() == QEvent::Close &&
+                 (window_->CaseState().Pumping || !window_->CaseLoaderCloseQuery())) {
+        // A close while a store wait lets messages run waits for its end.
         e->ignore();
         return true;
       }
@@ -162,17 +165,66 @@ bool TFrmMain::RefuseWhileBusy() {
   return true;
 }
 
+bool TFrmMain::ReopenCaseStore() {
+  TCaseState& st = CaseState();
+  if (st.StoreOpen) return true;
+  if (!CaseTree || !ctx_.recordBase) return false;
+  MRecordBase& store = *ctx_.recordBase;
+  const int opened = store.OpenBase(ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db", true, ctx_.appDir);
+  if (opened < 0) {
+    CaseTree->ShowNotOpened(store.ErrorText);
+    prompter_.Plain(store.ErrorText);
+    return false;
+  }
+  st.StoreOpen = true;
+  if (opened != 0) prompter_.Plain(store.ErrorText);  // what the old case file's conversion did
+  if (!store.OpenNotice.empty()) prompter_.Plain(store.OpenNotice);
+  // The newest cases, as at start.
+  std::vector<int> ids;
+  if (store.GetMaxId() > 0) store.ReadCaseIds(ids, true, TCaseState::kStartCases);
+  if (!LoadTree(ids)) {
+    // Held again before its cases could be read.
+    st.StoreOpen = false;
+    CaseTree->ShowNotOpened(store.ErrorText);
+    return false;
+  }
+  return true;
+}
+
+bool TFrmMain::RefuseStoreCommand() { return RefuseWhileBusy() || !ReopenCaseStore(); }
+
+void TFrmMain::StoreWaits(bool waiting) {
+  TCaseState& st = CaseState();
+  if (!waiting) {
+    if (st.WaitCursor) QApplication::restoreOverrideCursor();
+    st.WaitCursor = false;
+    return;
+  }
+  if (!st.WaitCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
+  st.WaitCursor = true;
+  if (st.Pumping) return;
+  // Paints and the window system's messages run; what the user types or
+  // clicks waits for the store, and a close is refused meanwhile.
+  ++st.Pumping;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (st.OnStoreWait) st.OnStoreWait();
+  --st.Pumping;
+}
+
 int TFrmMain::ExecCaseDialog(QDialog& dlg) {
   TCaseState& st = CaseState();
   return st.RunDialog ? st.RunDialog(dlg) : dlg.exec();
 }
 
-void TFrmMain::LoadTree(const std::vector<int>& ids) {
-  if (!CaseTree) return;
+bool TFrmMain::LoadTree(const std::vector<int>& ids) {
+  if (!CaseTree) return false;
   CaseTree->TreeShowStyle = TreeShowStyle;
   CaseTree->TreeSort = TreeSort;
   CaseTree->SurnameOrder = SurnameOrder.empty() ? GetBaiJiaXing() : SurnameOrder;
-  CaseTree->LoadTree(ids);
+  // Cases that cannot be read now leave the tree as it was, and say why.
+  if (CaseTree->LoadTree(ids)) return true;
+  prompter_.Plain(ctx_.recordBase->ErrorText);
+  return false;
 }
 
 void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {
@@ -218,29 +270,32 @@ bool TFrmMain::SaveRemarkTo(const std::string& path, std::string& error) {
 // ---------------------------------------------------------------------------
 // Saving, new, opening, deleting, moving
 
-void TFrmMain::SaveCase() {
-  if (RefuseWhileBusy()) return;
+TFrmMain::TSaveResult TFrmMain::SaveCase(const char* failNote) {
+  if (RefuseStoreCommand()) return TSaveResult::Failed;
   MRecordBase& store = *ctx_.recordBase;
+  const auto failed = [&](const std::string& why) {
+    prompter_.Plain(failNote ? why + "\n\n" + failNote : why);
+    return TSaveResult::Failed;
+  };
   if (!PanValid) {
-    prompter_.Message("请先排一个正确的盘后再保存", "提示", MsgIcon::Information, MsgButtons::Ok);
-    return;
+    std::string text = "请先排一个正确的盘后再保存";
+    if (failNote) text += std::string("\n\n") + failNote;
+    prompter_.Message(text, "提示", MsgIcon::Information, MsgButtons::Ok);
+    return TSaveResult::Failed;
   }
   const MRecordBase::RemarkWriter writeRemark = [this](const std::string& path, std::string& error) {
     return SaveRemarkTo(path, error);
   };
   if (CurCaseStored) {
     if (!prompter_.Ask("要修改“" + SavedRecord.name.Str() + "”这条记录吗？", "提示", MsgIcon::Information))
-      return;
+      return TSaveResult::Declined;
     CurRecord.remarkText = GetRemarkText();
     // An empty path: the stored remark name could not be used, and the case
     // gets a new one.
     std::string path = CurRemarkPath;
     const bool saved = store.ModifyCase(CurCaseId, CurRecord, writeRemark, path);
     if (!path.empty()) CurRemarkPath = path;
-    if (!saved) {
-      prompter_.Plain(store.ErrorText);
-      return;
-    }
+    if (!saved) return failed(store.ErrorText);
     RedtPingYu->document()->setModified(false);
     SavedRecord.name = CurRecord.name;
     if (QTreeWidgetItem* node = CaseTree->FindCaseNode(CurCaseId)) {
@@ -248,31 +303,25 @@ void TFrmMain::SaveCase() {
       if (node->parent()) node->parent()->setExpanded(true);
       prompter_.Plain("已保存编辑后的案例。");
     }
-    return;
+    return TSaveResult::Saved;
   }
 
   // A store whose ids are used up is said so before the class is asked for.
-  if (!store.CanAddCase()) {
-    prompter_.Plain(store.ErrorText);
-    return;
-  }
+  if (!store.CanAddCase()) return failed(store.ErrorText);
   std::vector<std::string> classes;
   store.GetClassList(classes);
   std::string chosen;
   {
     TFrmFenLei dlg(*ctx_.uiFont, prompter_, this);
     dlg.SetClasses(classes);
-    if (ExecCaseDialog(dlg) != QDialog::Accepted) return;
+    if (ExecCaseDialog(dlg) != QDialog::Accepted) return TSaveResult::Declined;
     chosen = dlg.FenLei;
   }
   CurRecord.className = chosen;
   CurRecord.remarkText = GetRemarkText();
   std::string path;
   const int id = store.AddCase(CurRecord, writeRemark, path);
-  if (id < 0) {
-    prompter_.Plain(store.ErrorText);
-    return;
-  }
+  if (id < 0) return failed(store.ErrorText);
   CurRemarkPath = path;
   SetCaseCount(CaseCount + 1);
   QTreeWidgetItem* parent = nullptr;
@@ -280,22 +329,33 @@ void TFrmMain::SaveCase() {
     parent = CaseTree->FindClassNode(CurRecord.className);
     if (!parent) parent = CaseTree->AddClassNode(CurRecord.className);
   }
-  CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
+  QTreeWidgetItem* node = CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
   if (parent) parent->setExpanded(true);
+  // The case just stored is the one shown: its node is the selected one.
+  Tree->setCurrentItem(node);
+  Tree->scrollToItem(node);
   CurCaseId = id;
   CurCaseStored = true;
   RedtPingYu->document()->setModified(false);
   SetSaveButton(true);
   SavedRecord = CurRecord;
+  return TSaveResult::Saved;
 }
 
 void TFrmMain::BtoNewClick() {
   if (!prompter_.Ask("确定要开始建立一个新案例吗?这将清除现有评语！", "新建", MsgIcon::Information)) return;
+  // A save asked for that fails keeps the edit in the window.
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
-      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning))
-    SaveCase();
+      prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
+      SaveCase() == TSaveResult::Failed)
+    return;
   CurCaseStored = false;
   RedtKavro->clear();
+  // A new remark starts in the editor's own face, size and colour: the text
+  // of a plain-text fill takes the format at the cursor, which after an
+  // opened case is that case's first character.
+  RedtPingYu->clear();
+  RedtPingYu->setCurrentCharFormat(QTextCharFormat());
   RedtPingYu->setPlainText(U(kDefaultRemark));
   RedtPingYu->document()->setModified(false);
   PanValid = false;
@@ -336,7 +396,7 @@ void TFrmMain::FillInputPanel(const TRecordData& r) {
 }
 
 void TFrmMain::pop_ming_paiClick() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   const int id = GetSelectedCaseId();
   if (id == -1) return;
@@ -357,9 +417,11 @@ void TFrmMain::pop_ming_paiClick() {
     prompter_.Info(remark.message);
     return;
   }
+  // A save asked for that fails keeps the edit and the case shown.
   if (CurCaseStored && RedtPingYu->document()->isModified() &&
-      prompter_.Ask("当前记录文本已改变，要保存吗？", "提示", MsgIcon::Warning))
-    SaveCase();
+      prompter_.Ask("当前记录文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
+      SaveCase() == TSaveResult::Failed)
+    return;
   CurRecord = rec;
   SavedRecord = rec;
   FillInputPanel(rec);
@@ -378,7 +440,7 @@ void TFrmMain::pop_ming_paiClick() {
 }
 
 void TFrmMain::pop_ming_deleteClick() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   const int id = GetSelectedCaseId();
   if (id == -1) {
@@ -440,7 +502,7 @@ void TFrmMain::TreeMouseDown(int button) {
 }
 
 void TFrmMain::MoveToClassClick(QAction* item) {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   if (!item || TreeShowStyle != 0) return;
   QList<QTreeWidgetItem*> sel = Tree->selectedItems();
   if (sel.isEmpty() || TCaseTree::NodeLevel(sel.first()) != 1) return;
@@ -491,11 +553,22 @@ void TFrmMain::ShowStyleClick(QAction* item) {
     if (QAction* a = Action(kStyles[i]); a && a->isChecked()) TreeShowStyle = i;
   for (int i = 0; i < 5; ++i)
     if (QAction* a = Action(kSorts[i]); a && a->isChecked()) TreeSort = (i + 1) % 5;
+  // A store that could not be opened is opened now, and its newest cases
+  // come in the new view; while it still cannot, the tree keeps saying so.
+  if (!CaseState().StoreOpen) {
+    ReopenCaseStore();
+    return;
+  }
   LoadTree(ids);
 }
 
 void TFrmMain::pop_node_kaiClick() {
   if (RefuseWhileBusy()) return;
+  // A store that could not be opened is opened now, with the newest cases.
+  if (!CaseState().StoreOpen) {
+    ReopenCaseStore();
+    return;
+  }
   std::vector<int> ids;
   GetShownCaseIds(ids);
   LoadTree(ids);
@@ -517,7 +590,7 @@ void TFrmMain::RefreshCurrentCase() {
 }
 
 void TFrmMain::N24Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   bool changed = false;
   {
     TFrmEditClass dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
@@ -536,7 +609,7 @@ void TFrmMain::N24Click() {
 // The case loader
 
 void TFrmMain::pop_s_fullClick() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   const int last = store.GetMaxId();
   if (last == 0) {
@@ -625,7 +698,7 @@ void TFrmMain::SplitKeywords(const std::string& text, std::vector<std::string>& 
 }
 
 void TFrmMain::N31Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   std::optional<std::string> typed = prompter_.InputQuery(
       "模糊查找", "请输入要查找的关键字（姓名、地址、类别、年-月-日-时、评语）：            ", "");
   if (!typed) return;
@@ -643,7 +716,7 @@ void TFrmMain::N31Click() {
 }
 
 void TFrmMain::pop_searchClick() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   TFrmSearch dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
   dlg.Cond = &CaseSearchCond;
   ExecCaseDialog(dlg);

@@ -18,6 +18,9 @@ struct TFrmMain::TCaseState {
   explicit TCaseState(TFrmMain* window);
   ~TCaseState();
 
+  // Cases the tree shows at start-up: the newest ones.
+  static constexpr int kStartCases = 1000;
+
   TCaseSearchCond SearchCond;
   // The last loader started (TFrmMain::LoadThread); its stop flag is the one
   // value the loader shares with this thread.
@@ -26,6 +29,12 @@ struct TFrmMain::TCaseState {
   int Generation = 0;    // a hand-over of an older loader is dropped
   bool Connected = false;
   bool Closing = false;  // the closing's loader question was answered Yes
+  // The case store opened (at start or since); while not, the tree says it
+  // could not be opened and the next store command tries again.
+  bool StoreOpen = false;
+  // A store wait is letting window messages run (no close, no command).
+  int Pumping = 0;
+  bool WaitCursor = false;  // the busy cursor is up for a store wait
   // Filters the window's events: connects the commands at the first
   // showing, asks about the loader when the window closes.
   std::unique_ptr<QObject> Hook;
@@ -42,5 +51,7 @@ struct TFrmMain::TCaseState {
   std::function<QDateTime()> Clock;
   std::function<std::string()> DeletionCode;
   std::function<bool(const std::string&)> OpenFolder;
+  // Runs at every step of a store wait, after the window's messages.
+  std::function<void()> OnStoreWait;
   bool ProgramEnded = false;  // a whole-store command ended the program
 };

@@ -125,7 +125,7 @@ void TFrmMain::N1Click() {
 }
 
 void TFrmMain::N2Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   std::optional<std::string> picked =
       prompter_.BrowseFolder("请选择备份位置：", FileFolders.StartIn(FileKind::Backup, DesktopFolder()));
   if (!picked) return;
@@ -172,7 +172,7 @@ void TFrmMain::N7Click() {
 }
 
 void TFrmMain::N32Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   if (store.GetMaxId() < 500) {
     prompter_.Plain("案例数据过少，无需整理！");
@@ -198,7 +198,7 @@ void TFrmMain::N32Click() {
 }
 
 void TFrmMain::db1Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   std::optional<std::string> file =
       prompter_.OpenFileName("添加db文件", "all.db (*.db)", FileFolders.StartIn(FileKind::Database, ""));
   if (!file) return;
@@ -225,7 +225,7 @@ void TFrmMain::db1Click() {
 }
 
 void TFrmMain::db2Click() {
-  if (RefuseWhileBusy()) return;
+  if (RefuseStoreCommand()) return;
   MRecordBase& store = *ctx_.recordBase;
   std::vector<std::string> classes;
   store.GetClassList(classes);

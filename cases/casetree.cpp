@@ -158,7 +158,18 @@ bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, co
       items.clear();
       return false;
     }
-    if (!store.GetRecordNoOpen(id, rec)) continue;
+    store.ErrorText.clear();
+    if (!store.GetRecordNoOpen(id, rec)) {
+      if (store.ErrorText.empty()) continue;  // no case of that id
+      // The store cannot be read now (another program holds it): a tree
+      // of the cases read so far would look as if the others were gone.
+      const std::string why = "无法读取案例！（" + store.ErrorText + "）";
+      close();
+      items.clear();
+      classes.clear();
+      store.ErrorText = why;
+      return false;
+    }
     TCusTreeItem item;
     if (sorted) {
       TDateRec moment{rec.year, rec.month, rec.day, rec.hour, rec.minute};

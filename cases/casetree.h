@@ -74,7 +74,9 @@ void InsertTreeItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, 
 // lunar case whose date has no Gregorian day is left out. Class names are
 // compared exactly (byte for byte) here and when the tree is filled.
 // stop: checked before every id; when set, the reading ends, nothing is
-// handed back and the result is false. One store bracket serves the whole
+// handed back and the result is false. A case that cannot be read (the
+// store is busy or unreadable) ends the reading the same way, with
+// store.ErrorText saying why. One store bracket serves the whole
 // reading; store is used by this thread only.
 bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort,
                    const std::string& surnameText, std::vector<TCusTreeItem>& items,

@@ -299,6 +299,15 @@ class MRecordBase {
 
   // Milliseconds a statement waits for a store another connection holds.
   void SetBusyTimeout(int ms) { busyMs_ = ms; }
+  // While a statement waits for a store another connection holds, pump is
+  // called with true between sleeps of a few milliseconds, up to the busy
+  // timeout, so the caller's window can repaint and show that it waits; it
+  // is called once with false when the connection that waited closes (the
+  // end of the operation or of its bracket). The pump must not use this
+  // store. Connections made after the call use it; an empty pump leaves
+  // the waiting to SQLite.
+  using BusyPump = std::function<void(bool waiting)>;
+  void SetBusyPump(BusyPump pump) { busyPump_ = std::move(pump); }
 
   // Inner steps, public for the maintenance operations built on them.
   bool TableExists(const std::string& name);
@@ -380,6 +389,10 @@ class MRecordBase {
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
   int busyMs_ = 3000;
+  BusyPump busyPump_;
+  bool waited_ = false;  // the open connection waited with the pump
+  long long waitStartMs_ = 0;  // when the present wait began, steady clock
+  static int BusyWait(void* self, int count);
   std::array<sqlite3_stmt*, 8> stmts_{};
   std::array<int, kColumns> getColumns_{};  // result column of each case_data column, -1 none
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -209,7 +210,8 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     return false;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, busyMs_);
+  if (busyPump_) sqlite3_busy_handler(db, &MRecordBase::BusyWait, this);
+  else sqlite3_busy_timeout(db, busyMs_);
   // The store's schema is never trusted to run functions with side effects,
   // and nothing may write the schema behind SQLite's back.
   sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
@@ -234,6 +236,25 @@ void MRecordBase::Disconnect() {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   depth_ = 0;
+  if (waited_) {
+    waited_ = false;
+    if (busyPump_) busyPump_(false);
+  }
+}
+
+int MRecordBase::BusyWait(void* self, int count) {
+  auto* store = static_cast<MRecordBase*>(self);
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  if (count == 0) store->waitStartMs_ = now;
+  const long long left = store->busyMs_ - (now - store->waitStartMs_);
+  if (left <= 0) return 0;  // SQLITE_BUSY goes back to the statement
+  store->waited_ = true;
+  store->busyPump_(true);
+  // 20 ms between pumps: the window repaints often enough to look alive.
+  sqlite3_sleep(static_cast<int>(std::min<long long>(left, 20)));
+  return 1;
 }
 
 bool MRecordBase::OpenDb() { return Connect(false); }

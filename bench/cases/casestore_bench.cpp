@@ -4,6 +4,9 @@
 //   ReadAllForTree    every case read into tree items, sorted newest first
 //   AddRecord         one case added (open, one transaction, close)
 //   FillNewest1000    the tree filled with the 1,000 newest cases
+//   FillShownAll      every case filled into a tree on show, in the list
+//                     view, until the tree has laid itself out (its one
+//                     column as wide as its widest line)
 //   Memory100k        resident memory of 100,000 read items and of a tree
 //                     holding them all (its label, in MB)
 //   QuickCheck100k    SQLite's quick check of every page of the store
@@ -139,6 +142,23 @@ void FillNewest1000(benchmark::State& state) {
   for (auto _ : state) view.LoadTree(ids);
 }
 BENCHMARK(FillNewest1000)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void FillShownAll(benchmark::State& state) {
+  App();
+  std::vector<TCusTreeItem> items;
+  std::vector<std::string> classes;
+  ReadTreeItems(Store(), Newest(kCases), kTreeSortTimeDesc, GetBaiJiaXing(), items, classes);
+  QTreeWidget tree;
+  tree.resize(180, 600);
+  tree.show();
+  TCaseTree view(&tree, Store(), {});
+  view.TreeShowStyle = 1;
+  for (auto _ : state) {
+    view.FillTree(items, classes);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(FillShownAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Memory100k(benchmark::State& state) {
   App();

@@ -1,5 +1,6 @@
 #include "cases/ui/casetreeview.h"
 
+#include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -19,6 +20,8 @@ constexpr int kImageRole = Qt::UserRole + 1;
 // The class of a class node as the store holds it; the node shows it on
 // one line.
 constexpr int kClassRole = Qt::UserRole + 2;
+// Marks the lines of ShowNotOpened.
+constexpr int kNoticeRole = Qt::UserRole + 3;
 
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
@@ -45,6 +48,14 @@ QIcon TCaseTree::ImageIcon(int image, int selectedImage) {
 
 TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
     : tree_(tree), store_(store), hooks_(std::move(hooks)) {
+  // The one column is as wide as its widest line, so a case line is never
+  // cut to "…": a tree narrower than that scrolls sideways to show the
+  // date, the hour and the matter, as the desktop's tree control does.
+  QHeaderView* header = tree_->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tree_->setTextElideMode(Qt::ElideNone);
   if (!hooks_.icon) {
     // One icon per pair of images, shared by every node: the pictures are
     // read once, not once per node.
@@ -69,14 +80,19 @@ bool TCaseTree::Busy() const { return tree_->property("Tag").toInt() == 1; }
 
 void TCaseTree::SetBusy(bool busy) { tree_->setProperty("Tag", busy ? 1 : 0); }
 
-void TCaseTree::LoadTree(const std::vector<int>& ids) {
+bool TCaseTree::LoadTree(const std::vector<int>& ids) {
   SetBusy(true);
   SetCaption(kReadingCaption);
   RunPump();
   std::vector<TCusTreeItem> items;
   std::vector<std::string> classes;
-  ReadTreeItems(store_, ids, TreeSort, SurnameOrder, items, classes);
+  if (!ReadTreeItems(store_, ids, TreeSort, SurnameOrder, items, classes)) {
+    SetBusy(false);
+    SetCaption(kTitle);
+    return false;
+  }
   FillTree(items, classes);
+  return true;
 }
 
 QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {
@@ -169,6 +185,21 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
   SetCaption(kTitle);
 }
 
+void TCaseTree::ShowNotOpened(const std::string& reason) {
+  tree_->clear();
+  for (const std::string& line : {std::string(kNotOpened), reason, std::string(kTryAgain)}) {
+    auto* node = new QTreeWidgetItem(QStringList{Q(line)});
+    node->setData(0, kNoticeRole, true);
+    node->setFlags(Qt::ItemIsEnabled);
+    node->setToolTip(0, Q(line));
+    tree_->addTopLevelItem(node);
+  }
+}
+
+bool TCaseTree::IsNoticeNode(const QTreeWidgetItem* node) {
+  return node && node->data(0, kNoticeRole).toBool();
+}
+
 int TCaseTree::NodeLevel(const QTreeWidgetItem* node) {
   int level = 0;
   for (const QTreeWidgetItem* p = node ? node->parent() : nullptr; p; p = p->parent()) ++level;
@@ -176,7 +207,7 @@ int TCaseTree::NodeLevel(const QTreeWidgetItem* node) {
 }
 
 bool TCaseTree::IsCaseNode(const QTreeWidgetItem* node) const {
-  return node && NodeLevel(node) == CaseLevel();
+  return node && NodeLevel(node) == CaseLevel() && !IsNoticeNode(node);
 }
 
 void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTreeWidgetItem*>& nodes) const {
@@ -185,6 +216,7 @@ void TCaseTree::GetClassNodes(std::vector<std::string>& texts, std::vector<QTree
   if (TreeShowStyle != 0) return;
   for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
     QTreeWidgetItem* n = tree_->topLevelItem(i);
+    if (IsNoticeNode(n)) continue;
     texts.push_back(ClassNodeName(n));
     nodes.push_back(n);
   }

@@ -52,12 +52,22 @@ class TCaseTree {
   int TreeSort = 0;       // kTreeSort*
   std::string SurnameOrder = GetBaiJiaXing();
 
-  // ReadTreeItems with the ids and TreeSort, then FillTree.
-  void LoadTree(const std::vector<int>& ids);
+  // ReadTreeItems with the ids and TreeSort, then FillTree. False when the
+  // cases could not be read (the store's ErrorText says why): the tree
+  // then keeps what it showed.
+  bool LoadTree(const std::vector<int>& ids);
   // Empties and refills the tree; marks it busy meanwhile, shows the number
   // of items still to add in the caption every 50 items (pumping each
   // time), then sets the case count and restores the title.
   void FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes);
+
+  // In place of the cases: three short lines (a tree at its least width
+  // holds each whole) saying that the case store could not be opened, why
+  // (the store's message) and how to try again. They are neither case nor
+  // class nodes and cannot be selected.
+  void ShowNotOpened(const std::string& reason);
+  static constexpr const char* kNotOpened = "案例数据库没有打开！";
+  static constexpr const char* kTryAgain = "可按右键点“刷新显示”重试";
 
   // The busy mark (the tree's "Tag" property, 1 while a fill or the case
   // loader works); every case command refuses while it is set.
@@ -75,6 +85,8 @@ class TCaseTree {
   void GetShownCaseIds(std::vector<int>& ids) const;
   // The first case node in tree order with that id, or null.
   QTreeWidgetItem* FindCaseNode(int id) const;
+  // A line of ShowNotOpened.
+  static bool IsNoticeNode(const QTreeWidgetItem* node);
   // The case id of a node; -1 for a node without one.
   static int GetNodeCaseId(const QTreeWidgetItem* node);
   // The case id of the selected node when it is a case node, else -1.

@@ -1014,7 +1014,12 @@ TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
   const std::string refused = "案例数据库文件已经损坏，程序没有改动它，请用备份还原！";
   auto w = Start(false, true);
   EXPECT_EQ(Texts(), (std::vector<std::string>{refused}));
-  EXPECT_TRUE(Nodes(*w).empty());
+  // No case node: the tree says why.
+  std::vector<int> shown;
+  w->GetShownCaseIds(shown);
+  EXPECT_TRUE(shown.empty());
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), refused);
   TempDir target;
   prompter.PlanText(target.path());
   w->N2Click();

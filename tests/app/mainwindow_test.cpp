@@ -26,11 +26,13 @@
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
 #include "cases/recordbase.h"
+#include "cases/ui/casetreeview.h"
 #include "common/appdir.h"
 #include "engine/kavroduan.h"
 #include "engine/kavroex.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
+#include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "platform/qt/updown.h"
 #include "platform/richdocument.h"
@@ -318,7 +320,10 @@ TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
   EXPECT_EQ(prompter.asked()[0].text, "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
   EXPECT_TRUE(w->BtnPai->isEnabled());
-  EXPECT_EQ(w->Tree->topLevelItemCount(), 0);
+  // The tree says why it shows no case.
+  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
+  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
+  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(w->CaseCount, 0);
   EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
   CloseYes(*w);

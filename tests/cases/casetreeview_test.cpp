@@ -1,8 +1,13 @@
 #include "cases/ui/casetreeview.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QIcon>
+#include <functional>
 #include <QTreeWidget>
+#include <sqlite3.h>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -185,4 +190,77 @@ TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
   ASSERT_EQ(widget.topLevelItemCount(), 1);
   EXPECT_EQ(image(widget.topLevelItem(0), QIcon::Normal, QIcon::Off), folder);
   EXPECT_EQ(image(widget.topLevelItem(0)->child(0), QIcon::Normal, QIcon::Off), page);
+}
+
+// A tree narrower than its lines scrolls sideways to the widest of them
+// (an expanded class's cases too): no line is cut, so the date, the hour
+// and the matter of every case can be read.
+TEST_F(TreeView, LinesAreWholeAndTheTreeScrollsSideways) {
+  // Polled: the view lays itself out when the events run.
+  auto until = [](const std::function<bool()>& cond) {
+    for (int i = 0; i < 1000 && !cond(); ++i) QApplication::processEvents();
+    return cond();
+  };
+  auto scrolls = [&] { return until([this] { return widget.horizontalScrollBar()->maximum() > 0; }); };
+  auto whole = [&] {
+    return until([this] {
+      const int column = widget.header()->sectionSize(0);
+      for (QTreeWidgetItemIterator it(&widget, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        const QRect r = widget.visualItemRect(*it);
+        if (r.isEmpty()) continue;  // inside a collapsed class
+        const int need = widget.fontMetrics().horizontalAdvance((*it)->text(0));
+        if (r.left() + widget.horizontalScrollBar()->value() + need > column) return false;
+      }
+      return true;
+    });
+  };
+  TRecordData r = Case("张三", 2026, "出行");
+  r.matter = "问一件要写很长很长才能说清楚的事情";
+  const int a = Add(r);
+  const int b = Add(Case("张三", 2025, "疾病"));
+  widget.resize(180, 300);
+  widget.show();
+  tree->TreeShowStyle = 1;
+  tree->LoadTree({a, b});
+  EXPECT_TRUE(whole());
+  EXPECT_TRUE(scrolls());
+  EXPECT_EQ(widget.textElideMode(), Qt::ElideNone);
+
+  tree->TreeShowStyle = 0;
+  tree->LoadTree({a, b});
+  ASSERT_EQ(widget.topLevelItemCount(), 2);
+  EXPECT_TRUE(whole());
+  widget.expandAll();
+  EXPECT_TRUE(whole());
+  EXPECT_TRUE(scrolls());
+}
+
+// Cases that cannot be read (another program holds the store) leave the
+// tree as it was, and the reading says why; none of them looks deleted.
+TEST_F(TreeView, AStoreThatCannotBeReadLeavesTheTree) {
+  const int a = Add(Case("甲", 2001, "出行"));
+  const int b = Add(Case("乙", 2002, "出行"));
+  tree->TreeShowStyle = 1;
+  ASSERT_TRUE(tree->LoadTree({a, b}));
+  store.SetBusyTimeout(20);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.File("Kavro.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  captions.clear();
+  EXPECT_FALSE(tree->LoadTree({a, b}));
+  EXPECT_EQ(store.ErrorText, "无法读取案例！（数据库正被其他程序使用）");
+  std::vector<int> ids;
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{a, b}));
+  EXPECT_FALSE(tree->Busy());
+  EXPECT_EQ(captions.back(), "墨衡奇门遁甲 2.9");
+  std::vector<TCusTreeItem> items;
+  std::vector<std::string> classes;
+  EXPECT_FALSE(ReadTreeItems(store, {a, b}, 0, GetBaiJiaXing(), items, classes));
+  EXPECT_TRUE(items.empty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(tree->LoadTree({b}));
+  tree->GetShownCaseIds(ids);
+  EXPECT_EQ(ids, (std::vector<int>{b}));
 }
