@@ -133,15 +133,36 @@ bool WriteRemarkText(const std::string& path, const std::string& text, bool excl
 }
 
 bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error) {
+  RtfLeftOut leftOut;
+  return ReadRemarkFile(path, doc, error, {}, leftOut);
+}
+
+bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error,
+                    const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut) {
+  leftOut = RtfLeftOut{};
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "无法打开评语文件：" + path;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string data = ss.str();
-  if (LooksLikeRtf(data)) return ReadRtf(data, doc, error);
+  // Read in one piece of the file's size: copied through a string stream, a
+  // remark of tens of megabytes would be held and copied three times over.
+  std::string data;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    data.resize(static_cast<size_t>(size));
+    in.read(data.data(), size);
+    data.resize(static_cast<size_t>(in.gcount()));
+  }
+  // What a writer added since the size was taken is read too.
+  if (in) {
+    std::stringstream rest;
+    rest << in.rdbuf();
+    data += rest.str();
+  }
+  if (LooksLikeRtf(data)) return tooLong ? ReadRtf(data, doc, error, tooLong, leftOut) : ReadRtf(data, doc, error);
   doc.Clear();
   doc.Append(IsValidUtf8(data) ? data : GbkToUtf8(data));
   return true;
@@ -155,10 +176,17 @@ bool ReadRemarkPlainText(const std::string& path, std::string& text) {
 }
 
 bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc) {
+  RtfLeftOut leftOut;
+  return ReadRemarkFileFor(path, storedText, doc, {}, leftOut);
+}
+
+bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc,
+                       const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut) {
+  leftOut = RtfLeftOut{};
   struct stat st;
   if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   if (st.st_size == 0 && !storedText.empty()) return false;
-  return ReadRemarkFile(path, doc);
+  return ReadRemarkFile(path, doc, nullptr, tooLong, leftOut);
 }
 
 bool RemarkFileHolds(const std::string& path, const std::string& storedText) {
@@ -183,10 +211,13 @@ bool IsRemarkWriteLeftover(const std::string& fileName) {
   return true;
 }
 
-std::string TextSizeWords(const RichDocument& doc) {
+std::string TextSizeWords(const RichDocument& doc) { return TextSizeWords(doc, RtfLeftOut{}); }
+
+std::string TextSizeWords(const RichDocument& doc, const RtfLeftOut& leftOut) {
   // Each paragraph but the last ends in a break, which is no character.
   const size_t paragraphs = doc.Paragraphs().size();
-  return std::to_string(doc.Length() - (paragraphs - 1)) + "个字，" + std::to_string(paragraphs) + "段";
+  return std::to_string(doc.Length() - (paragraphs - 1) + leftOut.chars) + "个字，" +
+         std::to_string(paragraphs + leftOut.paragraphs) + "段";
 }
 
 TShownRemark RemarkToShow(const MRecordBase& store, const TRecordData& rec, const std::string& font,
@@ -194,15 +225,20 @@ TShownRemark RemarkToShow(const MRecordBase& store, const TRecordData& rec, cons
   TShownRemark shown;
   if (!store.RemarkPath(rec.remarkFile, shown.path)) shown.path.clear();
   shown.doc.SetDefaultFont(font, size);
-  if (!shown.path.empty() && ReadRemarkFileFor(shown.path, rec.remarkText, shown.doc)) {
+  // A file found too long part-way is read no further: only counted, for
+  // the message.
+  RtfLeftOut leftOut;
+  const auto tooLong = [&](const RichDocument& d) { return !fits(d); };
+  if (!shown.path.empty() && ReadRemarkFileFor(shown.path, rec.remarkText, shown.doc, tooLong, leftOut)) {
     shown.from = TShownRemark::From::File;
   } else {
     shown.doc.Clear();
     shown.doc.Append(rec.remarkText);
     shown.from = TShownRemark::From::StoredText;
+    leftOut = RtfLeftOut{};
   }
-  if (!fits(shown.doc)) {
-    shown.message = "案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(shown.doc) +
+  if (leftOut.any || !fits(shown.doc)) {
+    shown.message = "案例“" + rec.name.Str() + "”的评语太长（" + TextSizeWords(shown.doc, leftOut) +
                     "），评语框显示不了，案例没有打开。评语文件没有改动。";
     shown.doc.Clear();
     shown.from = TShownRemark::From::TooLong;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/richdocument.h"
+#include "platform/rtf.h"
 
 class MRecordBase;
 struct TRecordData;
@@ -31,6 +32,10 @@ std::string RemarkTextFile(const std::string& text);
 // set). A file that is not RTF is taken as plain text (UTF-8, or GBK when it
 // is not UTF-8), as a rich edit control loads one.
 bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error = nullptr);
+// The same, reading no further once tooLong says what was read is too long
+// (ReadRtf's early stop; a plain-text file is read whole).
+bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error,
+                    const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut);
 
 // The plain text of a remark file (RemarkPlainText of what it holds).
 bool ReadRemarkPlainText(const std::string& path, std::string& text);
@@ -43,6 +48,8 @@ bool ReadRemarkPlainText(const std::string& path, std::string& text);
 bool RemarkFileHolds(const std::string& path, const std::string& storedText);
 // The same, reading the file into doc.
 bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc);
+bool ReadRemarkFileFor(const std::string& path, const std::string& storedText, RichDocument& doc,
+                       const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut);
 
 // Whether a file name in a remark folder is a temporary file of a remark
 // write ("<name>.rtf.tmp-XXXXXX", "<name>.rtf.part", or a 存旧's new file
@@ -54,6 +61,8 @@ bool IsRemarkWriteLeftover(const std::string& fileName);
 // The size of a text as the user is told it: "N个字，M段" (characters
 // without the paragraph breaks, and paragraphs).
 std::string TextSizeWords(const RichDocument& doc);
+// The size of a document read in part and what its read left out.
+std::string TextSizeWords(const RichDocument& doc, const RtfLeftOut& leftOut);
 
 // The remark a stored case is shown with when it is opened.
 struct TShownRemark {

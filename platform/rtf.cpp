@@ -189,9 +189,20 @@ constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
 // down to it before any arithmetic on the size.
 constexpr int kMaxHalfPoints = 3276;
 
+// Bytes of text the reader holds before it hands them on: a long run then
+// costs the same for every character.
+constexpr size_t kChunk = 65536;
+
 class RtfReader {
  public:
   RtfReader(std::string_view data, RichDocument& doc) : d_(data), doc_(doc) {}
+
+  // The caller's question whether what was read is too long already, and
+  // what was only counted once it said so.
+  void AskTooLong(const std::function<bool(const RichDocument&)>* tooLong, RtfLeftOut* leftOut) {
+    tooLong_ = tooLong;
+    leftOut_ = leftOut;
+  }
 
   bool Run(std::string* error) {
     doc_.Clear();
@@ -501,6 +512,23 @@ class RtfReader {
     if (!bytes_.empty() && cp != bytesCodePage_) FlushBytes();
     bytesCodePage_ = cp;
     bytes_ += b;
+    if (bytes_.size() >= kChunk && cp == 936) FlushWholeGbk();
+  }
+
+  // A long run of GBK bytes goes on in pieces of whole characters (a lead
+  // byte of 0x81 or above takes the next byte with it), so that neither it
+  // nor its text is ever held whole.
+  void FlushWholeGbk() {
+    size_t whole = 0;
+    while (whole < bytes_.size()) {
+      const size_t step = static_cast<unsigned char>(bytes_[whole]) >= 0x81 ? 2 : 1;
+      if (whole + step > bytes_.size()) break;
+      whole += step;
+    }
+    const std::string tail = bytes_.substr(whole);
+    bytes_.resize(whole);
+    FlushBytes();
+    bytes_ = tail;
   }
 
   void FlushBytes() {
@@ -533,10 +561,16 @@ class RtfReader {
 
   void AddChar(char32_t cp) {
     if (pendingBreak_) EmitBreak();
+    if (counting_) {
+      ++leftOut_->chars;
+      return;
+    }
     RichAttr a = CurrentAttr(cp);
     if (!text_.empty() && !(a == textAttr_)) FlushText();
     textAttr_ = a;
     Utf8Append(text_, cp);
+    // A long run goes into the document in pieces: they join one span.
+    if (text_.size() >= kChunk) FlushText();
   }
 
   void FlushText() {
@@ -544,6 +578,21 @@ class RtfReader {
     doc_.InsertAttr() = textAttr_;
     doc_.Append(text_);
     text_.clear();
+    Ask();
+  }
+
+  // Asks whether the document read so far is too long each time it has
+  // doubled (so asking costs at most about what reading does); from a yes on
+  // the reader only counts.
+  void Ask() {
+    if (!tooLong_ || counting_) return;
+    const size_t length = doc_.Length();
+    if (length < nextAsk_) return;
+    nextAsk_ = 2 * length;
+    if ((*tooLong_)(doc_)) {
+      counting_ = true;
+      leftOut_->any = true;
+    }
   }
 
   // A paragraph mark. It is held back until more text follows, because the
@@ -551,6 +600,11 @@ class RtfReader {
   void Break() {
     FlushBytes();
     FlushText();
+    if (counting_) {
+      if (pendingBreak_) ++leftOut_->paragraphs;
+      pendingBreak_ = true;
+      return;
+    }
     if (pendingBreak_) EmitBreak();
     pendingBreak_ = true;
     breakAttr_ = CurrentAttr('\n');
@@ -559,16 +613,23 @@ class RtfReader {
 
   void EmitBreak() {
     FlushText();
+    if (counting_) {
+      ++leftOut_->paragraphs;
+      pendingBreak_ = false;
+      return;
+    }
     doc_.SetParaFormat(breakPara_);
     doc_.InsertAttr() = breakAttr_;
     doc_.Append("\n");
     pendingBreak_ = false;
+    Ask();
   }
 
   void Finish() {
     FlushBytes();
     FlushText();
     if (highSurrogate_) AddChar(0xFFFD), FlushText();
+    if (counting_) return;
     doc_.SetParaFormat(pendingBreak_ ? breakPara_ : St().para);
     doc_.InsertAttr() = RichAttr{};
   }
@@ -663,6 +724,10 @@ class RtfReader {
   std::string text_;
   RichAttr textAttr_;
   bool pendingBreak_ = false;
+  const std::function<bool(const RichDocument&)>* tooLong_ = nullptr;
+  RtfLeftOut* leftOut_ = nullptr;
+  bool counting_ = false;
+  size_t nextAsk_ = 4096;  // document length (characters) at which to ask next
   RichAttr breakAttr_;
   RichParaFormat breakPara_;
   Decoders decoders_;
@@ -759,6 +824,14 @@ bool LooksLikeRtf(std::string_view data) {
 
 bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error) {
   RtfReader r(data, doc);
+  return r.Run(error);
+}
+
+bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error,
+             const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut) {
+  leftOut = RtfLeftOut{};
+  RtfReader r(data, doc);
+  r.AskTooLong(&tooLong, &leftOut);
   return r.Run(error);
 }
 

@@ -17,6 +17,7 @@
 // font): set them on the document before reading. Runs in that font and size
 // read back with font "" and size 0; the writer writes font "" and size 0 as
 // the default font and size.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,19 @@ bool LooksLikeRtf(std::string_view data);
 // nest implausibly deep. Anything else reads as far as it makes sense: an
 // unbalanced or truncated document keeps the text read so far.
 bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error = nullptr);
+
+// A read that may stop building the document early. As the document grows
+// (each time it has doubled), tooLong is asked about what was read so far;
+// once it says yes (it must stay yes for a longer document), the rest is
+// only counted: doc then holds the beginning of the document, and the
+// counts what it left out.
+struct RtfLeftOut {
+  bool any = false;      // tooLong said yes: the document was not read whole
+  size_t chars = 0;      // characters left out, paragraph breaks not counted
+  size_t paragraphs = 0; // paragraph breaks left out
+};
+bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error,
+             const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut);
 
 // The document as RTF: code page 936, GBK bytes as \'hh, characters GBK
 // cannot hold as \uN, one \par per paragraph (the last paragraph included).

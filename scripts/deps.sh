@@ -8,9 +8,11 @@
 # process holds them. KAVRO_PACKAGE_LOCKS, when set, names the lock files
 # to wait for instead of apt's and dpkg's own (the test uses its own file).
 set -eu
+# fonts-dejavu-core and fonts-noto-cjk give the text tests the font sets
+# they run under; the program itself needs only fonts-arphic-uming.
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
-fonts-arphic-uming fontconfig xvfb xauth"
+fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth"
 locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
 wait_limit="${KAVRO_LOCK_WAIT:-600}"
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -42,6 +43,9 @@ namespace {
 constexpr const char kRemarkName[] = "大评语_202403051030";
 
 std::string g_dir;
+
+// The remark file of the stored case.
+std::string RemarkPath() { return g_dir + "Kavro_f/" + kRemarkName + ".rtf"; }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -165,20 +169,51 @@ struct Window {
     PutBenchMoment(*w);
   }
 
+  // A chart shown and a short remark: the window as every benchmark finds
+  // it, whichever runs first (a cast gives the chart column its least width).
+  void Ready(benchmark::State& state) {
+    if (ready) return;
+    WriteBytes(RemarkPath(), RemarkOneLine(1, 10));
+    OpenCase(state);
+    ready = w->PanValid;
+  }
+  bool ready = false;
+
   // The chart column (chart text and remark editor) at its least width, as
-  // far as the user can drag the bars, or back at the width the window gave
-  // it.
+  // far as the user can drag the bar between it and the case tree to the
+  // right, or dragged back to where the window gave it. A drag is what makes
+  // the window keep the new width (setSizes alone would be undone by the
+  // next layout).
   void SetPane(bool narrowest) {
+    QSplitterHandle* bar = w->SplitMain->handle(1);
     if (narrowest) {
-      if (wideSizes.isEmpty()) wideSizes = w->SplitMain->sizes();
-      const int across = w->SplitMain->width();
-      w->SplitMain->setSizes({across, 0, w->ScrInput->width()});
-    } else if (!wideSizes.isEmpty()) {
-      w->SplitMain->setSizes(wideSizes);
+      if (wideBarX < 0) wideBarX = bar->x();
+      Drag(bar, w->SplitMain->width());
+    } else if (wideBarX >= 0) {
+      Drag(bar, wideBarX);
     }
+  }
+  int wideBarX = -1;
+
+  // Presses the splitter bar, moves it to x (in the splitter) and lets go.
+  void Drag(QSplitterHandle* bar, int x) {
+    const QPointF grip(bar->width() / 2.0, bar->height() / 2.0);
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, bar->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    buttons, Qt::NoModifier);
+      QApplication::sendEvent(bar, &e);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    const QPointF to(x - bar->x() + grip.x(), grip.y());
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     QCoreApplication::processEvents();
   }
-  QList<int> wideSizes;
+
+  // The least width of the chart column, as the splitter allows it.
+  int LeastColumn() const {
+    return w->PanLeft->minimumWidth() > 0 ? w->PanLeft->minimumWidth() : w->PanLeft->minimumSizeHint().width();
+  }
 
   // 打开案例 on the stored case, up to both panes painted.
   void OpenCase(benchmark::State& state) {
@@ -231,11 +266,13 @@ void PerChar(benchmark::State& state, size_t n) {
 // some 700 pixels) or at its least width (pane 1).
 void BM_OpenRemark(benchmark::State& state) {
   Window& win = TheWindow();
-  win.SetPane(state.range(2) == 1);
+  win.Ready(state);
+  const bool narrowest = state.range(2) == 1;
+  win.SetPane(narrowest);
   SetIni("");
   fs::remove(g_dir + "dat/EndInfo.txt");
   const size_t n = static_cast<size_t>(state.range(1));
-  const std::string path = g_dir + "Kavro_f/" + kRemarkName + ".rtf";
+  const std::string path = RemarkPath();
   switch (state.range(0)) {
     case 0:
     case 1: WriteBytes(path, RemarkOneLine(static_cast<int>(state.range(0)), n)); break;
@@ -245,6 +282,11 @@ void BM_OpenRemark(benchmark::State& state) {
   for (auto _ : state) win.OpenCase(state);
   PerChar(state, n);
   state.counters["editor_px"] = win.w->RedtPingYu->width();
+  // The narrowest pane stays narrowest through the opening.
+  if (narrowest && win.w->PanLeft->width() != win.LeastColumn())
+    state.SkipWithError(("the chart column is " + std::to_string(win.w->PanLeft->width()) + " px, its least " +
+                         std::to_string(win.LeastColumn()) + " px")
+                            .c_str());
   // The next benchmark starts from a small remark in a wide pane.
   WriteBytes(path, RemarkOneLine(1, 10));
   win.OpenCase(state);

@@ -291,6 +291,9 @@ TFontDialog::TFontDialog(const FontChoice& initial, QWidget* parent, ColourPicke
   // The arrow keys in an edit walk its list, as in the desktop's dialog.
   EdtFace->installEventFilter(this);
   EdtSize->installEventFilter(this);
+  // A list the focus reaches leaves what was typed in its edit alone.
+  LstFace->installEventFilter(this);
+  LstSize->installEventFilter(this);
 
   Measure();
   Refresh();
@@ -355,6 +358,21 @@ void TFontDialog::Measure() {
 }
 
 bool TFontDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && (watched == LstFace || watched == LstSize)) {
+    // A list view given the focus with no current row makes its first row
+    // current, which would put that face or size over one typed that the
+    // list does not hold (reached with Tab, or when the window becomes
+    // active): the list takes the focus and keeps no current row.
+    auto* list = static_cast<QListWidget*>(watched);
+    if (focusPassing_ || list->currentRow() >= 0) return QDialog::eventFilter(watched, event);
+    const bool was = list->blockSignals(true);
+    focusPassing_ = true;
+    QCoreApplication::sendEvent(list, event);
+    focusPassing_ = false;
+    SelectQuietly(list, -1);
+    list->blockSignals(was);
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && (watched == EdtFace || watched == EdtSize)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {

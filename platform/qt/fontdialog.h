@@ -98,4 +98,5 @@ class TFontDialog : public QDialog {
   int colourIndex_ = 0;         // the colour entry before the custom one was picked
   uint32_t customColour_ = 0;   // 0x00BBGGRR, shown by the custom entry once set
   bool haveCustom_ = false;
+  bool focusPassing_ = false;   // a list's own focus-in is running (eventFilter)
 };

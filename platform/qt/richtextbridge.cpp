@@ -1,6 +1,8 @@
 #include "platform/qt/richtextbridge.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -170,70 +173,87 @@ bool IsIdeograph(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// The measures of one face, size and style of a document: the advance of
-// each character (pixels, looked up once), and the height of a line.
+// Whether a character has a script of its own. Qt lays a paragraph out in
+// runs of one script, and a character of none (a blank, a digit, most
+// punctuation, a combining mark) joins the run of the text beside it; the
+// run's script decides which faces fontconfig offers for what the
+// requested face lacks.
+bool HasOwnScript(char32_t c) { return QChar::script(c) > QChar::Script_Common; }
+
+// What one character takes in a line: its advance and the height of the
+// line of the face Qt draws it in (pixels).
+struct CharMeasure {
+  float advance = 0;
+  float height = 0;
+};
+
+// The measures of one face, size and style of a document, taken from the
+// faces Qt really draws each character in: a character is laid out, alone
+// or after a character of the script whose run it joins, and its advance
+// and line height read from the glyphs Qt gave it. Each is looked up once.
 class FaceMeasure {
  public:
   FaceMeasure(const QFont& font, const QPaintDevice* device)
-      : font_(font), metrics_(font, const_cast<QPaintDevice*>(device)), device_(device) {}
+      : font_(font), device_(device) {
+    const QFontMetricsF m(font, const_cast<QPaintDevice*>(device));
+    ownHeight_ = static_cast<float>(m.ascent() + m.descent() + std::max(0.0, m.leading()));
+    tab_ = static_cast<float>(std::max(80.0, m.horizontalAdvance(QChar(' ')) * 8));
+  }
 
-  double Advance(char32_t c) {
-    if (c < kTable) {
-      if (table_.empty()) table_.assign(kTable, -1.0f);
-      float& a = table_[c];
-      if (a < 0) a = static_cast<float>(Measure(c));
-      return a;
+  // c in a run of its own script, or, for a character of none, in the run
+  // of the character context (0: a paragraph of such characters only).
+  const CharMeasure& Of(char32_t c, char32_t context) {
+    const int script = context ? static_cast<int>(QChar::script(context)) : 0;
+    if (script == 0 && c < kTable) {
+      if (table_.empty()) table_.assign(kTable, CharMeasure{-1, -1});
+      CharMeasure& m = table_[c];
+      if (m.advance < 0) m = Lay(c, 0);
+      return m;
     }
-    auto it = other_.find(c);
-    if (it == other_.end()) it = other_.emplace(c, Measure(c)).first;
+    const uint64_t key = (static_cast<uint64_t>(script) << 32) | c;
+    auto it = other_.find(key);
+    if (it == other_.end()) it = other_.emplace(key, Lay(c, context)).first;
     return it->second;
   }
 
-  // The height of a line holding any of the characters met so far: a
-  // character the face lacks comes from another face, whose line may be
-  // higher; the line is laid out with all of them to see. Rounding of each
-  // line to whole pixels is allowed for.
-  double LineHeight() {
-    if (height_ < 0 || heightChars_ != missing_.size()) {
-      double h = metrics_.ascent() + metrics_.descent() + std::max(0.0, metrics_.leading());
-      if (!missing_.empty()) {
-        QString sample;
-        for (char32_t c : missing_) sample += QString::fromUcs4(&c, 1);
-        QTextLayout layout(sample, font_, const_cast<QPaintDevice*>(device_));
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (line.isValid()) {
-          line.setLineWidth(1e7);
-          h = std::max(h, line.ascent() + line.descent() + std::max(0.0, line.leading()));
-        }
-        layout.endLayout();
-      }
-      height_ = std::ceil(h) + 1;
-      heightChars_ = missing_.size();
-    }
-    return height_;
-  }
+  // The height of a line of the face itself, as an empty paragraph has it.
+  float OwnHeight() const { return ownHeight_; }
 
  private:
   static constexpr char32_t kTable = 0x10000;
-  // Kept to a few hundred faces' worth: more would only repeat the highest.
-  static constexpr size_t kMostMissing = 256;
 
-  double Measure(char32_t c) {
-    if (c == '\t') return std::max(80.0, metrics_.horizontalAdvance(QChar(' ')) * 8);
-    if (!metrics_.inFontUcs4(c) && missing_.size() < kMostMissing) missing_.push_back(c);
+  CharMeasure Lay(char32_t c, char32_t context) {
+    CharMeasure m;
+    QString s;
+    if (context) s += QString::fromUcs4(&context, 1);
+    const int from = static_cast<int>(s.size());
+    // A tab is laid as a blank: its advance is that of the tab stops.
+    const char32_t shown = c == '\t' ? U' ' : c;
+    s += QString::fromUcs4(&shown, 1);
+    const int length = static_cast<int>(s.size()) - from;
+    QTextLayout layout(s, font_, const_cast<QPaintDevice*>(device_));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout.endLayout();
+    if (!line.isValid()) return CharMeasure{0, ownHeight_};
+    const double advance = std::abs(line.cursorToX(from + length) - line.cursorToX(from));
     // A little over the shaped advance: kerning and rounding may differ.
-    return metrics_.horizontalAdvance(QString::fromUcs4(&c, 1)) * 1.02 + 0.1;
+    m.advance = static_cast<float>(c == '\t' ? std::max<double>(tab_, advance) : advance * 1.02 + 0.1);
+    for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
+      const QRawFont f = run.rawFont();
+      m.height = std::max(m.height, static_cast<float>(f.ascent() + f.descent() + std::max(0.0, f.leading())));
+    }
+    if (m.height <= 0) m.height = ownHeight_;
+    return m;
   }
 
   QFont font_;
-  QFontMetricsF metrics_;
   const QPaintDevice* device_;
-  std::vector<float> table_;
-  std::unordered_map<char32_t, double> other_;
-  std::vector<char32_t> missing_;
-  double height_ = -1;
-  size_t heightChars_ = 0;
+  float ownHeight_ = 0;
+  float tab_ = 0;
+  std::vector<CharMeasure> table_;
+  std::unordered_map<uint64_t, CharMeasure> other_;
 };
 
 // The most lines a paragraph can take at a line width: chars characters of
@@ -254,9 +274,13 @@ double MostLines(double total, size_t chars, double widest, double unit, double 
   return std::max(1.0, lines);
 }
 
+// A line's height from the tallest face on it: whole pixels, and one more
+// for the rounding of each line.
+double LineHeightOf(double tallest) { return std::ceil(tallest) + 1; }
+
 }  // namespace
 
-double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device) {
+double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device, double enough) {
   const double w = std::max(1.0, width);
   // One measure for each face, size and style the spans use.
   std::vector<std::unique_ptr<FaceMeasure>> faces;
@@ -282,37 +306,81 @@ double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintD
   const auto& paras = rich.Paragraphs();
   std::u32string_view text(rich.Chars());
 
+  // The paragraph being read: its measures so far, and the characters of a
+  // script of their own nearest before and after the one being read (0:
+  // none in the paragraph; ahead is where the one after stands).
   double height = 0;
   size_t para = 0;
-  double total = 0, widest = 0, unit = 0, run = 0, lineHeight = 0;
+  double total = 0, widest = 0, unit = 0, run = 0, tallest = 0;
   size_t chars = 0;
-  char32_t prev = 0;
+  char32_t prev = 0, before = 0;
+  size_t ahead = 0;
   FaceMeasure& base = face(RichAttr{});
-  auto endParagraph = [&](FaceMeasure& breakFace) {
+  auto lineWidth = [&] {
     const RichParaFormat pf = para < paras.size() ? paras[para] : RichParaFormat{};
-    const double lineWidth = w - std::max(0, pf.leftIndent);
-    lineHeight = std::max({lineHeight, breakFace.LineHeight(), chars == 0 ? base.LineHeight() : 0.0});
-    const double lines = MostLines(total + std::max(0, pf.firstIndent), chars, widest, std::max(unit, run), lineWidth);
-    height += lines * lineHeight;
+    return std::make_pair(w - std::max(0, pf.leftIndent), std::max(0, pf.firstIndent));
+  };
+  auto paragraphHeight = [&] {
+    const auto [lw, first] = lineWidth();
+    return MostLines(total + first, chars, widest, std::max(unit, run), lw) * LineHeightOf(tallest);
+  };
+  auto endParagraph = [&](FaceMeasure& breakFace) {
+    tallest = std::max({tallest, static_cast<double>(breakFace.OwnHeight()),
+                        chars == 0 ? static_cast<double>(base.OwnHeight()) : 0.0});
+    height += paragraphHeight();
     ++para;
-    total = widest = unit = run = lineHeight = 0;
+    total = widest = unit = run = tallest = 0;
     chars = 0;
-    prev = 0;
+    prev = before = 0;
   };
   FaceMeasure* last = &base;
+  size_t sinceCheck = 0;
   for (const RichSpan& s : rich.Spans()) {
     FaceMeasure& f = face(s.attr);
     last = &f;
     bool used = false;
     for (size_t i = s.start, end = s.start + s.length; i < end; ++i) {
+      // Past the height asked about, the rest cannot make the text shorter.
+      if (++sinceCheck == 4096) {
+        sinceCheck = 0;
+        const double now = height + paragraphHeight();
+        if (now > enough) return now;
+      }
       const char32_t c = text[i];
       if (c == U'\n') {
-        if (!used) lineHeight = std::max(lineHeight, f.LineHeight());
+        if (!used) tallest = std::max(tallest, static_cast<double>(f.OwnHeight()));
         endParagraph(f);
         used = false;
         continue;
       }
-      const double a = f.Advance(c);
+      double a, h;
+      if (HasOwnScript(c)) {
+        const CharMeasure& m = f.Of(c, 0);
+        a = m.advance;
+        h = m.height;
+        before = c;
+      } else {
+        // The run it joins is that of the text before it or after it.
+        if (ahead <= i) {
+          ahead = i + 1;
+          while (ahead < text.size() && text[ahead] != U'\n' && !HasOwnScript(text[ahead])) ++ahead;
+        }
+        const char32_t after = ahead < text.size() && text[ahead] != U'\n' ? text[ahead] : 0;
+        if (!before && !after) {
+          const CharMeasure& m = f.Of(c, 0);
+          a = m.advance;
+          h = m.height;
+        } else {
+          const CharMeasure& m1 = f.Of(c, before ? before : after);
+          a = m1.advance;
+          h = m1.height;
+          if (before && after && QChar::script(before) != QChar::script(after)) {
+            const CharMeasure& m2 = f.Of(c, after);
+            a = std::max<double>(a, m2.advance);
+            h = std::max<double>(h, m2.height);
+          }
+        }
+      }
       // A place to break: after a blank, and between two ideographs.
       if (anywhere || prev == ' ' || prev == '\t' || (IsIdeograph(prev) && IsIdeograph(c))) {
         unit = std::max(unit, run);
@@ -321,11 +389,12 @@ double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintD
       run += a;
       total += a;
       widest = std::max(widest, a);
+      tallest = std::max(tallest, h);
       ++chars;
       prev = c;
       used = true;
     }
-    if (used) lineHeight = std::max(lineHeight, f.LineHeight());
+    if (used) tallest = std::max(tallest, static_cast<double>(f.OwnHeight()));
   }
   endParagraph(*last);
   return height;
@@ -344,7 +413,7 @@ bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich) {
   // At the least width the control can be given: a narrower pane makes a
   // text taller, and the pane may be narrowed after the text went in.
   const double now = edit->viewport()->width() - 2 * edit->document()->documentMargin();
-  return EstimatedTextHeight(rich, std::min(now, LeastTextWidth(edit)), edit) <= kTallestText;
+  return EstimatedTextHeight(rich, std::min(now, LeastTextWidth(edit)), edit, kTallestText) <= kTallestText;
 }
 
 void WithoutUndo(QTextDocument* doc, const std::function<void()>& change) {
@@ -390,7 +459,8 @@ void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLin
   if (edit->isVisible() && policy == Qt::ScrollBarAsNeeded && !bar->isVisible()) {
     const double width = edit->viewport()->width() - bar->sizeHint().width() -
                          2 * edit->document()->documentMargin();
-    barFirst = EstimatedTextHeight(rich, width, edit) > edit->viewport()->height();
+    const double pane = edit->viewport()->height();
+    barFirst = EstimatedTextHeight(rich, width, edit, pane) > pane;
   }
   if (barFirst) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   FillTextDocument(edit->document(), rich, keepBoxLinesWhole);

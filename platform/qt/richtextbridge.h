@@ -2,6 +2,7 @@
 // Shows a RichDocument in a QTextEdit and reads an edited one back. User text
 // always goes in as text, never as HTML.
 #include <functional>
+#include <limits>
 
 #include "platform/richdocument.h"
 
@@ -34,9 +35,13 @@ bool FitsTextEdit(const QTextEdit* edit, const RichDocument& rich);
 // document's margins.
 double LeastTextWidth(const QTextEdit* edit);
 // An upper bound of the height in pixels of the document laid out at width
-// pixels on the device (the screen when null), from the advance of each of
-// its characters in its own face and the places a line may break.
-double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device = nullptr);
+// pixels on the device (the screen when null), from the advance and line
+// height of each of its characters in the face Qt draws it in (the one
+// asked for, or the one fontconfig gives for what that face lacks) and the
+// places a line may break. Once the bound passes enough pixels it stops
+// reading and gives back what it has, above enough.
+double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device = nullptr,
+                           double enough = std::numeric_limits<double>::infinity());
 
 // Keeps the lines of a box chart whole when the control wraps its text at
 // its width: every paragraph up to the last one holding a box-drawing

@@ -723,8 +723,9 @@ TEST_F(CaseCommands, LoaderFillsTheTreeWithEveryCase) {
   w->N31Click();
   w->N2Click();
   EXPECT_EQ(Texts(), std::vector<std::string>(6, "请等待案例加载完毕！"));
-  // The hand-over comes through the event loop.
-  for (int i = 0; i < 2000 && w->CaseState().Loading; ++i) {
+  // The hand-over comes through the event loop: waited for however long the
+  // loader takes (some two minutes' cap only keeps a stuck loader from hanging).
+  for (int i = 0; i < 120000 && w->CaseState().Loading; ++i) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

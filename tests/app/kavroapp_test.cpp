@@ -44,10 +44,17 @@ TEST(KavroApplication, AThrowingHandlerIsReportedAndTheLoopGoesOn) {
   bool after = false;
   QTimer::singleShot(0, &thrower, [&] { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); });
   QTimer::singleShot(0, &thrower, [&] { QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User)); });
-  QTimer::singleShot(20, &app, [&] {
+  // The loop ends once both throws were reported, however long that takes
+  // (a minute's worth of polls only keeps a broken loop from hanging).
+  QTimer poll;
+  int polls = 0;
+  QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+    if ((thrower.seen < 2 || prompter.asked().size() < 2) && ++polls < 60000) return;
+    poll.stop();
     after = true;
     QCoreApplication::exit(7);
   });
+  poll.start(1);
   EXPECT_EQ(app.exec(), 7);
   EXPECT_TRUE(after);
   EXPECT_EQ(thrower.seen, 2);

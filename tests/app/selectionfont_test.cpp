@@ -38,14 +38,17 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 
 // Every box and dialog scripted but the font dialog: that one is the
-// program's own, shown for real, and the hand works it once it is up (a
-// dialog the hand leaves open is cancelled).
+// program's own, shown for real, and the hand works it once it is up and
+// the active window, so that no activation moves the focus behind the
+// hand's back (a dialog the hand leaves open is cancelled; past a minute's
+// worth of polls the hand acts anyway).
 class RealFontPrompter : public ScriptedPrompter {
  public:
   std::function<void(QDialog&)> hand;
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override {
     QTimer poll;
     bool acted = false;
+    int waited = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!d) return;
@@ -53,6 +56,7 @@ class RealFontPrompter : public ScriptedPrompter {
         d->reject();
         return;
       }
+      if (!d->isActiveWindow() && ++waited < 6000) return;
       acted = true;
       hand(*d);
     });

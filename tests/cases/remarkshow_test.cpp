@@ -88,3 +88,32 @@ TEST_F(RemarkShow, ARemarkTheEditorCannotShowIsRefusedWithItsSize) {
   EXPECT_EQ(shown.doc.Length(), 0u);
   EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/长_file.rtf")), before);
 }
+
+// A remark file found too long part-way is read no further than about
+// twice what showed it too long; the message still gives its whole size.
+TEST_F(RemarkShow, ARemarkTooLongPartWayIsReadNoFurther) {
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* size;
+  };
+  std::string lines, prose;
+  for (int i = 0; i < 100000; ++i) lines += "甲\r\n";
+  lines += "乙";
+  for (int i = 0; i < 100000; ++i) prose += "天地之数";
+  const Row rows[] = {{"lines", lines, "100001个字，100001段"}, {"prose", prose, "400000个字，1段"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(WriteRemarkText(dir.File("Kavro_f/长_file.rtf"), row.text, false));
+    size_t longest = 0;
+    const TShownRemark shown =
+        RemarkToShow(store, Rec("长_file", ""), "宋体", 11, [&](const RichDocument& d) {
+          longest = std::max(longest, d.Length());
+          return d.Length() < 10000;
+        });
+    EXPECT_EQ(shown.from, TShownRemark::From::TooLong);
+    EXPECT_LT(longest, 2 * 10000 + 65536 + 8);
+    EXPECT_EQ(shown.message, std::string("案例“张三”的评语太长（") + row.size +
+                                 "），评语框显示不了，案例没有打开。评语文件没有改动。");
+  }
+}

@@ -36,13 +36,15 @@ T* Child(QWidget& d, const char* name) {
   return d.findChild<T*>(U(name));
 }
 
-// Runs the prompter's font dialog with a hand on it: once a dialog is up,
-// act gets it. A dialog the hand leaves open is cancelled, so nothing
-// blocks.
+// Runs the prompter's font dialog with a hand on it: once a dialog is up
+// and the active window (so no activation comes after the hand's keys and
+// moves the focus), act gets it. A dialog the hand leaves open is
+// cancelled, so nothing blocks.
 std::optional<FontChoice> WithDialog(const FontChoice& initial,
                                      const std::function<void(QDialog&)>& act) {
   QTimer poll;
   bool acted = false;
+  int waited = 0;  // polls; past a minute's worth the hand acts anyway
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!d) return;
@@ -50,6 +52,7 @@ std::optional<FontChoice> WithDialog(const FontChoice& initial,
       d->reject();
       return;
     }
+    if (!d->isActiveWindow() && ++waited < 6000) return;
     acted = true;
     act(*d);
   });
@@ -198,6 +201,39 @@ TEST(FontDialog, GivesBackFaceStyleSizeEffectsAndColourChosen) {
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(QString::fromStdString(typed->family), other);
   EXPECT_EQ(typed->size, 30);
+}
+
+// A size or face typed that its list does not hold stays when the focus
+// reaches the list (a list view makes its first row current as it takes
+// the focus without one).
+TEST(FontDialog, WhatIsTypedStaysWhenItsListTakesTheFocus) {
+  App();
+  const auto r = WithDialog(Song(9), [&](QDialog& d) {
+    auto* face = Child<QLineEdit>(d, "EdtFace");
+    auto* size = Child<QLineEdit>(d, "EdtSize");
+    auto* faces = Child<QListWidget>(d, "LstFace");
+    auto* sizes = Child<QListWidget>(d, "LstSize");
+    ASSERT_TRUE(face && size && faces && sizes);
+    ASSERT_TRUE(d.isActiveWindow());
+    Type(size, "30");
+    sizes->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(sizes->hasFocus());
+    EXPECT_EQ(size->text(), U("30"));
+    EXPECT_EQ(sizes->currentRow(), -1);
+    face->setFocus();
+    face->selectAll();
+    Key(face, Qt::Key_Q, U("\u0416"));  // Ж begins no face here
+    faces->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(faces->hasFocus());
+    EXPECT_EQ(face->text(), U("\u0416"));
+    EXPECT_EQ(faces->currentRow(), -1);
+    faces->setCurrentRow(RowOf(faces, U(kSongFamily)));
+    EXPECT_EQ(size->text(), U("30"));
+    Child<QPushButton>(d, "BtnOk")->click();
+  });
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->family, kSongFamily);
+  EXPECT_EQ(r->size, 30);
 }
 
 // Dark pixels of the sample as shown.

@@ -131,16 +131,20 @@ namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-// Asks through ask; once a dialog of kind D is up and ready, act looks at it,
-// and the dialog is closed.
+// Asks through ask; once a dialog of kind D is up, the active window and
+// ready, act looks at it, and the dialog is closed. (A dialog acted on
+// before it is active would take the focus afterwards, behind the hand's
+// back; past a minute's worth of polls the hand acts anyway.)
 template <class D>
 void WithModal(const std::function<void()>& ask, const std::function<bool(D&)>& ready,
                const std::function<void(D&)>& act) {
   QTimer poll;
   bool seen = false;
+  int waited = 0;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
     if (!d || !ready(*d)) return;
+    if (!d->isActiveWindow() && ++waited < 12000) return;
     poll.stop();
     if (!seen) act(*d);
     seen = true;

@@ -2,9 +2,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QTextOption>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +82,24 @@ TEST(RichTextBridge, OverlongWordsWrapAnywhere) {
   EXPECT_EQ(show("short"), QTextOption::WordWrap);
 }
 
+// The font set a run was given (KAVRO_FONT_SET) is the one it has: the
+// program's Song face and DejaVu, with or without Noto CJK; unset, the
+// machine's whole set.
+TEST(RichTextBridge, RunsWithTheFontSetItWasGiven) {
+  App();
+  const QByteArray set = qgetenv("KAVRO_FONT_SET");
+  if (set.isEmpty()) GTEST_SKIP() << "the machine's whole font set";
+  QStringList allowed{"AR PL UMing", "DejaVu"};
+  if (set == "song-dejavu-noto") allowed << "Noto Sans CJK" << "Noto Serif CJK" << "Noto Sans Mono CJK";
+  const QStringList families = QFontDatabase::families();
+  EXPECT_TRUE(families.join(',').contains("AR PL UMing")) << families.join(", ").toStdString();
+  // Qt names the generic families besides the faces.
+  const QStringList generic{"Sans Serif", "Serif", "Monospace"};
+  for (const QString& f : families)
+    EXPECT_TRUE(generic.contains(f) || std::any_of(allowed.begin(), allowed.end(), [&](const QString& a) { return f.startsWith(a); }))
+        << f.toStdString() << " in the set " << set.toStdString();
+}
+
 // The estimate of a document's height is never below what Qt lays out, at
 // any width, in any face, size and style, and not far above it.
 TEST(RichTextBridge, EstimatedHeightIsAnUpperBound) {
@@ -119,6 +140,8 @@ TEST(RichTextBridge, EstimatedHeightIsAnUpperBound) {
       {"another face", styled(Repeat("DejaVu 字体 text ", 1500), 16, false, false, "DejaVu Sans")},
       {"tabs", Doc(Repeat("a\tb\t天\t", 2000))},
       {"characters from other faces", Doc(Repeat("한국어 ελληνικά русский ☯☃ ", 800), 12)},
+      {"punctuation between other faces",
+       styled(Repeat("，“한국”：12 ελλ。天…\n«рус» 3，天地！", 400), 15, false, false, "DejaVu Sans")},
       {"indents", indented},
   };
   for (int width : {60, 300, 900}) {
@@ -148,6 +171,12 @@ TEST(RichTextBridge, FitsAtTheLeastWidthOfTheControl) {
   const RichDocument tall = Doc(Repeat("天", 150000), 72);
   // Short enough at 1400 pixels (some 1.1 million), far too tall at 60.
   EXPECT_LT(EstimatedTextHeight(tall, 1390, &edit), 5e6);
+  // Asked whether it passes a height, the estimate may stop there.
+  const double whole = EstimatedTextHeight(tall, 60, &edit);
+  const double enough = EstimatedTextHeight(tall, 60, &edit, 1e5);
+  EXPECT_GT(enough, 1e5);
+  EXPECT_LE(enough, whole);
+  EXPECT_EQ(EstimatedTextHeight(tall, 60, &edit, whole), whole);
   EXPECT_FALSE(FitsTextEdit(&edit, tall));
   EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("天", 3000), 72)));
   EXPECT_FALSE(FitsTextEdit(&edit, Doc(Repeat("甲\n", 20000), 300)));

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "platform/gbk.h"
 #include "testutil.h"
 
 namespace {
@@ -366,6 +367,26 @@ TEST(Rtf, GarbageNeverBreaksTheReader) {
     RichDocument back = Blank();
     ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
     ASSERT_TRUE(back == d) << rtf;
+  }
+}
+
+// A run of text far longer than the reader holds at once reads as it would
+// in one piece: no double-byte character is split, whatever byte begins
+// the run (a lone 0x80 shifts every pair by one), and it stays one span.
+TEST(Rtf, LongRunsReadWhole) {
+  for (const std::string lead : {"", "\\'80", "\\'80\\'80\\'80"}) {
+    SCOPED_TRACE(lead);
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard " + lead;
+    std::string gbk(lead.size() / 4, '\x80');  // four characters of RTF a byte
+    for (int i = 0; i < 50000; ++i) {
+      rtf += "\\'cc\\'ec\\'b5\\'d8";  // 天地
+      gbk += "\xcc\xec\xb5\xd8";
+    }
+    rtf += " and Latin text " + std::string(100000, 'x') + "}";
+    RichDocument d = Blank();
+    ASSERT_TRUE(ReadRtf(rtf, d));
+    EXPECT_EQ(d.PlainText(), GbkToUtf8(gbk) + " and Latin text " + std::string(100000, 'x'));
+    EXPECT_EQ(d.Spans().size(), 1u);
   }
 }
 
