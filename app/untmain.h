@@ -249,6 +249,8 @@ class TFrmMain : public QMainWindow {
  private:
   int RunDialog(QDialog& dlg);
   QPrinter* Printer();
+  // Asks whether to print, then for the printer: false when either is declined.
+  bool AskToPrint();
   // The editor commands shared by the chart text and the remark editor.
   void EditorFont(QTextEdit* edit);
   void SaveEditor(QTextEdit* edit);

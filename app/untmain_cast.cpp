@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <cstdlib>
+
 #include "analysis/kavroanalysis.h"
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
@@ -111,6 +113,20 @@ void TFrmMain::cbodiZClick() {
     CityLat.push_back(30.0f);
   }
   cbodiC->setCurrentIndex(0);
+}
+
+void TFrmMain::SpeedButton2Click() {
+  const auto text = prompter_.InputQuery("输入", "输入县、市、区名：", "");
+  if (!text || text->empty()) return;
+  const QString t = Q(*text);
+  const size_t limit = GbkByteLength(*text) + 2;
+  for (int i = 0; i < cbodiC->count(); ++i) {
+    const QString item = cbodiC->itemText(i);
+    if (item.contains(t) && GbkByteLength(S(item)) <= limit) {
+      cbodiC->setCurrentIndex(i);
+      return;
+    }
+  }
 }
 
 bool TFrmMain::CheckYearField(QLineEdit* edit, const char* firstLine, int& value) {
@@ -293,6 +309,13 @@ void TFrmMain::CboCustomClick() {
   CboPanShi->setCurrentIndex(CboPanShi->count() - 1);
   CurRecord.manualJu = static_cast<uint8_t>(r);
   BtnPaiClick();
+}
+
+void TFrmMain::BtoCustomClick() {
+  const int r = std::rand() % 18;
+  // Rows 1..9 阴遁, 11..19 阳遁; never a blank row.
+  CboCustom->setCurrentIndex(r < 9 ? r + 1 : r + 2);
+  CboCustomClick();
 }
 
 void TFrmMain::SbtoCustomPanClick() {

@@ -135,6 +135,10 @@ QPrinter* TFrmMain::Printer() {
   return nullptr;
 }
 
+bool TFrmMain::AskToPrint() {
+  return prompter_.Ask("准备开始打印吗?", "打印", MsgIcon::Information) && prompter_.ChoosePrinter();
+}
+
 // ---- while a search runs ----
 
 void TFrmMain::SetSearchBusy(bool busy) {

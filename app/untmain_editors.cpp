@@ -1,6 +1,6 @@
 // TFrmMain: the commands of the chart text's and the remark editor's popups
 // (edit, font, save, print, import), the chart dialogs and the chart text's
-// look of the options menu, and the picture's popup (copy, save, print).
+// look of the options menu.
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -35,11 +35,7 @@ namespace {
 
 constexpr const char* kTextFilter = "Rtf格式 (*.rtf);;Txt格式 (*.txt)";
 constexpr const char* kImportFilter = "All.rtf (*.rtf);;All.txt (*.txt)";
-constexpr const char* kPictureFilter = "bmp格式 (*.bmp);;jpg格式 (*.jpg)";
-constexpr const char* kAskPrint = "准备开始打印吗?";
 constexpr const char* kTextPrintError = "打印错误，请检查打印设备！";
-// VCL's JPEG default quality.
-constexpr int kJpegQuality = 90;
 
 }  // namespace
 
@@ -155,8 +151,7 @@ void TFrmMain::SaveEditor(QTextEdit* edit) {
 }
 
 void TFrmMain::PrintEditor(QTextEdit* edit) {
-  if (!prompter_.Ask(kAskPrint, "打印", MsgIcon::Information)) return;
-  if (!prompter_.ChoosePrinter()) return;
+  if (!AskToPrint()) return;
   QPrinter* printer = Printer();
   if (!printer || !printer->isValid()) {
     prompter_.Error(kTextPrintError, "打印错误");
@@ -257,66 +252,4 @@ void TFrmMain::OmnusetcolorClick() {
   if (!chosen) return;
   SetEditBackground(RedtKavro, QColorFromWin(*chosen));
   prompter_.Plain("设置完成");
-}
-
-// ---- picture ----
-
-void TFrmMain::FormResize() {
-  // The scroll box centres the picture panel while it is smaller than the
-  // box, and scrolls it when it is larger.
-  if (ScrollBox1->widget()) ScrollBox1->widget()->updateGeometry();
-}
-
-void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Plain()); }
-
-void TFrmMain::MenuItem6Click() {
-  int filter = 0;
-  const auto name =
-      prompter_.SaveFileName("另存为", kPictureFilter, FileFolders.StartIn(FileKind::Picture, ""), &filter);
-  if (!name) return;
-  FileFolders.UsedFile(FileKind::Picture, *name);
-  const bool jpeg = filter == 1;
-  const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
-  if (!ConfirmReplace(path)) return;
-  std::string error;
-  bool ok;
-  if (jpeg) {
-    ok = SaveJpegFile(ImgKavro->Plain(), path, kJpegQuality, error);
-  } else {
-    QByteArray bmp;
-    QBuffer out(&bmp);
-    out.open(QIODevice::WriteOnly);
-    ok = ImgKavro->Plain().save(&out, "BMP") &&
-         WriteFileAtomic(path, std::string_view(bmp.constData(), static_cast<size_t>(bmp.size())), &error);
-    if (!ok && error.empty()) error = "图形盘编码出错：" + path;
-  }
-  if (!ok) {
-    prompter_.Error("文件没有保存：" + error, "错误");
-    return;
-  }
-  prompter_.Plain("已保存！");
-}
-
-void TFrmMain::MenuItem7Click() {
-  if (!prompter_.Ask(kAskPrint, "打印", MsgIcon::Information)) return;
-  if (!prompter_.ChoosePrinter()) return;
-  QPrinter* printer = Printer();
-  if (printer && printer->pageLayout().orientation() == QPageLayout::Landscape) {
-    prompter_.Plain("不支持横向打印！");
-    return;
-  }
-  const QImage& pic = ImgKavro->Image();
-  QPainter painter;
-  if (!printer || pic.isNull() || !painter.begin(printer)) {
-    prompter_.Error("请检查打印机能否正常工作！", "打印错误");
-    return;
-  }
-  const int pageW = printer->width(), pageH = printer->height();
-  const int w = static_cast<int>(0.8 * pageW);
-  const int h = static_cast<int>(static_cast<double>(w) * pic.height() / pic.width());
-  const int left = static_cast<int>(0.1 * pageW);
-  const int top = pageH / 30;
-  painter.drawImage(QRect(left, top, w, h), pic);
-  const bool ok = painter.end() && printer->printerState() != QPrinter::Error;
-  if (!ok) prompter_.Error("请检查打印机能否正常工作！", "打印错误");
 }

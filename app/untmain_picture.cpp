@@ -1,11 +1,29 @@
-// TFrmMain: clicks on the chart picture ImgKavro.
+// TFrmMain: the chart picture ImgKavro: its clicks, zoom and scrolling, and
+// its popup (copy, save as .bmp or .jpg, print).
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScrollArea>
 
+#include "app/jpegwrite.h"
 #include "app/untmain.h"
+#include "app/untmain_widgets.h"
 #include "app/untyixing.h"
 #include "engine/kavroex.h"
+#include "platform/fileutil.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
+
+namespace {
+
+constexpr const char* kPictureFilter = "bmp格式 (*.bmp);;jpg格式 (*.jpg)";
+// VCL's JPEG default quality.
+constexpr int kJpegQuality = 90;
+
+}  // namespace
 
 void TFrmMain::ImgKavroMouseDown(int button, int x, int y) {
   if (button != Qt::LeftButton || !PanValid || !KavroEx) return;
@@ -38,4 +56,63 @@ void TFrmMain::ZoomPicture(int step) {
   BtnPaiClick();  // the cast draws the picture at the new size
   LayoutPicPanel();
   FormResize();
+}
+
+void TFrmMain::FormResize() {
+  // The scroll box centres the picture panel while it is smaller than the
+  // box, and scrolls it when it is larger.
+  if (ScrollBox1->widget()) ScrollBox1->widget()->updateGeometry();
+}
+
+void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Plain()); }
+
+void TFrmMain::MenuItem6Click() {
+  int filter = 0;
+  const auto name =
+      prompter_.SaveFileName("另存为", kPictureFilter, FileFolders.StartIn(FileKind::Picture, ""), &filter);
+  if (!name) return;
+  FileFolders.UsedFile(FileKind::Picture, *name);
+  const bool jpeg = filter == 1;
+  const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
+  if (!ConfirmReplace(path)) return;
+  std::string error;
+  bool ok;
+  if (jpeg) {
+    ok = SaveJpegFile(ImgKavro->Plain(), path, kJpegQuality, error);
+  } else {
+    QByteArray bmp;
+    QBuffer out(&bmp);
+    out.open(QIODevice::WriteOnly);
+    ok = ImgKavro->Plain().save(&out, "BMP") &&
+         WriteFileAtomic(path, std::string_view(bmp.constData(), static_cast<size_t>(bmp.size())), &error);
+    if (!ok && error.empty()) error = "图形盘编码出错：" + path;
+  }
+  if (!ok) {
+    prompter_.Error("文件没有保存：" + error, "错误");
+    return;
+  }
+  prompter_.Plain("已保存！");
+}
+
+void TFrmMain::MenuItem7Click() {
+  if (!AskToPrint()) return;
+  QPrinter* printer = Printer();
+  if (printer && printer->pageLayout().orientation() == QPageLayout::Landscape) {
+    prompter_.Plain("不支持横向打印！");
+    return;
+  }
+  const QImage& pic = ImgKavro->Image();
+  QPainter painter;
+  if (!printer || pic.isNull() || !painter.begin(printer)) {
+    prompter_.Error("请检查打印机能否正常工作！", "打印错误");
+    return;
+  }
+  const int pageW = printer->width(), pageH = printer->height();
+  const int w = static_cast<int>(0.8 * pageW);
+  const int h = static_cast<int>(static_cast<double>(w) * pic.height() / pic.width());
+  const int left = static_cast<int>(0.1 * pageW);
+  const int top = pageH / 30;
+  painter.drawImage(QRect(left, top, w, h), pic);
+  const bool ok = painter.end() && printer->printerState() != QPrinter::Error;
+  if (!ok) prompter_.Error("请检查打印机能否正常工作！", "打印错误");
 }

@@ -1,17 +1,13 @@
-// TFrmMain: the date toolbars' time stepping, the random manual chart and
-// the city search of the input panel.
+// TFrmMain: the date toolbars' time stepping.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
-#include <cstdlib>
-
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
 #include "engine/kavroex.h"
-#include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/qtstring.h"
 
@@ -76,25 +72,4 @@ void TFrmMain::StepTime(int button, QToolButton* sender) {
   Rdonl->setChecked(false);
   Chkrun->setChecked(false);
   BtnPaiClick();
-}
-
-void TFrmMain::BtoCustomClick() {
-  const int r = std::rand() % 18;
-  // Rows 1..9 阴遁, 11..19 阳遁; never a blank row.
-  CboCustom->setCurrentIndex(r < 9 ? r + 1 : r + 2);
-  CboCustomClick();
-}
-
-void TFrmMain::SpeedButton2Click() {
-  const auto text = prompter_.InputQuery("输入", "输入县、市、区名：", "");
-  if (!text || text->empty()) return;
-  const QString t = Q(*text);
-  const size_t limit = GbkByteLength(*text) + 2;
-  for (int i = 0; i < cbodiC->count(); ++i) {
-    const QString item = cbodiC->itemText(i);
-    if (item.contains(t) && GbkByteLength(S(item)) <= limit) {
-      cbodiC->setCurrentIndex(i);
-      return;
-    }
-  }
 }

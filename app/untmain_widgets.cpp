@@ -1,3 +1,5 @@
+// TImageView, the main window's picture widget: a fixed-size image the chart
+// engine paints into, shown at the screen's device pixel ratio.
 #include "app/untmain_widgets.h"
 
 #include <QMouseEvent>
