@@ -32,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "cases/caseloader.h"
@@ -253,14 +254,13 @@ void ImportSameName10k(benchmark::State& state) {
 }
 BENCHMARK(ImportSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void ConvertOld10k(benchmark::State& state) {
-  SyncForm form(state);
-  const std::string app = Folder() + "/converter";
+// An old fixed-record case file of 10,000 cases, the i-th named name(i).
+std::string OldFile10k(const std::function<std::string(int)>& name) {
   std::string old;
   for (int i = 0; i < 10000; ++i) {
     std::string rec(196, '\0');
-    std::string name = "甲" + std::to_string(i % 1000);  // UTF-8 here; taken as GBK bytes, it stays 10 bytes at most
-    std::memcpy(rec.data() + 5, name.data(), std::min<size_t>(name.size(), 10));
+    const std::string n = name(i);
+    std::memcpy(rec.data() + 5, n.data(), std::min<size_t>(n.size(), 10));
     std::memcpy(rec.data() + 16, "abc", 3);
     int16_t y = 2000, m = 1, d = 1;
     std::memcpy(rec.data() + 30, &y, 2);
@@ -270,6 +270,11 @@ void ConvertOld10k(benchmark::State& state) {
     std::memcpy(rec.data() + 119, remark.data(), remark.size());
     old += rec;
   }
+  return old;
+}
+
+// Converts the old file at every iteration into a fresh program folder.
+void ConvertEach(benchmark::State& state, const std::string& app, const std::string& old) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(app);
@@ -281,37 +286,20 @@ void ConvertOld10k(benchmark::State& state) {
     if (s.OpenBase(app + "/dat/Kavro.db", true, app) != 1) state.SkipWithError(s.ErrorText.c_str());
   }
 }
+
+void ConvertOld10k(benchmark::State& state) {
+  SyncForm form(state);
+  // UTF-8 here; taken as GBK bytes, it stays 10 bytes at most.
+  ConvertEach(state, Folder() + "/converter", OldFile10k([](int i) { return "甲" + std::to_string(i % 1000); }));
+}
 BENCHMARK(ConvertOld10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void ConvertSameName10k(benchmark::State& state) {
   const bool same = state.range(0) == 1;
   state.SetLabel(same ? "one name and minute" : "distinct names");
-  const std::string app = Folder() + "/sameconverter";
-  std::string old;
-  for (int i = 0; i < 10000; ++i) {
-    std::string rec(196, '\0');
-    // A blank in the name: cleaned away, so the case is named anew.
-    std::string name = same ? std::string("ab cd") : "a " + std::to_string(i);
-    std::memcpy(rec.data() + 5, name.data(), std::min<size_t>(name.size(), 10));
-    std::memcpy(rec.data() + 16, "abc", 3);
-    int16_t y = 2000, m = 1, d = 1;
-    std::memcpy(rec.data() + 30, &y, 2);
-    std::memcpy(rec.data() + 32, &m, 2);
-    std::memcpy(rec.data() + 34, &d, 2);
-    std::string remark = "r" + std::to_string(i);
-    std::memcpy(rec.data() + 119, remark.data(), remark.size());
-    old += rec;
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(app);
-    fs::create_directories(app + "/dat");
-    fs::create_directories(app + "/Kavro_f");
-    std::ofstream(app + "/dat/Kavro.dat", std::ios::binary) << old;
-    MRecordBase s;
-    state.ResumeTiming();
-    if (s.OpenBase(app + "/dat/Kavro.db", true, app) != 1) state.SkipWithError(s.ErrorText.c_str());
-  }
+  // A blank in the name: cleaned away, so the case is named anew.
+  ConvertEach(state, Folder() + "/sameconverter",
+              OldFile10k([same](int i) { return same ? std::string("ab cd") : "a " + std::to_string(i); }));
 }
 BENCHMARK(ConvertSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
