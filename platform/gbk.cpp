@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -42,10 +44,120 @@ bool IsAscii(std::string_view s) {
 
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";
 
+// What iconv makes of the bytes at one place of a GBK text, asked of iconv
+// once for every byte and pair of bytes: GBK is a code without shift states,
+// so a character never depends on what stands before it, and one read from
+// this table gives what iconv gives, byte for byte. 0 in cp: the byte is no
+// character (iconv's EILSEQ, or a lead byte at the end of the text: EINVAL);
+// it becomes U+FFFD and the next byte is read after it.
+struct GbkStep {
+  char16_t cp;    // the character (GBK holds none past U+FFFF)
+  uint8_t bytes;  // bytes it takes: 1 or 2
+};
+
+class GbkTable {
+ public:
+  GbkTable() {
+    for (GbkStep& s : alone_) s = GbkStep{0, 1};
+    Converter c("UTF-8", "GBK");
+    if (!c.ok()) return;
+    for (int b = 0; b < 256; ++b) {
+      const char one[1] = {static_cast<char>(b)};
+      const Ask r = AskIconv(c, one, 1);
+      if (b < 0x80 && !(r.kind == Ask::Done && r.cp == static_cast<char32_t>(b))) return;  // not ASCII: iconv decides
+      if (r.kind == Ask::Done) {
+        alone_[b] = GbkStep{static_cast<char16_t>(r.cp), 1};
+        continue;
+      }
+      if (r.kind == Ask::Other) return;
+      // Not a character alone, at the end of a text or before any byte: a
+      // lead byte, when some byte after it makes a character with it.
+      for (int t = 0; t < 256; ++t) {
+        const char two[2] = {static_cast<char>(b), static_cast<char>(t)};
+        const Ask p = AskIconv(c, two, 2);
+        if (p.kind == Ask::Done && p.used == 2) {
+          pair_[(b - 0x80) * 256 + t] = GbkStep{static_cast<char16_t>(p.cp), 2};
+          lead_[b] = true;
+        } else if (p.kind != Ask::Invalid) {
+          return;
+        }
+      }
+    }
+    ok_ = true;
+  }
+
+  bool ok() const { return ok_; }
+
+  // The step at gbk[i]; i + 1 < gbk.size() or not decides whether a lead
+  // byte has its trail byte.
+  GbkStep At(std::string_view gbk, size_t i) const {
+    const unsigned char b = static_cast<unsigned char>(gbk[i]);
+    if (!lead_[b]) return alone_[b];
+    if (i + 1 >= gbk.size()) return GbkStep{0, 1};
+    return pair_[(b - 0x80) * 256 + static_cast<unsigned char>(gbk[i + 1])];
+  }
+
+ private:
+  // iconv on a whole input of one or two bytes: the first character and the
+  // bytes it took, or why there is none.
+  struct Ask {
+    enum Kind { Done, Invalid, Incomplete, Other } kind = Other;
+    char32_t cp = 0;
+    size_t used = 0;
+  };
+  static Ask AskIconv(Converter& c, const char* bytes, size_t n) {
+    c.Reset();
+    char* in = const_cast<char*>(bytes);
+    size_t inLeft = n;
+    char out[16];
+    char* o = out;
+    size_t oLeft = sizeof out;
+    const size_t r = iconv(c.get(), &in, &inLeft, &o, &oLeft);
+    Ask a;
+    const std::string_view text(out, static_cast<size_t>(o - out));
+    if (r == static_cast<size_t>(-1) && text.empty()) {
+      a.kind = errno == EILSEQ ? Ask::Invalid : errno == EINVAL ? Ask::Incomplete : Ask::Other;
+      return a;
+    }
+    // Exactly one character for the bytes taken (a second byte that was a
+    // character of its own would make two).
+    size_t i = 0;
+    const char32_t cp = text.empty() ? 0 : Utf8Next(text, i);
+    if (text.empty() || i != text.size() || (cp == 0 && n > 1) || cp > 0xFFFF) return a;
+    a.kind = Ask::Done;
+    a.cp = cp;
+    a.used = n - inLeft;
+    return a;
+  }
+
+  bool ok_ = false;
+  bool lead_[256] = {};
+  GbkStep alone_[256];
+  std::vector<GbkStep> pair_ = std::vector<GbkStep>(128 * 256, GbkStep{0, 1});
+};
+
+const GbkTable& TheGbkTable() {
+  static const GbkTable t;
+  return t;
+}
+
 }  // namespace
 
 std::string GbkToUtf8(std::string_view gbk) {
   if (IsAscii(gbk)) return std::string(gbk);
+  const GbkTable& table = TheGbkTable();
+  if (table.ok()) {
+    std::string out;
+    out.reserve(gbk.size() * 3 / 2 + 4);
+    size_t i = 0;
+    while (i < gbk.size()) {
+      const GbkStep s = table.At(gbk, i);
+      if (s.cp == 0 && static_cast<unsigned char>(gbk[i]) != 0) out += kReplacement;
+      else Utf8Append(out, s.cp);
+      i += s.bytes;
+    }
+    return out;
+  }
   Converter& c = FromGbk();
   std::string out;
   out.reserve(gbk.size() * 3 / 2 + 4);

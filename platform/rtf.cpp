@@ -266,6 +266,21 @@ class RtfReader {
     if (pos_ >= d_.size()) return;
     char c = d_[pos_];
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      // \par without a parameter in the body, the commonest word by far (a
+      // remark of empty lines is nothing else), read without the general
+      // parse.
+      if (c == 'p' && d_.compare(pos_, 3, "par") == 0 && !St().starPending && St().dest == Dest::Body) {
+        const char next = pos_ + 3 < d_.size() ? d_[pos_ + 3] : ' ';
+        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
+              next == '-')) {
+          pos_ += 3;
+          if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+          FlushBytes();
+          skipChars_ = 0;
+          Break();
+          return;
+        }
+      }
       size_t b = pos_;
       while (pos_ < d_.size() && pos_ - b < 32 &&
              ((d_[pos_] >= 'a' && d_[pos_] <= 'z') || (d_[pos_] >= 'A' && d_[pos_] <= 'Z')))
@@ -306,6 +321,17 @@ class RtfReader {
           return;
         }
         Byte(static_cast<char>(hi * 16 + lo));
+        // Bytes that follow as \'hh straight away are of the same state
+        // and font: they go on together.
+        if (St().dest == Dest::Body) {
+          while (pos_ + 3 < d_.size() && d_[pos_] == '\\' && d_[pos_ + 1] == '\'') {
+            const int h = Hex(d_[pos_ + 2]), l = Hex(d_[pos_ + 3]);
+            if (h < 0 || l < 0) break;
+            pos_ += 4;
+            bytes_ += static_cast<char>(h * 16 + l);
+            if (bytes_.size() >= kChunk && bytesCodePage_ == 936) FlushWholeGbk();
+          }
+        }
         return;
       }
       case '\\':
@@ -358,6 +384,11 @@ class RtfReader {
       return;
     }
     if (s.dest == Dest::Skip) return;
+    // The commonest word, and no destination: taken before the look-ups.
+    if (s.dest == Dest::Body && w == "par") {
+      Break();
+      return;
+    }
     if (w == "fonttbl") {
       s.dest = Dest::FontTable;
       return;
@@ -535,6 +566,15 @@ class RtfReader {
     if (bytes_.empty()) return;
     std::string text = decoders_.Decode(bytes_, bytesCodePage_);
     bytes_.clear();
+    if (counting_) {
+      // Only counted: a decoder's text is well-formed UTF-8, one lead byte
+      // a character.
+      size_t n = 0;
+      for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+      if (n > 0 && pendingBreak_) EmitBreak();
+      leftOut_->chars += n;
+      return;
+    }
     size_t i = 0;
     while (i < text.size()) AddChar(Utf8Next(text, i));
   }

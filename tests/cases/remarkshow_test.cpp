@@ -1,9 +1,13 @@
 // The remark a stored case is shown with when it is opened: its file, the
 // stored text in place of a file that cannot stand for it, or a refusal
 // worded for the user when the editor cannot show it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
@@ -116,4 +120,42 @@ TEST_F(RemarkShow, ARemarkTooLongPartWayIsReadNoFurther) {
     EXPECT_EQ(shown.message, std::string("案例“张三”的评语太长（") + row.size +
                                  "），评语框显示不了，案例没有打开。评语文件没有改动。");
   }
+}
+
+// A remark file reads whole at every size, below, at and above the sizes
+// where it is read into larger pages, and from a pipe whose writer goes on
+// past the size the file had when it was opened.
+TEST_F(RemarkShow, RemarkFilesOfEverySizeReadWhole) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  const std::string path = dir.File("Kavro_f/大_file.rtf");
+  for (const size_t n : {size_t{0}, size_t{1}, 2 * kMiB - 17, 2 * kMiB - 16, 2 * kMiB - 15, 5 * kMiB + 3}) {
+    SCOPED_TRACE(n);
+    const std::string text(n, 'x');
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard " + text + "}";  // 16 bytes around the text
+    for (const std::string& bytes : {text, rtf}) {
+      WriteFileBytes(path, bytes);
+      RichDocument d, expected;
+      ASSERT_TRUE(ReadRemarkFile(path, d));
+      if (bytes == rtf) ASSERT_TRUE(ReadRtf(rtf, expected));
+      else expected.Append(text);
+      EXPECT_EQ(d, expected);
+      EXPECT_EQ(d.Length(), n);
+    }
+  }
+  const std::string fifo = dir.File("Kavro_f/管道_file.rtf");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string text(5 * kMiB + 3, 'y');
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    for (size_t at = 0; fd >= 0 && at < text.size();) {
+      const ssize_t r = write(fd, text.data() + at, text.size() - at);
+      if (r <= 0) break;
+      at += static_cast<size_t>(r);
+    }
+    if (fd >= 0) close(fd);
+  });
+  RichDocument d;
+  EXPECT_TRUE(ReadRemarkFile(fifo, d));
+  writer.join();
+  EXPECT_EQ(d.Length(), text.size());
 }

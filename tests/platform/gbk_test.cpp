@@ -1,6 +1,11 @@
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
 
 TEST(Gbk, RoundTripsChineseAndAscii) {
   std::string g;
@@ -33,4 +38,49 @@ TEST(Gbk, LengthsAndPrefixes) {
   EXPECT_TRUE(IsValidUtf8("甲子"));
   EXPECT_FALSE(IsValidUtf8("\xE7\x94"));
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong NUL
+}
+
+// GbkToUtf8 as iconv alone gives it: U+FFFD for each byte iconv stops at.
+std::string IconvGbkToUtf8(std::string_view gbk) {
+  static const iconv_t cd = iconv_open("UTF-8", "GBK");
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string out;
+  char* in = const_cast<char*>(gbk.data());
+  size_t inLeft = gbk.size();
+  char buf[64];
+  while (inLeft > 0) {
+    char* o = buf;
+    size_t oLeft = sizeof buf;
+    const size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
+    out.append(buf, static_cast<size_t>(o - buf));
+    if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";
+      ++in;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+TEST(Gbk, ReadsEveryByteAndPairAsIconvDoes) {
+  // Every byte alone, every pair alone and before a character and before a
+  // lead byte, so that each lead and trail byte meets the end of the text,
+  // an ASCII byte and another lead.
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    ASSERT_EQ(GbkToUtf8("\xB8" + one), IconvGbkToUtf8("\xB8" + one)) << b;
+    for (int t = 0; t < 256; ++t) {
+      const std::string two = one + static_cast<char>(t);
+      for (const std::string& text : {two, two + "a", two + "\xB8", two + "\xB8\xA3", "a" + two})
+        ASSERT_EQ(GbkToUtf8(text), IconvGbkToUtf8(text)) << b << " " << t;
+    }
+  }
+  // Long texts of random bytes, leads weighted, of every length to 64.
+  std::mt19937 rng(7);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(static_cast<size_t>(n % 65), '\0');
+    for (char& c : text) c = static_cast<char>(rng() % 3 == 0 ? rng() % 128 : 0x80 + rng() % 128);
+    ASSERT_EQ(GbkToUtf8(text), IconvGbkToUtf8(text)) << n;
+  }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <random>
 
 #include "platform/gbk.h"
@@ -387,6 +389,74 @@ TEST(Rtf, LongRunsReadWhole) {
     ASSERT_TRUE(ReadRtf(rtf, d));
     EXPECT_EQ(d.PlainText(), GbkToUtf8(gbk) + " and Latin text " + std::string(100000, 'x'));
     EXPECT_EQ(d.Spans().size(), 1u);
+  }
+}
+
+// Runs of \'hh bytes and \par words are read in one go; a document reads
+// the same when each of them stands alone (a line end after every \'hh, each
+// \par as \par0), and a read that only counts from its first paragraph on
+// gives the counts of the whole document.
+TEST(Rtf, RunsOfBytesAndBreaksReadAsEachAlone) {
+  const std::string head =
+      "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+      "{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fnil\\fcharset128 MS Gothic;}{\\f3\\fnil\\cpg950 Ming;}}"
+      "{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\f0 ";
+  std::string longRun = "\\'80";  // shifts every pair of the run by one, over the reader's pieces
+  for (int i = 0; i < 40000; ++i) longRun += "\\'b8\\'a3";
+  const std::string bodies[] = {
+      "\\'b8\\'a3\\'d6\\'dd text",
+      // The ends of the lead and trail ranges, bytes that are no lead, a
+      // trail that is none, a lead cut off by a word, a group, \uN, a blank,
+      // a paragraph and the document's end.
+      "\\'81\\'40\\'a1\\'a1\\'fe\\'fe\\'fe\\'4f\\'80\\'ff\\'81\\'7f\\'81\\'30\\'a1\\'ff",
+      "\\'b8\\b\\'a3\\b0 \\'b8{\\'a3}\\'b8\\u8364?\\'b8 \\'a3\\'b8\\par \\'a3\\'b8",
+      "\xb8\\'a3\\'b8\xa3\\'B8\\'A3\\'b\\'b8\\'g1",
+      // Fonts of other code pages, the double-byte face of other writers.
+      "\\f1\\'e9\\'e8\\f0\\'b8\\'a3\\f2\\'82\\'a0\\'83\\f3\\'a4\\'40\\f0\\cf1\\'b8\\'a3",
+      "\\loch\\f1\\hich\\af1\\dbch\\af0\\'b8\\'a3\\loch\\'e9",
+      // \uN fallbacks that are \'hh bytes.
+      "\\uc2\\u8364\\'80\\'80x\\uc1\\u8364\\'b8\\'a3\\'b8\\u-10179?\\u-8704?",
+      // Runs of paragraphs, and words that look like \par.
+      "a\\par\\par\\par b\\par\r\n\\par\\pard\\fi420\\par\\qc\\par c\\par-1\\parx\\pardeftab\\par1 d",
+      "{\\*\\par x}{\\info\\par y}{\\*\\generator \\'b8\\'a3}\\par{\\b\\par}\\par",
+      "\\par\\par",
+      longRun + "\\par" + longRun,
+  };
+  auto alone = [](const std::string& body) {
+    std::string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+      out += body[i];
+      if (body.compare(i, 2, "\\'") == 0 && i + 3 < body.size() && std::isxdigit(static_cast<unsigned char>(body[i + 2])) &&
+          std::isxdigit(static_cast<unsigned char>(body[i + 3]))) {
+        out += body.substr(i + 1, 3) + "\r\n";
+        i += 3;
+      } else if (body.compare(i, 4, "\\par") == 0 &&
+                 (i + 4 == body.size() || (!std::isalnum(static_cast<unsigned char>(body[i + 4])) && body[i + 4] != '-'))) {
+        out += "par0";
+        i += 3;
+      }
+    }
+    return out;
+  };
+  for (size_t k = 0; k < std::size(bodies); ++k) {
+    SCOPED_TRACE(k);
+    for (const std::string& tail : {std::string("}"), std::string("\\par}"), std::string()}) {
+      RichDocument d = Blank(), reference = Blank();
+      ASSERT_TRUE(ReadRtf(head + bodies[k] + tail, d));
+      ASSERT_TRUE(ReadRtf(head + alone(bodies[k]) + tail, reference));
+      EXPECT_EQ(d, reference);
+      EXPECT_EQ(Runs(d).size(), Runs(reference).size());
+
+      const std::string counted = head + std::string(5000, 'x') + "\\par " + bodies[k] + tail;
+      RichDocument whole = Blank(), part = Blank();
+      ASSERT_TRUE(ReadRtf(counted, whole));
+      RtfLeftOut leftOut;
+      ASSERT_TRUE(ReadRtf(counted, part, nullptr, [](const RichDocument&) { return true; }, leftOut));
+      EXPECT_TRUE(leftOut.any);
+      EXPECT_EQ(part.Length() - (part.Paragraphs().size() - 1) + leftOut.chars,
+                whole.Length() - (whole.Paragraphs().size() - 1));
+      EXPECT_EQ(part.Paragraphs().size() + leftOut.paragraphs, whole.Paragraphs().size());
+    }
   }
 }
 
