@@ -429,9 +429,6 @@ class TFrmMain : public QMainWindow {
   bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
   // Writes a moment into the input panel (Gregorian, astronomical year).
   void PutMoment(int year, int month, int day, int hour, int minute);
-  // Puts the corner of the window's frame (pixels) at the point, through the
-  // window system once the window has a native window.
-  void PutFrameAt(QPoint corner);
 
   TMainContext ctx_;
   Prompter& prompter_;

@@ -87,17 +87,11 @@ QSize TFrmMain::LayoutSize() const {
   return {width, height};
 }
 
-void TFrmMain::PutFrameAt(QPoint corner) {
-  if (QWindow* win = windowHandle())
-    win->setFramePosition(corner);
-  else
-    move(corner);
-}
-
 void TFrmMain::PlaceFirstStart() {
   if (KvInit.sized) return;
   // As large as the layout wants, within the screen's work area, and centred
-  // on it.
+  // on it (the frame is taken into account once the window system has
+  // framed the window).
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const QMargins frame = FrameOf(this);
@@ -107,10 +101,8 @@ void TFrmMain::PlaceFirstStart() {
   // scroll bar takes from the picture's width unless the column is that
   // much wider.
   if (want.height() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
-  const QSize size = want.boundedTo(room);
-  resize(size);
-  PutFrameAt(QPoint(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2,
-                    area.top() + (area.height() - size.height() - frame.top() - frame.bottom()) / 2));
+  resize(want.boundedTo(room));
+  CentreOnScreen(this);
 }
 
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
@@ -174,7 +166,7 @@ void TFrmMain::LoadSettings() {
   // (PlaceFirstStart).
   if (KvInit.sized) {
     resize(KvInit.width, KvInit.height);
-    PutFrameAt(FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height)));
+    PlaceFrameAt(this, FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height)));
   }
   PendingWindowState = KvInit.state;
 

@@ -10,7 +10,7 @@
 set -eu
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
-fonts-arphic-uming fontconfig xvfb xauth"
+fonts-arphic-uming fontconfig xvfb xauth openbox x11-utils"
 locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
 wait_limit="${KAVRO_LOCK_WAIT:-600}"
 
