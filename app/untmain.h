@@ -94,6 +94,10 @@ class TFrmMain : public QMainWindow {
   // A first start (no client size kept): the window at its layout size
   // within the screen's work area, centred; needs the picture's size.
   void PlaceFirstStart();
+  // The height of the lower left panel (pixels) that shows `lines` lines of
+  // the reading in MeoInfo above the matter buttons, at the fonts the window
+  // has now.
+  int ReadingPanelHeight(int lines) const;
   bool Shown() const { return shown_; }
 
   // ---- input panel and cast road ----

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/untmain.h"
@@ -87,6 +89,14 @@ QSize TFrmMain::LayoutSize() const {
   return {width, height};
 }
 
+int TFrmMain::ReadingPanelHeight(int lines) const {
+  // The reading box's lines, its document's margins and its frame, and the
+  // matter buttons below it (pixels).
+  const int text = lines * MeoInfo->fontMetrics().lineSpacing() +
+                   2 * static_cast<int>(std::ceil(MeoInfo->document()->documentMargin())) + 2 * MeoInfo->frameWidth();
+  return text + PanMatter->minimumHeight();
+}
+
 void TFrmMain::PlaceFirstStart() {
   if (KvInit.sized) return;
   // As large as the layout wants, within the screen's work area, and centred
@@ -142,6 +152,7 @@ void TFrmMain::LoadSettings() {
   const std::vector<std::string> spare{"ImgKavro"};
   ctx_.uiFont->AdjustForm(this, &spare);
   FitPanelsToFont();
+  if (!KvInit.selheiKept) KvInit.selhei = std::max(KvInit.selhei, ReadingPanelHeight(TKvInit::kReadingLines));
 
   // A skin is a style sheet in skins/<name>.skn; it is switched on when the
   // window is first shown.
