@@ -91,8 +91,10 @@ class TFrmMain : public QMainWindow {
   // panes at their given sizes, the chart tabs as wide as the picture and
   // their tab names, the input panel as high as its fields.
   QSize LayoutSize() const;
-  // A first start (no client size kept): the window at its layout size
-  // within the screen's work area, centred; needs the picture's size.
+  // The window's size as it opens: at a first start (no client size kept)
+  // its layout size within the screen's work area, centred; with a kept
+  // size, that size grown to the layout size as far as the work area
+  // allows. Needs the picture's size.
   void PlaceFirstStart();
   // The height of the lower left panel (pixels) that shows `lines` lines of
   // the reading in MeoInfo above the matter buttons, at the fonts the window

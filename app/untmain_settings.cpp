@@ -98,10 +98,8 @@ int TFrmMain::ReadingPanelHeight(int lines) const {
 }
 
 void TFrmMain::PlaceFirstStart() {
-  if (KvInit.sized) return;
-  // As large as the layout wants, within the screen's work area, and centred
-  // on it (the frame is taken into account once the window system has
-  // framed the window).
+  // As large as the layout wants, within the screen's work area (the frame
+  // is taken into account once the window system has framed the window).
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const QMargins frame = FrameOf(this);
@@ -111,6 +109,14 @@ void TFrmMain::PlaceFirstStart() {
   // scroll bar takes from the picture's width unless the column is that
   // much wider.
   if (want.height() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
+  if (KvInit.sized) {
+    // A kept size from another font step, or a window made small, would
+    // cut the picture or its strips: the window opens at least as large as
+    // its layout needs, as far as the work area allows, where it was kept.
+    const QSize size = want.boundedTo(room).expandedTo(this->size());
+    if (size != this->size()) resize(size);
+    return;
+  }
   resize(want.boundedTo(room));
   CentreOnScreen(this);
 }

@@ -181,7 +181,8 @@ TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
     StoreSize(c.width, c.height);
     auto w = Start();
     if (c.roomy) {
-      ASSERT_EQ(w->size(), QSize(c.width, c.height));
+      // (A kept size smaller than the layout needs opens at that.)
+      ASSERT_EQ(w->size(), QSize(c.width, c.height).expandedTo(w->LayoutSize()));
       EXPECT_EQ(w->PanTreeCol->width(), 180);
       EXPECT_EQ(w->PanSel->height(), reading);
       EXPECT_EQ(w->RedtPingYu->height(), 80);
@@ -274,4 +275,45 @@ TEST_F(WindowPanels, TheReadingBoxShowsEightLinesUnlessAHeightIsKept) {
   EXPECT_EQ(w->PanSel->height(), 90);
   Close(w);
   EXPECT_EQ(Written().selhei, 90);
+}
+
+// At every font step the settings offer, the window the program opens with
+// (a first start, or the size a first start at step 0 kept) shows the whole
+// picture of a time chart and its tool strip without scrolling, wherever
+// the screen can hold the window its layout needs.
+TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
+  QSize kept;
+  {
+    auto w = Start();
+    kept = w->size();
+    Close(w);
+  }
+  for (int step : {-10, -6, -2, -1, 0, 1, 2, 3, 4, 6, 8, 10}) {
+    for (bool first : {true, false}) {
+      SCOPED_TRACE("step " + std::to_string(step) + (first ? ", first start" : ", kept size"));
+      std::filesystem::remove(dir.File("dat/kvinit.ini"));
+      if (!first) StoreSize(kept.width(), kept.height());
+      MUiFont font(step, false);
+      auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+      w->show();
+      Settle();
+      w->CboPanShi->setCurrentIndex(0);
+      w->CboPanShiClick();
+      w->BtnPaiClick();
+      w->Page1->setCurrentWidget(w->TabPic);
+      Settle();
+      ASSERT_TRUE(w->PanValid);
+      const QRect area = w->screen()->availableGeometry();
+      const QSize need = w->LayoutSize();
+      if (need.width() <= area.width() && need.height() <= area.height()) {
+        QWidget* port = w->ScrollBox1->viewport();
+        const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+        EXPECT_TRUE(port->rect().contains(pic)) << pic.width() << "x" << pic.height() << " in " << port->width()
+                                                << "x" << port->height() << ", window " << w->width() << "x"
+                                                << w->height();
+        EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+      }
+      Close(w);
+    }
+  }
 }
