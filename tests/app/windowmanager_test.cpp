@@ -386,7 +386,8 @@ TEST_F(WindowManager, AFirstStartIsCentredAndItsPlaceIsKept) {
 // frame reaches below the screen is moved in once, as far as needed, and
 // then stays.
 TEST_F(WindowManager, AStoredPlaceOpensThereStartAfterStart) {
-  StorePlace(300, 40, 900, 700);
+  // (A size no smaller than the layout needs, which a start keeps.)
+  StorePlace(300, 40, 1100, 900);
   for (int start = 1; start <= 3; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
     EXPECT_EQ(Start("300,40"), QPoint(300, 40));
