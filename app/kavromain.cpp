@@ -10,6 +10,7 @@
 #include "platform/qt/controls.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/formplace.h"
+#include "platform/qt/windowstack.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/uifont.h"
 

@@ -23,6 +23,7 @@ void TKvInit::Read(const IniFile& ini) {
   state = ini.ReadInteger("winpos", "state", d.state);
   treewid = ini.ReadInteger("winpos", "treewid", d.treewid);
   selhei = ini.ReadInteger("winpos", "selhei", d.selhei);
+  selheiKept = ini.ValueExists("winpos", "selhei");
   leftwid = ini.ReadInteger("winpos", "leftwid", d.leftwid);
   pinghei = ini.ReadInteger("winpos", "pinghei", d.pinghei);
   iJu = ini.ReadInteger("panSet", "iJu", d.iJu);

@@ -28,6 +28,9 @@ struct TKvInit {
   int state = 0;
   int treewid = 180;  // case tree, at least 30
   int selhei = 80;    // lower left panel (MeoInfo and the matter buttons), at least 50
+  // False when the file gives no selhei: the window then gives the lower
+  // left panel room for kReadingLines lines of the reading at its font.
+  bool selheiKept = false;
   // Left panel (the chart tabs and the remark), at least 50. The window
   // gives this panel whatever the tree column and the input panel leave, so
   // nothing reads the value; it is kept as the file has it and written back
@@ -55,6 +58,7 @@ struct TKvInit {
 
   static constexpr int kMinTreeWidth = 30;
   static constexpr int kMinSelHeight = 50;
+  static constexpr int kReadingLines = 8;
   static constexpr int kMinLeftWidth = 50;
   static constexpr int kMinPingHeight = 20;
   static constexpr int kMaxPanel = 10000;   // pixels

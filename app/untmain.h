@@ -92,9 +92,15 @@ class TFrmMain : public QMainWindow {
   // panes at their given sizes, the chart tabs as wide as the picture and
   // their tab names, the input panel as high as its fields.
   QSize LayoutSize() const;
-  // A first start (no client size kept): the window at its layout size
-  // within the screen's work area, centred; needs the picture's size.
+  // The window's size as it opens: at a first start (no client size kept)
+  // its layout size within the screen's work area, centred; with a kept
+  // size, that size grown to the layout size as far as the work area
+  // allows. Needs the picture's size.
   void PlaceFirstStart();
+  // The height of the lower left panel (pixels) that shows `lines` lines of
+  // the reading in MeoInfo above the matter buttons, at the fonts the window
+  // has now.
+  int ReadingPanelHeight(int lines) const;
   bool Shown() const { return shown_; }
 
   // ---- input panel and cast road ----
@@ -434,9 +440,6 @@ class TFrmMain : public QMainWindow {
   bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
   // Writes a moment into the input panel (Gregorian, astronomical year).
   void PutMoment(int year, int month, int day, int hour, int minute);
-  // Puts the corner of the window's frame (pixels) at the point, through the
-  // window system once the window has a native window.
-  void PutFrameAt(QPoint corner);
 
   TMainContext ctx_;
   Prompter& prompter_;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/untmain.h"
@@ -89,17 +91,17 @@ QSize TFrmMain::LayoutSize() const {
   return {width, height};
 }
 
-void TFrmMain::PutFrameAt(QPoint corner) {
-  if (QWindow* win = windowHandle())
-    win->setFramePosition(corner);
-  else
-    move(corner);
+int TFrmMain::ReadingPanelHeight(int lines) const {
+  // The reading box's lines, its document's margins and its frame, and the
+  // matter buttons below it (pixels).
+  const int text = lines * MeoInfo->fontMetrics().lineSpacing() +
+                   2 * static_cast<int>(std::ceil(MeoInfo->document()->documentMargin())) + 2 * MeoInfo->frameWidth();
+  return text + PanMatter->minimumHeight();
 }
 
 void TFrmMain::PlaceFirstStart() {
-  if (KvInit.sized) return;
-  // As large as the layout wants, within the screen's work area, and centred
-  // on it.
+  // As large as the layout wants, within the screen's work area (the frame
+  // is taken into account once the window system has framed the window).
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   const QMargins frame = FrameOf(this);
@@ -109,10 +111,16 @@ void TFrmMain::PlaceFirstStart() {
   // scroll bar takes from the picture's width unless the column is that
   // much wider.
   if (want.height() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
-  const QSize size = want.boundedTo(room);
-  resize(size);
-  PutFrameAt(QPoint(area.left() + (area.width() - size.width() - frame.left() - frame.right()) / 2,
-                    area.top() + (area.height() - size.height() - frame.top() - frame.bottom()) / 2));
+  if (KvInit.sized) {
+    // A kept size from another font step, or a window made small, would
+    // cut the picture or its strips: the window opens at least as large as
+    // its layout needs, as far as the work area allows, where it was kept.
+    const QSize size = want.boundedTo(room).expandedTo(this->size());
+    if (size != this->size()) resize(size);
+    return;
+  }
+  resize(want.boundedTo(room));
+  CentreOnScreen(this);
 }
 
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {
@@ -152,6 +160,7 @@ void TFrmMain::LoadSettings() {
   const std::vector<std::string> spare{"ImgKavro"};
   ctx_.uiFont->AdjustForm(this, &spare);
   FitPanelsToFont();
+  if (!KvInit.selheiKept) KvInit.selhei = std::max(KvInit.selhei, ReadingPanelHeight(TKvInit::kReadingLines));
 
   // A skin is a style sheet in skins/<name>.skn; it is switched on when the
   // window is first shown.
@@ -176,7 +185,7 @@ void TFrmMain::LoadSettings() {
   // (PlaceFirstStart).
   if (KvInit.sized) {
     resize(KvInit.width, KvInit.height);
-    PutFrameAt(FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height)));
+    PlaceFrameAt(this, FramePlace(QRect(KvInit.left, KvInit.top, KvInit.width, KvInit.height)));
   }
   PendingWindowState = KvInit.state;
 

@@ -12,7 +12,7 @@ set -eu
 # they run under; the program itself needs only fonts-arphic-uming.
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
-fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth"
+fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils"
 locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
 wait_limit="${KAVRO_LOCK_WAIT:-600}"
 

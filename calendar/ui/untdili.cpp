@@ -46,11 +46,12 @@ TFrmDiLi::TFrmDiLi(MUiFont& uiFont, Prompter& prompter, const std::string& path,
 TFrmDiLi::~TFrmDiLi() = default;
 
 void TFrmDiLi::showEvent(QShowEvent* event) {
+  // After the dialog's own placing over its owner, which this replaces.
+  QDialog::showEvent(event);
   if (!event->spontaneous() && !placed_) {
     placed_ = true;
     CentreOnScreen(this);
   }
-  QDialog::showEvent(event);
 }
 
 void TFrmDiLi::BuildForm() {

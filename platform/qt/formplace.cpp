@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,34 +22,15 @@
 
 namespace {
 
-bool OtherStaysOnTop(const QWidget* except) {
-  for (const QWidget* w : QApplication::topLevelWidgets())
-    if (w != except && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
-      return true;
-  return false;
-}
-
-// Sees every window as it is shown, before the window system maps it.
-class ModalStacking : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Show && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (w->isWindow() && w->isModal() && OtherStaysOnTop(w))
-        if (QWindow* win = w->windowHandle())
-          win->setFlags(win->flags() | Qt::WindowStaysOnTopHint);
-    }
-    return false;
-  }
-};
-
 // The names of the scrolling page: "qt_" marks them as the platform's own
 // parts, so the font scaler looks through them to the form's controls.
 const char* const kScrollName = "qt_fit_scroll";
 const char* const kPageName = "qt_fit_page";
+
+// The rule a window is placed by, kept on the window until it is framed.
+const char* const kRuleName = "kavroPlaceRule";
+const char* const kCornerName = "kavroPlaceCorner";
+enum Rule { kNoRule = 0, kAtCorner = 1, kOnScreen = 2, kOverOwner = 3 };
 
 const QScreen* ScreenOf(const QWidget* w) {
   if (const QWidget* p = w->parentWidget())
@@ -71,19 +53,13 @@ bool FractionalScale(const QScreen* s) { return s && s->devicePixelRatio() != st
 }  // namespace
 
 QMargins FrameOf(const QWidget* w) {
-  if (const QWindow* win = w->windowHandle()) {
-    QMargins m = win->frameMargins();
-    if (!m.isNull()) {
-      if (FractionalScale(win->screen()))
-        m = {m.left() ? m.left() + 1 : 0, m.top() ? m.top() + 1 : 0, m.right() ? m.right() + 1 : 0,
-             m.bottom() ? m.bottom() + 1 : 0};
-      return m;
-    }
-  }
-  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return {};
-  const int border = 4;
-  const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + border;
-  return {border, title, border, border};
+  const QWindow* win = w->windowHandle();
+  if (!win) return {};
+  QMargins m = win->frameMargins();
+  if (!m.isNull() && FractionalScale(win->screen()))
+    m = {m.left() ? m.left() + 1 : 0, m.top() ? m.top() + 1 : 0, m.right() ? m.right() + 1 : 0,
+         m.bottom() ? m.bottom() + 1 : 0};
+  return m;
 }
 
 namespace {
@@ -109,25 +85,26 @@ QSize RoomFor(const QWidget* w) {
   return {std::max(1, a.width() - f.left() - f.right()), std::max(1, a.height() - f.top() - f.bottom())};
 }
 
-// Puts the frame's corner at `corner` (pixels). A window not yet framed gets
-// it through the window system: a move would place its client area there,
-// and its title bar above it.
-void PlaceFrame(QWidget* w, QPoint corner) {
+// Puts the frame's corner at `corner` (pixels). The request always goes to
+// the window system, which puts the frame there (a widget's move to where
+// Qt believes the window already is would send nothing, and a move the
+// window system has not carried out yet would then win).
+void PutFrame(QWidget* w, QPoint corner) {
   QWindow* win = w->windowHandle();
   if (!win) {
+    // Not made yet: Qt takes the place of a window never shown as its
+    // frame's.
     w->move(corner);
     return;
   }
   // The corner goes with the window's present size; the window may still
   // hold a size the window system gave it before it took the last resize.
   if (win->size() != w->size()) win->resize(w->size());
-  if (Framed(w)) {
+  if (!Framed(w)) {
+    // The widget is moved there too, or Qt puts the window back where the
+    // widget thinks it is as it shows it.
     w->move(corner);
-    return;
   }
-  // The widget is moved there too, or Qt puts the window back where the
-  // widget thinks it is as it shows it.
-  w->move(corner);
   win->setFramePosition(corner);
 }
 
@@ -202,86 +179,25 @@ void PutOnScrollingPage(QWidget* window) {
   RestoreTabChain(chain);
 }
 
-QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls);
-
 bool Fitted(const QWidget* w) {
   const Qt::WindowType type = w->windowType();
   return w->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
          type != Qt::Desktop;
 }
 
-// Sees every window once it is shown: the notice comes after the window's
-// own show handler has scaled and placed it. Until the window system has
-// framed a window, its frame is a guess; the window is fitted again, from
-// the corner it was given, when it is first drawn with its real frame.
-class WindowFit : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::ShowToParent && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (!Fitted(w)) return false;
-      Forget(w);
-      const QSize wanted = w->size();
-      bool scrolls = false;
-      const QPoint corner = FitWindow(w, nullptr, scrolls);
-      if (w->windowHandle() && !Framed(w) && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        unframed_.push_back({w, corner, wanted});
-    } else if (e->type() == QEvent::Hide && obj->isWidgetType()) {
-      Forget(static_cast<QWidget*>(obj));
-    } else if (e->type() == QEvent::Expose && !unframed_.empty()) {
-      auto* win = qobject_cast<QWindow*>(obj);
-      for (size_t i = 0; win && i < unframed_.size(); ++i) {
-        QWidget* w = unframed_[i].window;
-        if (!w || w->windowHandle() != win) continue;
-        if (win->frameMargins().isNull()) break;
-        const QPoint corner = unframed_[i].corner;
-        const QSize wanted = unframed_[i].size;
-        unframed_.erase(unframed_.begin() + static_cast<std::ptrdiff_t>(i));
-        // A size cut to the guessed frame gets back what the real one leaves.
-        if (w->minimumSize() != w->maximumSize()) {
-          const QSize size = wanted.boundedTo(RoomFor(w)).expandedTo(w->size());
-          if (size != w->size()) w->resize(size);
-        }
-        bool scrolls = false;
-        FitWindow(w, &corner, scrolls);
-        break;
-      }
-    }
-    return false;
-  }
-
- private:
-  void Forget(const QWidget* w) {
-    std::erase_if(unframed_, [w](const Unframed& u) { return !u.window || u.window == w; });
-  }
-
-  // A shown window the window system has not framed yet, the frame's corner
-  // it was given and its client size before it was fitted (pixels).
-  struct Unframed {
-    QPointer<QWidget> window;
-    QPoint corner;
-    QSize size;
-  };
-  std::vector<Unframed> unframed_;
-};
-
-// FitOnScreen, from the frame's corner the window was given (pixels) where
-// the window system does not know it yet; gives the corner it started from,
-// before it was moved onto the work area.
-QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls) {
+// Cuts the window to the room its screen gives it (a scrolling page where
+// its controls need more); true when its controls scroll.
+bool FitSize(QWidget* window) {
   const QSize room = RoomFor(window);
   // The window's own page only: a window it owns (a dialog made with it as
   // parent) may have a page of its own.
-  scrolls = window->findChild<QScrollArea*>(QString::fromLatin1(kScrollName), Qt::FindDirectChildrenOnly) != nullptr;
+  bool scrolls =
+      window->findChild<QScrollArea*>(QString::fromLatin1(kScrollName), Qt::FindDirectChildrenOnly) != nullptr;
   const bool fixed = window->minimumSize() == window->maximumSize() && window->minimumWidth() > 0;
   QLayout* l = window->layout();
   QSize least = l ? l->totalMinimumSize() : window->minimumSize();
   if (auto* mw = qobject_cast<QMainWindow*>(window)) least = mw->minimumSizeHint();
   if (fixed) least = least.expandedTo(window->size());
-  const QSize sizeBefore = window->size();
   if (!scrolls && (least.width() > room.width() || least.height() > room.height())) {
     const QSize before = fixed ? window->size() : window->size().expandedTo(least);
     window->setMinimumSize(0, 0);
@@ -304,50 +220,152 @@ QPoint FitWindow(QWidget* window, const QPoint* given, bool& scrolls) {
     else
       window->resize(cut);
   }
-  // Back onto the work area when it reaches over an edge. The window system
-  // places a maximised or full-screen window itself.
-  const bool framed = Framed(window);
-  // A shown window's corner is the window system's: one placed by its frame
-  // has not told the widget yet.
-  const QWindow* win = window->windowHandle();
-  const QPoint corner = given ? *given : win && window->isVisible() ? win->framePosition() : window->pos();
-  const QScreen* s = ScreenOf(window);
-  if (!s || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-    return corner;
-  if (window->isVisible() || window->testAttribute(Qt::WA_Moved)) {
-    const QRect a = AreaOf(s);
-    const QMargins f = FrameOf(window);
-    QRect frame(corner, window->size().grownBy(f));
-    if (frame.right() > a.right()) frame.moveRight(a.right());
-    if (frame.bottom() > a.bottom()) frame.moveBottom(a.bottom());
-    if (frame.left() < a.left()) frame.moveLeft(a.left());
-    if (frame.top() < a.top()) frame.moveTop(a.top());
-    // Before the window is framed, Qt takes a change of its size or place as
-    // placing its client area at the corner, so the corner is given again.
-    if (frame.topLeft() != corner || given ||
-        (!framed && (window->size() != sizeBefore || window->testAttribute(Qt::WA_Moved))))
-      PlaceFrame(window, frame.topLeft());
-  }
-  return corner;
+  return scrolls;
 }
+
+// The window a dialog is centred over: its parent's window, while that is
+// on the screen.
+const QWidget* OwnerOf(const QWidget* w) {
+  const QWidget* p = w->parentWidget();
+  if (!p) return nullptr;
+  p = p->window();
+  const QWindow* win = p->windowHandle();
+  if (!p->isVisible() || !win || !win->isExposed() || (p->windowState() & Qt::WindowMinimized)) return nullptr;
+  return p;
+}
+
+int RuleOf(const QWidget* w) {
+  const QVariant v = w->property(kRuleName);
+  if (v.isValid()) return v.toInt();
+  // A dialog or a window another one owns, without a place of its own.
+  const Qt::WindowType type = w->windowType();
+  if (!qobject_cast<const QMainWindow*>(w) && (type == Qt::Dialog || type == Qt::Sheet || w->parentWidget()))
+    return kOverOwner;
+  return kNoRule;
+}
+
+// Puts the window's frame where its rule says, with the frame the window
+// system gives it (none until it is framed), and within the work area.
+void Place(QWidget* w) {
+  const QScreen* s = ScreenOf(w);
+  if (!s || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+  const QRect a = AreaOf(s);
+  const QMargins f = FrameOf(w);
+  const QWindow* win = w->windowHandle();
+  // Where the frame's corner is now: a shown window's is the window
+  // system's, one not shown yet is where it was moved.
+  const QPoint now = win && w->isVisible() ? win->framePosition() : w->pos();
+  QRect frame(now, w->size().grownBy(f));
+  auto centreOn = [&frame](const QRect& r) {
+    frame.moveTopLeft({r.left() + (r.width() - frame.width()) / 2, r.top() + (r.height() - frame.height()) / 2});
+  };
+  const int rule = RuleOf(w);
+  switch (rule) {
+    case kAtCorner: frame.moveTopLeft(w->property(kCornerName).toPoint()); break;
+    case kOnScreen: centreOn(a); break;
+    case kOverOwner:
+      if (const QWidget* owner = OwnerOf(w))
+        centreOn(owner->windowHandle()->frameGeometry());
+      else
+        centreOn(a);
+      break;
+    default:
+      // A window with no rule that was never moved is placed by the window
+      // system; it is only kept on the work area once it is shown.
+      if (!w->isVisible() && !w->testAttribute(Qt::WA_Moved)) return;
+      break;
+  }
+  if (frame.right() > a.right()) frame.moveRight(a.right());
+  if (frame.bottom() > a.bottom()) frame.moveBottom(a.bottom());
+  if (frame.left() < a.left()) frame.moveLeft(a.left());
+  if (frame.top() < a.top()) frame.moveTop(a.top());
+  if (rule != kNoRule || frame.topLeft() != now) PutFrame(w, frame.topLeft());
+}
+
+// Asks the window system for a title bar with the close button only: a
+// dialog is neither minimised nor maximised apart from its owner.
+void NoMinMaxButtons(QWidget* w) {
+  QWindow* win = w->windowHandle();
+  if (!win || qobject_cast<QMainWindow*>(w)) return;
+  const Qt::WindowFlags f = win->flags();
+  if (f & Qt::FramelessWindowHint) return;
+  const Qt::WindowFlags want =
+      (f | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) &
+      ~Qt::WindowMinMaxButtonsHint;
+  if (want != f) win->setFlags(want);
+}
+
+// Sees every window as it is shown: before it is mapped (its buttons), and
+// after its own show handler has scaled it (its size and place). A window
+// not framed yet is fitted and placed again by the same rule when the
+// window system has framed it.
+class WindowFit : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Show && obj->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(obj);
+      if (Fitted(w)) NoMinMaxButtons(w);
+    } else if (e->type() == QEvent::ShowToParent && obj->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(obj);
+      if (!Fitted(w)) return false;
+      Forget(w);
+      FitSize(w);
+      Place(w);
+      if (w->windowHandle() && !Framed(w) && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        unframed_.push_back(w);
+    } else if (e->type() == QEvent::Hide && obj->isWidgetType()) {
+      Forget(static_cast<QWidget*>(obj));
+    } else if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && !unframed_.empty()) {
+      auto* win = qobject_cast<QWindow*>(obj);
+      for (size_t i = 0; win && i < unframed_.size(); ++i) {
+        QWidget* w = unframed_[i];
+        if (!w || w->windowHandle() != win) continue;
+        if (win->frameMargins().isNull()) break;
+        unframed_.erase(unframed_.begin() + static_cast<std::ptrdiff_t>(i));
+        FitSize(w);
+        Place(w);
+        break;
+      }
+    }
+    return false;
+  }
+
+ private:
+  void Forget(const QWidget* w) {
+    std::erase_if(unframed_, [w](const QPointer<QWidget>& u) { return !u || u == w; });
+  }
+
+  // Shown windows the window system has not framed yet.
+  std::vector<QPointer<QWidget>> unframed_;
+};
 
 }  // namespace
 
 bool FitOnScreen(QWidget* window) {
   if (!window) return false;
-  bool scrolls = false;
-  FitWindow(window, nullptr, scrolls);
+  const bool scrolls = FitSize(window);
+  Place(window);
   return scrolls;
 }
 
+void PlaceFrameAt(QWidget* window, QPoint corner) {
+  window->setProperty(kRuleName, kAtCorner);
+  window->setProperty(kCornerName, corner);
+  // Moved in, where needed, when it is fitted to its screen as it shows.
+  PutFrame(window, corner);
+}
+
 void CentreOnScreen(QWidget* form) {
+  form->setProperty(kRuleName, kOnScreen);
   FitOnScreen(form);
-  if (const QScreen* screen = ScreenOf(form)) {
-    const QMargins f = FrameOf(form);
-    const QSize outer = form->size() + QSize(f.left() + f.right(), f.top() + f.bottom());
-    const QRect a = AreaOf(screen);
-    PlaceFrame(form, {a.left() + (a.width() - outer.width()) / 2, a.top() + (a.height() - outer.height()) / 2});
-  }
+}
+
+void CentreOverOwner(QWidget* form) {
+  form->setProperty(kRuleName, kOverOwner);
+  FitOnScreen(form);
 }
 
 void FixAndCentre(QWidget* form) {
@@ -356,5 +374,3 @@ void FixAndCentre(QWidget* form) {
 }
 
 void KeepWindowsOnScreen() { InstallAppFilterOnce<WindowFit>(QStringLiteral("WindowFit")); }
-
-void KeepModalsAboveStayOnTop() { InstallAppFilterOnce<ModalStacking>(QStringLiteral("ModalStacking")); }

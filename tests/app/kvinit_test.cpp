@@ -179,11 +179,13 @@ TEST(KvInit, OnlyAFileWithTheClientSizeGivesTheWindowsSize) {
   struct Case {
     const char* text;
     bool sized;
+    bool selheiKept;
   } cases[] = {
-      {"", false},
-      {"[winpos]\r\ntreewid=200\r\n", false},
-      {"[winpos]\r\nwidth=900\r\n", false},
-      {"[winpos]\r\nwidth=900\r\nheight=700\r\n", true},
+      {"", false, false},
+      {"[winpos]\r\ntreewid=200\r\n", false, false},
+      {"[winpos]\r\nwidth=900\r\n", false, false},
+      {"[winpos]\r\nwidth=900\r\nheight=700\r\n", true, false},
+      {"[winpos]\r\nselhei=80\r\n", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -193,6 +195,7 @@ TEST(KvInit, OnlyAFileWithTheClientSizeGivesTheWindowsSize) {
     TKvInit k;
     k.Read(ini);
     EXPECT_EQ(k.sized, c.sized);
+    EXPECT_EQ(k.selheiKept, c.selheiKept);
     // The keys the file lacks keep their defaults either way.
     EXPECT_EQ(k.leftwid, 100);
     EXPECT_EQ(k.selhei, 80);

@@ -256,7 +256,9 @@ TEST_F(MainWindow, CloseWritesTheSettingsAndTheNextStartRestoresThem) {
   EXPECT_EQ(w->cbodiZ->currentIndex(), 1);
   EXPECT_EQ(w->cbodiC->currentIndex(), 3);
   EXPECT_EQ(w->pos(), QPoint(40, 50));
-  EXPECT_EQ(w->size(), QSize(900, 700));
+  // (Grown where the layout needs more, so the picture shows whole.)
+  EXPECT_EQ(w->width(), 900);
+  EXPECT_GE(w->height(), 700);
   EXPECT_EQ(w->PanTreeCol->width(), treewid);
   EXPECT_EQ(w->RedtPingYu->height(), pinghei);
   CloseYes(*w);
@@ -295,7 +297,8 @@ TEST_F(MainWindow, TheFramesCornerIsSavedAndRestoredAndNeverAboveTheScreen) {
     EXPECT_EQ(frame.topLeft(), QPoint(60, screenTop)) << cycle;
     // The frame has a border here, so the client's corner lies inside it.
     EXPECT_GT(w->geometry().top(), frame.top()) << cycle;
-    EXPECT_EQ(w->size(), QSize(800, 480));
+    EXPECT_EQ(w->width(), 800);
+    EXPECT_GE(w->height(), 480);  // grown to what the layout needs
     CloseYes(*w);
     EXPECT_EQ(saved(), QPoint(60, screenTop)) << cycle;
     prompter.Clear();

@@ -362,18 +362,21 @@ TEST_F(WindowFit, AStoredWindowOpensWithItsWholeFrameOnTheScreen) {
     EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
                                       << frame.height() << " area " << area.x() << "," << area.y() << " "
                                       << area.width() << "x" << area.height();
-    if (dpr != 1) {
-      EXPECT_LE(w->width(), s.width);
-      EXPECT_LE(w->height(), s.height);
-    } else {
-      // Only what reaches off is changed: the client keeps the stored size
-      // where it fits, and the corner stays where the frame fits there.
-      const QMargins m = win->frameMargins();
-      const QSize want = QSize(s.width, s.height).boundedTo(area.size().shrunkBy(m));
-      EXPECT_EQ(w->size(), want);
+    // The client keeps the stored size where the work area holds it (it
+    // grows to what the layout needs, as far as the area allows, so that
+    // the picture shows whole); at a fractional scale each side of the
+    // frame and the area's edge may take a pixel more.
+    const QMargins m = win->frameMargins();
+    const QSize room = area.size().shrunkBy(m);
+    EXPECT_GE(w->width(), std::min(s.width, room.width()) - (dpr != 1 ? 3 : 0));
+    EXPECT_GE(w->height(), std::min(s.height, room.height()) - (dpr != 1 ? 3 : 0));
+    if (dpr == 1) {
+      // The corner stays where the frame fits there, and is moved in only
+      // as far as needed where it does not.
+      const QSize size = w->size();
       QPoint corner = stored;
-      corner.setX(std::clamp(corner.x(), area.left(), area.right() + 1 - (want.width() + m.left() + m.right())));
-      corner.setY(std::clamp(corner.y(), area.top(), area.bottom() + 1 - (want.height() + m.top() + m.bottom())));
+      corner.setX(std::clamp(corner.x(), area.left(), area.right() + 1 - (size.width() + m.left() + m.right())));
+      corner.setY(std::clamp(corner.y(), area.top(), area.bottom() + 1 - (size.height() + m.top() + m.bottom())));
       EXPECT_EQ(frame.topLeft(), corner);
     }
     prompter.PlanResult(MsgResult::Yes);

@@ -49,6 +49,7 @@ class WindowPanels : public ::testing::Test {
     auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->show();
     Settle();
+    reading = w->ReadingPanelHeight(TKvInit::kReadingLines);
     return w;
   }
   void Close(std::unique_ptr<TFrmMain>& w) {
@@ -100,6 +101,9 @@ class WindowPanels : public ::testing::Test {
   ScriptedPrompter prompter;
   MUiFont uiFont{0, false};
   MRecordBase store;
+  // The lower left panel of a file without selhei: eight lines of the
+  // reading above the matter buttons.
+  int reading = 0;
 };
 
 }  // namespace
@@ -109,14 +113,14 @@ TEST_F(WindowPanels, AFirstStartShowsTheDefaultPanelsWholeAndKeepsThem) {
   // screen, so the default panels show at their sizes; the file keeps them.
   auto w = Start();
   EXPECT_EQ(w->PanTreeCol->width(), 180);
-  EXPECT_EQ(w->PanSel->height(), 80);
+  EXPECT_EQ(w->PanSel->height(), reading);
   EXPECT_EQ(w->RedtPingYu->height(), 80);
   ExpectChartTakesTheRest(*w);
   Close(w);
   const Kept k = Written();
   EXPECT_EQ(k.treewid, 180);
   EXPECT_EQ(k.leftwid, 100);
-  EXPECT_EQ(k.selhei, 80);
+  EXPECT_EQ(k.selhei, reading);
   EXPECT_EQ(k.pinghei, 80);
 }
 
@@ -155,7 +159,7 @@ TEST_F(WindowPanels, AFileWithoutTheWindowsSizeKeepsTheDefaultPanels) {
   EXPECT_EQ(w->KvInit.treewid, 180);
   EXPECT_EQ(w->KvInit.leftwid, 100);
   EXPECT_EQ(w->PanTreeCol->width(), 180);
-  EXPECT_EQ(w->PanSel->height(), 80);
+  EXPECT_EQ(w->PanSel->height(), reading);
   Close(w);
   const Kept k = Written();
   EXPECT_EQ(k.treewid, 180);
@@ -177,9 +181,10 @@ TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
     StoreSize(c.width, c.height);
     auto w = Start();
     if (c.roomy) {
-      ASSERT_EQ(w->size(), QSize(c.width, c.height));
+      // (A kept size smaller than the layout needs opens at that.)
+      ASSERT_EQ(w->size(), QSize(c.width, c.height).expandedTo(w->LayoutSize()));
       EXPECT_EQ(w->PanTreeCol->width(), 180);
-      EXPECT_EQ(w->PanSel->height(), 80);
+      EXPECT_EQ(w->PanSel->height(), reading);
       EXPECT_EQ(w->RedtPingYu->height(), 80);
       ExpectChartTakesTheRest(*w);
     }
@@ -187,7 +192,7 @@ TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
     const Kept k = Written();
     EXPECT_EQ(k.treewid, 180);
     EXPECT_EQ(k.leftwid, 100);
-    EXPECT_EQ(k.selhei, 80);
+    EXPECT_EQ(k.selhei, reading);
     EXPECT_EQ(k.pinghei, 80);
   }
 }
@@ -205,7 +210,7 @@ TEST_F(WindowPanels, ASizeChangeGoesToTheChartTabs) {
   for (QSize size : {QSize(760, 500), QSize(1100, 800)}) {
     Resize(*w, size.width(), size.height());
     EXPECT_EQ(w->PanTreeCol->width(), 180);
-    EXPECT_EQ(w->PanSel->height(), 80);
+    EXPECT_EQ(w->PanSel->height(), reading);
     EXPECT_EQ(w->RedtPingYu->height(), 80);
     ExpectChartTakesTheRest(*w);
   }
@@ -220,7 +225,7 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   Drag(w->SplitTree, 1, -30);
   Drag(w->SplitCentre, 1, -40);
   EXPECT_EQ(w->PanTreeCol->width(), 240);
-  EXPECT_EQ(w->PanSel->height(), 110);
+  EXPECT_EQ(w->PanSel->height(), reading + 30);
   EXPECT_EQ(w->RedtPingYu->height(), 120);
   Close(w);
   // The chart tabs take what the others leave: their width is not kept,
@@ -228,7 +233,7 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   Kept k = Written();
   EXPECT_EQ(k.treewid, 240);
   EXPECT_EQ(k.leftwid, 100);
-  EXPECT_EQ(k.selhei, 110);
+  EXPECT_EQ(k.selhei, reading + 30);
   EXPECT_EQ(k.pinghei, 120);
 
   // A small window squeezes them and writes them back as dragged.
@@ -238,14 +243,77 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   k = Written();
   EXPECT_EQ(k.treewid, 240);
   EXPECT_EQ(k.leftwid, 100);
-  EXPECT_EQ(k.selhei, 110);
+  EXPECT_EQ(k.selhei, reading + 30);
   EXPECT_EQ(k.pinghei, 120);
 
   StoreSize(1000, 700);
   w = Start();
   EXPECT_EQ(w->PanTreeCol->width(), 240);
-  EXPECT_EQ(w->PanSel->height(), 110);
+  EXPECT_EQ(w->PanSel->height(), reading + 30);
   EXPECT_EQ(w->RedtPingYu->height(), 120);
   ExpectChartTakesTheRest(*w);
   Close(w);
+}
+
+// Without a kept selhei the reading box shows eight lines at the window's
+// font, at every font step; a kept selhei is the panel's height, as ever.
+TEST_F(WindowPanels, TheReadingBoxShowsEightLinesUnlessAHeightIsKept) {
+  for (int step : {-2, 0, 2, 4}) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    std::filesystem::remove(dir.File("dat/kvinit.ini"));
+    MUiFont font(step, false);
+    auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+    w->show();
+    Settle();
+    const int line = w->MeoInfo->fontMetrics().lineSpacing();
+    EXPECT_GE(w->MeoInfo->viewport()->height(), TKvInit::kReadingLines * line)
+        << w->MeoInfo->viewport()->height() << " for lines of " << line;
+    Close(w);
+  }
+  WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nwidth=1000\r\nheight=700\r\nselhei=90\r\n");
+  auto w = Start();
+  EXPECT_EQ(w->PanSel->height(), 90);
+  Close(w);
+  EXPECT_EQ(Written().selhei, 90);
+}
+
+// At every font step the settings offer, the window the program opens with
+// (a first start, or the size a first start at step 0 kept) shows the whole
+// picture of a time chart and its tool strip without scrolling, wherever
+// the screen can hold the window its layout needs.
+TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
+  QSize kept;
+  {
+    auto w = Start();
+    kept = w->size();
+    Close(w);
+  }
+  for (int step : {-10, -6, -2, -1, 0, 1, 2, 3, 4, 6, 8, 10}) {
+    for (bool first : {true, false}) {
+      SCOPED_TRACE("step " + std::to_string(step) + (first ? ", first start" : ", kept size"));
+      std::filesystem::remove(dir.File("dat/kvinit.ini"));
+      if (!first) StoreSize(kept.width(), kept.height());
+      MUiFont font(step, false);
+      auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
+      w->show();
+      Settle();
+      w->CboPanShi->setCurrentIndex(0);
+      w->CboPanShiClick();
+      w->BtnPaiClick();
+      w->Page1->setCurrentWidget(w->TabPic);
+      Settle();
+      ASSERT_TRUE(w->PanValid);
+      const QRect area = w->screen()->availableGeometry();
+      const QSize need = w->LayoutSize();
+      if (need.width() <= area.width() && need.height() <= area.height()) {
+        QWidget* port = w->ScrollBox1->viewport();
+        const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+        EXPECT_TRUE(port->rect().contains(pic)) << pic.width() << "x" << pic.height() << " in " << port->width()
+                                                << "x" << port->height() << ", window " << w->width() << "x"
+                                                << w->height();
+        EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+      }
+      Close(w);
+    }
+  }
 }

@@ -30,7 +30,7 @@
 #include <memory>
 
 #include "platform/prompter.h"
-#include "platform/qt/formplace.h"
+#include "platform/qt/windowstack.h"
 #include "platform/qt/qtprompter.h"
 #include "testutil.h"
 #include "qtapp.h"

@@ -1,0 +1,415 @@
+// The main window and its dialogs under a real window manager: an X server
+// (Xvfb, 1600 × 1000) with openbox, both started by the test on a display
+// the server picks itself and stopped when the test ends. Each start of the
+// program is a child process of the test, as a real start is; it waits for
+// the state it checks (the window mapped, its frame known, the frame where
+// it belongs), never for time, and reports with its exit code.
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/untmain.h"
+#include "calendar/ui/untwnl.h"
+#include "cases/recordbase.h"
+#include "common/appdir.h"
+#include "platform/inifile.h"
+#include "platform/prompter.h"
+#include "platform/qt/formplace.h"
+#include "platform/qt/qtprompter.h"
+#include "platform/qt/uifont.h"
+#include "platform/qt/windowstack.h"
+#include "programfolder.h"
+#include "qtapp.h"
+#include "testutil.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWidth = 1600, kHeight = 1000;
+
+// ---- the child: one start of the program ----
+
+// Runs the event loop until `done` holds; false when it never did within
+// the safety cap (two minutes, far beyond any start).
+bool WaitFor(const std::function<bool()>& done) {
+  const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > cap) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  return true;
+}
+
+// The output of an X tool about a window.
+std::string XTool(const char* tool, WId id, const QStringList& more = {}) {
+  QProcess p;
+  p.start(QString::fromLatin1(tool), QStringList{QStringLiteral("-id"), QString::number(id)} + more);
+  p.waitForFinished(-1);
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The frame of a window as the X server has it: the client's place on the
+// root window and the frame's extents the window manager gives it.
+struct XFrame {
+  bool known = false;
+  QRect frame;
+};
+XFrame FrameOnServer(const QWidget* w) {
+  XFrame f;
+  const std::string info = XTool("xwininfo", w->winId());
+  const std::string ext = XTool("xprop", w->winId(), {QStringLiteral("_NET_FRAME_EXTENTS")});
+  int x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
+  const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
+  const size_t eq = ext.find(" = ");
+  if (ax == std::string::npos || ay == std::string::npos || eq == std::string::npos) return f;
+  x = std::atoi(info.c_str() + ax + 22);
+  y = std::atoi(info.c_str() + ay + 22);
+  if (std::sscanf(ext.c_str() + eq + 3, "%d, %d, %d, %d", &l, &r, &t, &b) != 4) return f;
+  f.known = true;
+  f.frame = QRect(x - l, y - t, w->width() + l + r, w->height() + t + b);
+  return f;
+}
+
+// Whether the window asks the window manager for neither a minimise nor a
+// maximise button (its Motif hints: functions and decorations).
+bool AsksNoMinMax(const QWidget* w) {
+  const std::string hints = XTool("xprop", w->winId(), {QStringLiteral("_MOTIF_WM_HINTS")});
+  unsigned flags = 0, functions = 0, decorations = 0;
+  const size_t eq = hints.find(" = ");
+  if (eq == std::string::npos ||
+      std::sscanf(hints.c_str() + eq + 3, "%x, %x, %x", &flags, &functions, &decorations) != 3)
+    return false;
+  // Motif: functions 8 minimise, 16 maximise (1: all); decorations 32, 64.
+  const bool allFunctions = !(flags & 1) || (functions & 1);
+  return !allFunctions && !(functions & (8 | 16)) && (flags & 2) && !(decorations & 1) && !(decorations & (32 | 64));
+}
+
+std::string Rect(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+QRect Centred(const QRect& over, QSize size) {
+  return {over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2,
+          size.width(), size.height()};
+}
+
+// The rectangle moved onto the area as far as needed.
+QRect Clamped(QRect r, const QRect& area) {
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  return r;
+}
+
+// The frame is where it belongs, give or take the pixel an odd size rounds.
+bool Near(const QRect& a, const QRect& b) {
+  return a.size() == b.size() && std::abs(a.x() - b.x()) <= 1 && std::abs(a.y() - b.y()) <= 1;
+}
+
+bool IsChild() { return std::getenv("KAVRO_WM_CHILD") != nullptr; }
+
+// One start: the window opens, its frame is checked where the parent
+// expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
+// that corner moved in as far as the work area needs), and it is closed,
+// writing dat/kvinit.ini.
+TEST(WindowManagerChild, Start) {
+  if (!IsChild()) GTEST_SKIP() << "run by the window manager tests";
+  App();
+  KeepModalsAboveStayOnTop();
+  KeepWindowsOnScreen();
+  SetAppDir(std::getenv("KAVRO_WM_DIR"));
+  ScriptedPrompter prompter;
+  MUiFont font(AppDir() + "dat/set.ini");
+  MRecordBase store;
+  TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
+  w.show();
+  const std::string expect = std::getenv("KAVRO_WM_EXPECT");
+  const QRect area = w.screen()->availableGeometry();
+  auto wanted = [&](const QRect& frame) {
+    if (expect == "centre") return Centred(area, frame.size());
+    const bool in = expect.rfind("in:", 0) == 0;
+    int x = 0, y = 0;
+    std::sscanf(expect.c_str() + (in ? 3 : 0), "%d,%d", &x, &y);
+    const QRect r(QPoint(x, y), frame.size());
+    return in ? Clamped(r, area) : r;
+  };
+  XFrame seen;
+  const bool placed = WaitFor([&] {
+    if (!w.windowHandle()->isExposed() || w.windowHandle()->frameMargins().isNull()) return false;
+    seen = FrameOnServer(&w);
+    // Placed, and the window has heard where it is.
+    return seen.known && Near(seen.frame, wanted(seen.frame)) && w.windowHandle()->frameGeometry() == seen.frame;
+  });
+  EXPECT_TRUE(placed) << "frame " << Rect(seen.frame) << ", wanted " << Rect(wanted(seen.frame));
+  // The whole frame, title bar included, lies on the work area.
+  EXPECT_TRUE(area.contains(seen.frame)) << Rect(seen.frame) << " in " << Rect(area);
+  std::printf("frame %d %d %d %d\n", seen.frame.x(), seen.frame.y(), seen.frame.width(), seen.frame.height());
+  prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
+  EXPECT_TRUE(w.close());
+}
+
+// The program's dialogs: the start-up error message (a case store that is
+// not one) centred on the screen, 万年历 and a message box centred over the
+// main window, each asking for no minimise or maximise button.
+TEST(WindowManagerChild, Dialogs) {
+  if (!IsChild()) GTEST_SKIP() << "run by the window manager tests";
+  App();
+  KeepModalsAboveStayOnTop();
+  KeepWindowsOnScreen();
+  QtPrompter::SpeakChinese();
+  SetAppDir(std::getenv("KAVRO_WM_DIR"));
+  QtPrompter prompter;
+  MUiFont font(AppDir() + "dat/set.ini");
+  MRecordBase store;
+  TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
+  prompter.SetOwner(&w);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+  // Checks a shown dialog once it is framed and placed, centred over
+  // `over` (or its own rule gives up after the cap).
+  auto checkDialog = [&](QWidget* d, const char* name, const std::function<QRect()>& over) {
+    XFrame seen;
+    const bool placed = WaitFor([&] {
+      if (!d->windowHandle() || !d->windowHandle()->isExposed() || d->windowHandle()->frameMargins().isNull())
+        return false;
+      seen = FrameOnServer(d);
+      return seen.known && Near(seen.frame, Clamped(Centred(over(), seen.frame.size()), area));
+    });
+    EXPECT_TRUE(placed) << name << ": frame " << Rect(seen.frame) << " over " << Rect(over());
+    EXPECT_TRUE(area.contains(seen.frame)) << name;
+    EXPECT_TRUE(AsksNoMinMax(d)) << name << ": "
+                                 << XTool("xprop", d->winId(), {QStringLiteral("_MOTIF_WM_HINTS")});
+  };
+
+  // The error message comes while the main window is being shown, before
+  // it is on the screen.
+  int boxes = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    watch.stop();
+    ++boxes;
+    if (boxes == 1)
+      checkDialog(box, "start-up message", [&] { return area; });
+    else
+      checkDialog(box, "message box", [&] { return w.windowHandle()->frameGeometry(); });
+    box->done(QMessageBox::Ok);
+  });
+  watch.start();
+  w.show();
+  EXPECT_EQ(boxes, 1);
+  ASSERT_TRUE(WaitFor([&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
+  ASSERT_TRUE(WaitFor([&] {
+    const XFrame f = FrameOnServer(&w);
+    return f.known && Near(f.frame, Centred(area, f.frame.size()));
+  }));
+
+  w.mnuT_wnlClick();
+  ASSERT_NE(w.FrmWnl, nullptr);
+  checkDialog(w.FrmWnl, "万年历", [&] { return w.windowHandle()->frameGeometry(); });
+  w.FrmWnl->close();
+
+  watch.start();
+  prompter.Message("提示的文字", "提示", MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok);
+  EXPECT_EQ(boxes, 2);
+}
+
+// ---- the parent: the X server, the window manager and the starts ----
+
+// Starts a program with the extra environment; its standard output goes to
+// `outFd` (none: nowhere), its errors nowhere unless `outFd` takes them too.
+// It is stopped with SIGTERM should the test itself end first, however it
+// ends, so no server, window manager or start is ever left behind.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd = -1,
+            bool errorsToo = false, int keepFd = -1) {
+  // The given variables take the place of the inherited ones of their names
+  // (the test's own environment asks for the offscreen platform).
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    const std::string var(*e);
+    const std::string name = var.substr(0, var.find('=') + 1);
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+      envs.push_back(var);
+  }
+  for (const std::string& e : env) envs.push_back(e);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(outFd >= 0 ? outFd : null, 1);
+  dup2(errorsToo && outFd >= 0 ? outFd : null, 2);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keepFd) close(fd);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+// Runs a command to its end; its exit code, its output and errors in `out`.
+int RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = Spawn(args, env, fds[1], true);
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  if (out) *out = text;
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class WindowManager : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (IsChild()) return;
+    // The server writes the display it took to the pipe once it listens.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
+                  {}, -1, false, fds[1]);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    ASSERT_GT(xvfb_, 0);
+    ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+    display_ = ":" + number;
+    wm_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
+    ASSERT_GT(wm_, 0);
+    // The window manager is ready once it has claimed the screen.
+    std::string out;
+    for (;;) {
+      ASSERT_EQ(waitpid(wm_, nullptr, WNOHANG), 0) << "openbox ended";
+      RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {"DISPLAY=" + display_}, &out);
+      if (out.find("window id") != std::string::npos) break;
+    }
+  }
+  static void TearDownTestSuite() {
+    Stop(wm_);
+    Stop(xvfb_);
+  }
+  void SetUp() override {
+    if (IsChild()) GTEST_SKIP();
+    MakeProgramFolder(dir);
+    WriteFileBytes(dir.File("dat/set.ini"), "");
+  }
+
+  // One start of the program in a child; the frame's corner it opened with.
+  QPoint Start(const std::string& expect, const char* test = "Start") {
+    std::string out;
+    const int rc = RunTool({self_, std::string("--gtest_filter=WindowManagerChild.") + test},
+                       {"KAVRO_WM_CHILD=1", "KAVRO_WM_DIR=" + dir.path(), "KAVRO_WM_EXPECT=" + expect,
+                        "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                       &out);
+    EXPECT_EQ(rc, 0) << out;
+    int x = -1, y = -1;
+    const size_t at = out.find("frame ");
+    if (at != std::string::npos) std::sscanf(out.c_str() + at, "frame %d %d", &x, &y);
+    return {x, y};
+  }
+  QPoint Stored() const {
+    IniFile ini(dir.File("dat/kvinit.ini"));
+    return {ini.ReadInteger("winpos", "left", -1), ini.ReadInteger("winpos", "top", -1)};
+  }
+  void StorePlace(int left, int top, int width, int height) {
+    WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nleft=" + std::to_string(left) + "\r\ntop=" +
+                                                   std::to_string(top) + "\r\nwidth=" + std::to_string(width) +
+                                                   "\r\nheight=" + std::to_string(height) + "\r\nstate=0\r\n");
+  }
+
+  TempDir dir;
+  static inline pid_t xvfb_ = -1, wm_ = -1;
+  static inline std::string display_;
+  // This test program, run once more for each start.
+  static inline std::string self_ = std::filesystem::read_symlink("/proc/self/exe").string();
+};
+
+}  // namespace
+
+// The first start: the window at the size its layout needs, centred on the
+// work area with its real frame, title bar on the screen; the place it
+// closed at is where the next start opens, and the one after.
+TEST_F(WindowManager, AFirstStartIsCentredAndItsPlaceIsKept) {
+  const QPoint first = Start("centre");
+  ASSERT_EQ(Stored(), first);
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const QPoint corner = Stored();
+    EXPECT_EQ(Start(std::to_string(corner.x()) + "," + std::to_string(corner.y())), corner);
+    EXPECT_EQ(Stored(), corner);
+  }
+}
+
+// A stored place that fits opens exactly there, start after start; one whose
+// frame reaches below the screen is moved in once, as far as needed, and
+// then stays.
+TEST_F(WindowManager, AStoredPlaceOpensThereStartAfterStart) {
+  // (A size no smaller than the layout needs, which a start keeps.)
+  StorePlace(300, 40, 1100, 900);
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    EXPECT_EQ(Start("300,40"), QPoint(300, 40));
+    EXPECT_EQ(Stored(), QPoint(300, 40));
+  }
+  // 909 pixels of client and the frame reach below 1000 from 150 down.
+  StorePlace(200, 150, 1014, 909);
+  const QPoint in = Start("in:200,150");
+  EXPECT_EQ(in.x(), 200);
+  EXPECT_LT(in.y(), 150);
+  EXPECT_EQ(Stored(), in);
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    EXPECT_EQ(Start(std::to_string(in.x()) + "," + std::to_string(in.y())), in);
+    EXPECT_EQ(Stored(), in);
+  }
+}
+
+// The start-up error message, 万年历 and a message box: centred on the
+// screen (the main window is not on it yet) or over the main window, with
+// no minimise or maximise button asked for.
+TEST_F(WindowManager, DialogsOpenCentredWithoutMinimiseOrMaximise) {
+  WriteFileBytes(dir.File("dat/Kavro.db"), std::string(4096, 'x'));
+  Start("centre", "Dialogs");
+}
