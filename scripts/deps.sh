@@ -9,7 +9,8 @@
 # to wait for instead of apt's and dpkg's own (the test uses its own file).
 set -eu
 # fonts-dejavu-core and fonts-noto-cjk give the text tests the font sets
-# they run under; the program itself needs only fonts-arphic-uming.
+# they run under, openbox and x11-utils the window-manager tests their
+# desktop; the program itself needs only fonts-arphic-uming.
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
 fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils"
