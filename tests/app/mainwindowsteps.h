@@ -1,8 +1,10 @@
 #pragma once
 // Steps the main window tests share: the window started on the test's
-// program folder, a chart cast from the input panel, a stored hour case,
-// and the texts of the messages the window showed.
+// program folder, a chart cast from the input panel (and turned to its
+// picture), a stored hour case, and the texts of the messages the window
+// showed.
 #include <QComboBox>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -44,6 +46,15 @@ inline void Cast(TFrmMain& w, int family = 0, const char* year = "2024", int mon
   Family(w, family);
   PutMoment(w, year, month, day, hour, minute);
   w.BtnPaiClick();
+}
+
+// Casts a 时家 chart of the moment shown (the rotating plate by default)
+// and turns to the picture's tab.
+inline void CastToPicture(TFrmMain& w) {
+  w.CboPanShi->setCurrentIndex(0);
+  w.CboPanShiClick();
+  w.BtnPaiClick();
+  w.Page1->setCurrentWidget(w.TabPic);
 }
 
 // A stored hour chart case of 2024-03-05 10:30 at 未知地 (120°E, 30°N).

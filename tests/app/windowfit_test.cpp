@@ -55,6 +55,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/formplace.h"
 #include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "search/ui/untgoodday.h"
@@ -301,10 +302,7 @@ TEST_F(WindowFit, AFirstStartShowsThePicturesWholeWidthOnALowScreen) {
   auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
   w->show();
   Settle();
-  w->CboPanShi->setCurrentIndex(0);
-  w->CboPanShiClick();
-  w->BtnPaiClick();
-  w->Page1->setCurrentWidget(w->TabPic);
+  CastToPicture(*w);
   Settle();
   ASSERT_TRUE(w->PanValid);
   QWidget* port = w->ScrollBox1->viewport();

@@ -21,6 +21,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
@@ -129,10 +130,7 @@ TEST_F(WindowPanels, AFirstStartShowsTheWholePictureOfATimeChart) {
   // font gives, so after a 时家 cast the picture's tab shows the picture
   // and its tool strip, 择日 included, without scrolling sideways.
   auto w = Start();
-  w->CboPanShi->setCurrentIndex(0);
-  w->CboPanShiClick();
-  w->BtnPaiClick();
-  w->Page1->setCurrentWidget(w->TabPic);
+  CastToPicture(*w);
   Settle();
   ASSERT_TRUE(w->PanValid);
   QWidget* port = w->ScrollBox1->viewport();
@@ -297,10 +295,7 @@ TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
       auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
       w->show();
       Settle();
-      w->CboPanShi->setCurrentIndex(0);
-      w->CboPanShiClick();
-      w->BtnPaiClick();
-      w->Page1->setCurrentWidget(w->TabPic);
+      CastToPicture(*w);
       Settle();
       ASSERT_TRUE(w->PanValid);
       const QRect area = w->screen()->availableGeometry();
