@@ -4,9 +4,9 @@
 // picture), a stored hour case, and the texts of the messages the window
 // showed.
 #include <QComboBox>
-#include <QTabWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 
 #include <memory>
 #include <string>
