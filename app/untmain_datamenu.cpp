@@ -117,6 +117,7 @@ void TFrmMain::N1Click() {
   // backup is copied; a failure leaves both as they are.
   MRecordBase& store = *ctx_.recordBase;
   if (store.RestoreData(folder)) {
+    if (!store.ErrorText.empty()) prompter_.Info(store.ErrorText, "提示");
     prompter_.Plain("成功还原，请重新打开软件！");
     EndAfterStoreCommand();
   } else {

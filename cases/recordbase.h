@@ -267,7 +267,9 @@ class MRecordBase {
   // folder (Kavro.db, Kavro_f/*.rtf, Kavro_f/save.txt).
   bool BackupData(const std::string& targetFolder);
   // Replaces the database and the remark folder by a backup's, then writes
-  // the remark files the backup lacks.
+  // the remark files the backup lacks. True once the backup is in place;
+  // ErrorText then names remark files that could not be written (the next
+  // start writes them), empty when all were.
   bool RestoreData(const std::string& sourceFolder);
   // Deletes the database file and every remark file (and whatever else has
   // a remark file's name: a FIFO, a link, an empty folder). A folder of that

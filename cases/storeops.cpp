@@ -421,6 +421,9 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   files.Keep();
   fsx::RemoveTree(aside);
   refused_.clear();  // the refused file is gone
+  // The restore stands either way; a remark file that could not be written
+  // is said in ErrorText, and the rebuild's note stays for the next start.
+  ErrorText.clear();
   RebuildRemarkFiles();
   int last = ReadPrimaryId();
   if (last >= 0) PrimaryId = last;

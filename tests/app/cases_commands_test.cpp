@@ -907,6 +907,36 @@ TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
 }
 
+// A restore whose remark files could not all be written stands, and says
+// which are missing until the next start writes them.
+TEST_F(CaseCommands, RestoreSaysTheRemarkFilesItCouldNotWrite) {
+  TRecordData lacking = Case("乙", "疾病");
+  Store({Case("甲", "出行"), lacking});
+  TempDir backup;
+  {
+    MRecordBase s;
+    s.OpenBase(db, false, dir.path());
+    ASSERT_TRUE(s.BackupData(backup.path()));
+  }
+  fs::remove(backup.File("Kavro_f/" + lacking.remarkFile + ".rtf"));
+  auto w = Start();
+  storefiles::SetFaultHook([](const char* step, const std::string& path) {
+    if (std::string(step) != "write" || path.find("乙_file") == std::string::npos) return false;
+    errno = ENOSPC;
+    return true;
+  });
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText(backup.path());
+  w->N1Click();
+  storefiles::SetFaultHook(nullptr);
+  EXPECT_EQ(prompter.LastText(), "成功还原，请重新打开软件！");
+  const auto& asked = prompter.asked();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_NE(asked[asked.size() - 2].text.find("共有 1 个案例的评语文件没有写入。下次启动时会再写入。"), std::string::npos)
+      << asked[asked.size() - 2].text;
+  EXPECT_TRUE(w->CaseState().ProgramEnded);
+}
+
 TEST_F(CaseCommands, CompactionFromFiveHundredIds) {
   std::string why;
   ASSERT_TRUE(FillCaseStore(db, 500, why)) << why;

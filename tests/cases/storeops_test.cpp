@@ -203,6 +203,31 @@ TEST(Restore, BringsBackTheBackupAndRebuildsMissingRemarks) {
   EXPECT_FALSE(fs::exists(p->remarks + "save.txt"));
 }
 
+// The database is in place once the missing remark files are written: a
+// write that fails leaves the restore standing, says what is missing and
+// keeps the rebuild's note for the next start.
+TEST(Restore, ARemarkItCouldNotWriteIsSaidAndWrittenAtTheNextStart) {
+  auto p = FiveCases();
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  fs::remove(backup.File("Kavro_f/人1_202103050807.rtf"));
+  {
+    faultsteps::FailFileStep full("write", "人1_202103050807.rtf", ENOSPC);
+    ASSERT_TRUE(p->store.RestoreData(backup.path())) << p->store.ErrorText;
+  }
+  EXPECT_NE(p->store.ErrorText.find("（磁盘已满）；共有 1 个案例的评语文件没有写入。下次启动时会再写入。"),
+            std::string::npos)
+      << p->store.ErrorText;
+  EXPECT_TRUE(fs::exists(p->db + ".rebuild"));
+  EXPECT_FALSE(fs::exists(p->remarks + "人1_202103050807.rtf"));
+  MRecordBase again;
+  EXPECT_EQ(again.OpenBase(p->db, true, p->app), 0) << again.ErrorText;
+  EXPECT_FALSE(fs::exists(p->db + ".rebuild"));
+  std::string text;
+  ASSERT_TRUE(ReadRemarkPlainText(p->remarks + "人1_202103050807.rtf", text));
+  EXPECT_EQ(text, "评语人1");
+}
+
 TEST(Restore, RefusesIncompleteBackupsAndChangesNothing) {
   auto p = FiveCases();
   const Snapshot before = p->Take();
