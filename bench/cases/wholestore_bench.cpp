@@ -189,11 +189,9 @@ struct SyncForm {
   ~SyncForm() { storefiles::SetBatchSync(storefiles::BatchSync::kEachFile); }
 };
 
-void ImportDb10k(benchmark::State& state) {
-  SyncForm form(state);
-  const std::string src = Folder() + "/import10k.db";
-  MakeStore(src, 10000);
-  const std::string app = Folder() + "/importer";
+// Imports src at every iteration into a fresh program folder; `cases` is
+// the count the import must give (0: any at all).
+void ImportEach(benchmark::State& state, const std::string& app, const std::string& src, int cases) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(app);
@@ -202,8 +200,16 @@ void ImportDb10k(benchmark::State& state) {
     MRecordBase s;
     s.OpenBase(app + "/dat/Kavro.db", false, app);
     state.ResumeTiming();
-    if (s.ImportDb(src) <= 0) state.SkipWithError(s.ErrorText.c_str());
+    const int got = s.ImportDb(src);
+    if (cases == 0 ? got <= 0 : got != cases) state.SkipWithError(s.ErrorText.c_str());
   }
+}
+
+void ImportDb10k(benchmark::State& state) {
+  SyncForm form(state);
+  const std::string src = Folder() + "/import10k.db";
+  MakeStore(src, 10000);
+  ImportEach(state, Folder() + "/importer", src, 0);
 }
 BENCHMARK(ImportDb10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -240,17 +246,7 @@ void ImportSameName10k(benchmark::State& state) {
   state.SetLabel(same ? "one name and minute" : "distinct names");
   const std::string src = Folder() + (same ? "/same10k.db" : "/distinct10k.db");
   MakeNamelessStore(src, same);
-  const std::string app = Folder() + "/sameimporter";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(app);
-    fs::create_directories(app + "/dat");
-    fs::create_directories(app + "/Kavro_f");
-    MRecordBase s;
-    s.OpenBase(app + "/dat/Kavro.db", false, app);
-    state.ResumeTiming();
-    if (s.ImportDb(src) != 10000) state.SkipWithError(s.ErrorText.c_str());
-  }
+  ImportEach(state, Folder() + "/sameimporter", src, 10000);
 }
 BENCHMARK(ImportSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
