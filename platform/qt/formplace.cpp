@@ -39,12 +39,21 @@ const QScreen* ScreenOf(const QWidget* w) {
   return QGuiApplication::primaryScreen();
 }
 
+// The frame the window system has put round the window, none while it is
+// not known. Between the window manager taking the window into its frame
+// and saying how large the frame is, Qt measures the frame window as it
+// stands, before the manager has sized it: such a frame has sides of
+// negative width and is not taken.
+QMargins KnownFrame(const QWindow* win) {
+  if (!win) return {};
+  const QMargins m = win->frameMargins();
+  if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+  return m;
+}
+
 // Whether the window system has framed the window, so that its frame's
 // size is known.
-bool Framed(const QWidget* w) {
-  const QWindow* win = w->windowHandle();
-  return win && !win->frameMargins().isNull();
-}
+bool Framed(const QWidget* w) { return !KnownFrame(w->windowHandle()).isNull(); }
 
 // Whether the screen's pixels are a fraction of a device pixel each, so that
 // sizes and places read from Qt are rounded to the nearest pixel.
@@ -55,7 +64,7 @@ bool FractionalScale(const QScreen* s) { return s && s->devicePixelRatio() != st
 QMargins FrameOf(const QWidget* w) {
   const QWindow* win = w->windowHandle();
   if (!win) return {};
-  QMargins m = win->frameMargins();
+  QMargins m = KnownFrame(win);
   if (!m.isNull() && FractionalScale(win->screen()))
     m = {m.left() ? m.left() + 1 : 0, m.top() ? m.top() + 1 : 0, m.right() ? m.right() + 1 : 0,
          m.bottom() ? m.bottom() + 1 : 0};
@@ -85,10 +94,12 @@ QSize RoomFor(const QWidget* w) {
   return {std::max(1, a.width() - f.left() - f.right()), std::max(1, a.height() - f.top() - f.bottom())};
 }
 
-// Puts the frame's corner at `corner` (pixels). The request always goes to
-// the window system, which puts the frame there (a widget's move to where
-// Qt believes the window already is would send nothing, and a move the
-// window system has not carried out yet would then win).
+// Puts the frame's corner at `corner` (pixels). Before the window system
+// has framed the window the frame's corner itself is asked for, and the
+// window manager puts the frame there as it maps the window. Once framed,
+// the client's own place is asked for (the corner and the frame's sides): a
+// window manager may take a frame's corner that falls where the client
+// stands now for the mistake of an old client, and leave the window there.
 void PutFrame(QWidget* w, QPoint corner) {
   QWindow* win = w->windowHandle();
   if (!win) {
@@ -97,14 +108,18 @@ void PutFrame(QWidget* w, QPoint corner) {
     w->move(corner);
     return;
   }
+  if (Framed(w)) {
+    const QMargins m = KnownFrame(win);
+    win->setGeometry(QRect(corner + QPoint(m.left(), m.top()), w->size()));
+    return;
+  }
   // The corner goes with the window's present size; the window may still
   // hold a size the window system gave it before it took the last resize.
   if (win->size() != w->size()) win->resize(w->size());
-  if (!Framed(w)) {
-    // The widget is moved there too, or Qt puts the window back where the
-    // widget thinks it is as it shows it.
-    w->move(corner);
-  }
+  // The widget is moved there too, or Qt puts the window back where the
+  // widget thinks it is as it shows it; the frame's corner is asked for
+  // last, so it is what the window system is given at the map.
+  w->move(corner);
   win->setFramePosition(corner);
 }
 
@@ -295,10 +310,12 @@ void NoMinMaxButtons(QWidget* w) {
   if (want != f) win->setFlags(want);
 }
 
-// Sees every window as it is shown: before it is mapped (its buttons), and
-// after its own show handler has scaled it (its size and place). A window
-// not framed yet is fitted and placed again by the same rule when the
-// window system has framed it.
+// Sees every window as it is shown: before it is made visible (its
+// buttons), and as its window system window is about to be mapped, after
+// its own show handler has scaled it (its size and place): what is asked
+// of the window system before the map is what it maps the window by, and
+// nothing is asked again before the window system has framed it. A window
+// not framed yet is then fitted and placed again by the same rule.
 class WindowFit : public QObject {
  public:
   using QObject::QObject;
@@ -308,14 +325,13 @@ class WindowFit : public QObject {
     if (e->type() == QEvent::Show && obj->isWidgetType()) {
       auto* w = static_cast<QWidget*>(obj);
       if (Fitted(w)) NoMinMaxButtons(w);
-    } else if (e->type() == QEvent::ShowToParent && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (!Fitted(w)) return false;
+    } else if (e->type() == QEvent::Show && obj->isWindowType()) {
+      QWidget* w = WidgetOf(static_cast<QWindow*>(obj));
+      if (!w || !Fitted(w)) return false;
       Forget(w);
       FitSize(w);
       Place(w);
-      if (w->windowHandle() && !Framed(w) && QGuiApplication::platformName() != QLatin1String("offscreen"))
-        unframed_.push_back(w);
+      if (!Framed(w) && QGuiApplication::platformName() != QLatin1String("offscreen")) unframed_.push_back(w);
     } else if (e->type() == QEvent::Hide && obj->isWidgetType()) {
       Forget(static_cast<QWidget*>(obj));
     } else if ((e->type() == QEvent::Expose || e->type() == QEvent::Move) && !unframed_.empty()) {
@@ -323,7 +339,9 @@ class WindowFit : public QObject {
       for (size_t i = 0; win && i < unframed_.size(); ++i) {
         QWidget* w = unframed_[i];
         if (!w || w->windowHandle() != win) continue;
-        if (win->frameMargins().isNull()) break;
+        // The frame is known once the window is on the screen: the window
+        // manager says how large it is before it maps the window.
+        if (!win->isExposed() || !Framed(w)) break;
         unframed_.erase(unframed_.begin() + static_cast<std::ptrdiff_t>(i));
         FitSize(w);
         Place(w);
@@ -334,6 +352,13 @@ class WindowFit : public QObject {
   }
 
  private:
+  // The widget whose window system window `win` is.
+  static QWidget* WidgetOf(const QWindow* win) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowHandle() == win) return w;
+    return nullptr;
+  }
+
   void Forget(const QWidget* w) {
     std::erase_if(unframed_, [w](const QPointer<QWidget>& u) { return !u || u == w; });
   }

@@ -306,7 +306,10 @@ class WindowManager : public ::testing::Test {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"},
+                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp",
+                   // Kept as it is when its last client leaves: a server resetting
+                   // between the probe and the window manager would turn it away.
+                   "-noreset"},
                   {}, -1, false, fds[1]);
     close(fds[1]);
     std::string number;
@@ -316,12 +319,18 @@ class WindowManager : public ::testing::Test {
     ASSERT_GT(xvfb_, 0);
     ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
     display_ = ":" + number;
-    wm_ = Spawn({"openbox"}, {"DISPLAY=" + display_});
+    // What the window manager says goes to a file, shown should it end.
+    char log[] = "/tmp/kavro-openbox-XXXXXX";
+    const int logFd = mkstemp(log);
+    ASSERT_GE(logFd, 0);
+    wmLog_ = log;
+    wm_ = Spawn({"openbox"}, {"DISPLAY=" + display_}, logFd, true);
+    close(logFd);
     ASSERT_GT(wm_, 0);
     // The window manager is ready once it has claimed the screen.
     std::string out;
     for (;;) {
-      ASSERT_EQ(waitpid(wm_, nullptr, WNOHANG), 0) << "openbox ended";
+      ASSERT_EQ(waitpid(wm_, nullptr, WNOHANG), 0) << "openbox ended: " << ReadFileBytes(wmLog_);
       RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, {"DISPLAY=" + display_}, &out);
       if (out.find("window id") != std::string::npos) break;
     }
@@ -329,6 +338,7 @@ class WindowManager : public ::testing::Test {
   static void TearDownTestSuite() {
     Stop(wm_);
     Stop(xvfb_);
+    if (!wmLog_.empty()) std::filesystem::remove(wmLog_);
   }
   void SetUp() override {
     if (IsChild()) GTEST_SKIP();
@@ -361,7 +371,7 @@ class WindowManager : public ::testing::Test {
 
   TempDir dir;
   static inline pid_t xvfb_ = -1, wm_ = -1;
-  static inline std::string display_;
+  static inline std::string display_, wmLog_;
   // This test program, run once more for each start.
   static inline std::string self_ = std::filesystem::read_symlink("/proc/self/exe").string();
 };
