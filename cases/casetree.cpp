@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "calendar/yidateex.h"
+#include "cases/recordsql.h"
 #include "common/cleantext.h"
 #include "platform/gbk.h"
 
@@ -163,10 +164,9 @@ bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, co
       if (store.ErrorText.empty()) continue;  // no case of that id
       // The store cannot be read now (another program holds it): a tree
       // of the cases read so far would look as if the others were gone.
-      const std::string why = "无法读取案例！（" + store.ErrorText + "）";
+      const std::string why = recordsql::WithReason("无法读取案例！", store.ErrorText);
       close();
       items.clear();
-      classes.clear();
       store.ErrorText = why;
       return false;
     }

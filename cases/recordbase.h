@@ -362,7 +362,7 @@ class MRecordBase {
   // Cleans place (150), class (10) and name (10) of a converted record;
   // when the name changed, the record gets a new remark file name (taken at
   // through files, see MakeRemarkFileName) and the result is true.
-  bool CleanNames(TRecordData& rec, StoreTxn& files, RemarkNameMemo* names = nullptr);
+  bool CleanNames(TRecordData& rec, StoreTxn& files, RemarkNameMemo* names);
   // Notes kept beside the database file while an operation runs.
   std::string RebuildNote() const;
   std::string ImportNote() const { return DbPath + ".import"; }

@@ -35,7 +35,7 @@ bool MRecordBase::CanAddCase() {
 // remove or move in) is finished before a new one takes its name: else the
 // file it names would be left for good.
 void MRecordBase::RecoverCaseNote() {
-  if (storefiles::Exists(CaseNote())) RecoverNote(CaseNote());
+  RecoverNote(CaseNote());
 }
 
 int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {

@@ -101,17 +101,17 @@ int ReadShape(sqlite3* db, StoreShape& shape) {
   // A file without tables is a new store only when no other program has
   // marked it as its own (SQLite's application_id and user_version, which
   // a case store leaves 0).
-  long long appId = 0, userVersion = 0;
-  if (!hasData && !hasExtra && !hasOther) {
-    for (auto [pragma, value] : {std::pair<const char*, long long*>{"PRAGMA application_id", &appId},
-                                 std::pair<const char*, long long*>{"PRAGMA user_version", &userVersion}}) {
+  const bool noTables = !hasData && !hasExtra && !hasOther;
+  bool marked = false;
+  if (noTables) {
+    for (const char* pragma : {"PRAGMA application_id", "PRAGMA user_version"}) {
       rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
-      if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) *value = sqlite3_column_int64(s, 0);
+      if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW && sqlite3_column_int64(s, 0) != 0) marked = true;
       sqlite3_finalize(s);
       if (rc != SQLITE_ROW) return rc;
     }
   }
-  if (!hasData && !hasExtra && !hasOther && appId == 0 && userVersion == 0) shape = StoreShape::kEmpty;
+  if (noTables && !marked) shape = StoreShape::kEmpty;
   else if (hasData && dataColumns && hasExtra && extraColumns) shape = StoreShape::kStore;
   // The cases of a store that lost its extra table: it is made again.
   else if (hasData && dataColumns && !hasExtra) shape = StoreShape::kCasesOnly;

@@ -34,6 +34,10 @@ bool RemoveMade(const std::string& path) {
   return ok;
 }
 
+// Removes the entry at path, never following a link; a folder that still
+// holds something is not the operation's to empty and counts as done.
+bool RemovedOrFull(const std::string& path) { return fsx::RemoveEntry(path) || errno == ENOTEMPTY; }
+
 }  // namespace
 
 StoreTxn::StoreTxn(std::string notePath, Rule rule, long long afterId) : note_(std::move(notePath)) {
@@ -157,7 +161,7 @@ bool StoreTxn::Moves(const std::vector<std::pair<std::string, std::string>>& mov
   }
   if (!Note(lines + "= " + std::to_string(moves.size()))) return false;
   // A move made whose line did not last would be a move no start finishes.
-  if (begun_ && !fsx::NoteSync(note_)) {
+  if (!fsx::NoteSync(note_)) {
     err_ = errno ? errno : EIO;
     return false;
   }
@@ -209,8 +213,7 @@ bool StoreTxn::Keep() {
   }
   std::vector<std::string> folders;
   for (const std::string& p : remove_) {
-    // A folder that still holds something is not this operation's to empty.
-    if (!fsx::RemoveEntry(p) && errno != ENOTEMPTY) {
+    if (!RemovedOrFull(p)) {
       err_ = errno ? errno : EIO;
       ok = false;
     }
@@ -412,10 +415,12 @@ void MRecordBase::RecoverNote(const std::string& note) {
     // operation is stored only when its last move was made (the marker
     // went with it), and not when none was (or all were undone).
     const Entry* last = nullptr;
-    for (const Entry& e : entries)
+    bool marker = false;
+    for (const Entry& e : entries) {
       if (e.kind == Entry::kMove) last = &e;
-    for (const Entry& e : entries)
-      if (last && e.kind == Entry::kMarker && fsx::IsFile(e.path)) stored = true;
+      if (e.kind == Entry::kMarker && fsx::IsFile(e.path)) marker = true;
+    }
+    stored = last && marker;
     if (stored) {
       for (const Entry& e : entries)
         if (e.kind == Entry::kMove && fsx::Exists(e.path) && !fsx::Exists(e.to) && !fsx::Rename(e.path, e.to))
@@ -452,12 +457,11 @@ void MRecordBase::RecoverNote(const std::string& note) {
             ok = false;  // the next start decides
             break;
           }
-          if (named == 0) ok = fsx::RemoveEntry(e.path) || errno == ENOTEMPTY;
+          if (named == 0) ok = RemovedOrFull(e.path);
           break;
         }
         if (e.kind == Entry::kMade && !stored) ok = RemoveMade(e.path);
-        // A folder that still holds something is not this note's to empty.
-        if (e.kind == Entry::kRemoveAfter && stored) ok = fsx::RemoveEntry(e.path) || errno == ENOTEMPTY;
+        if (e.kind == Entry::kRemoveAfter && stored) ok = RemovedOrFull(e.path);
         break;
       }
       case Entry::kMarker:  // not stored: at most a write of the marker cut short

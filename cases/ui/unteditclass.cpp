@@ -32,6 +32,14 @@ constexpr const char kCleaned[] = "类别名中包含：\"、*、<、>、?、\\�
 constexpr const char kExists[] = "：这个类别已经存在，请另外起一个名称！";
 constexpr const char kBlank[] = "类别名称去掉不合适的字符后是空的，请另外起一个名称！";
 
+// Where a line's count starts, from the left of its text, in pixels of
+// font: past the widest class name and two blanks.
+int CountColumn(const QFont& font) {
+  const QFontMetrics fm(font);
+  return fm.horizontalAdvance(QString(kCleanClassLimit, QChar(0x56FD))) +  // 国
+         fm.horizontalAdvance(QStringLiteral("  "));
+}
+
 // Draws a line as two columns: the class name, then its count, which
 // starts at the same place on every line, past the widest name a class can
 // have (kCleanClassLimit Chinese characters) and two blanks. Blanks cannot
@@ -50,7 +58,7 @@ class TClassLineDelegate : public QStyledItemDelegate {
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view);
     const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view);
     const QFontMetrics fm(opt.font);
-    const int column = TFrmEditClass::CountColumn(opt.font);
+    const int column = CountColumn(opt.font);
     const int gap = fm.horizontalAdvance(QStringLiteral("  "));
     const QString name = fm.elidedText(Q(OneLineText(S(index.data(kClassRole).toString()))), Qt::ElideRight,
                                        column - gap);
@@ -69,19 +77,13 @@ class TClassLineDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const QFontMetrics fm(option.font);
-    size.setWidth(std::max(size.width(), TFrmEditClass::CountColumn(option.font) +
+    size.setWidth(std::max(size.width(), CountColumn(option.font) +
                                              fm.horizontalAdvance(index.data(kCountRole).toString()) + 8));
     return size;
   }
 };
 
 }  // namespace
-
-int TFrmEditClass::CountColumn(const QFont& font) {
-  const QFontMetrics fm(font);
-  return fm.horizontalAdvance(QString(kCleanClassLimit, QChar(0x56FD))) +  // 国
-         fm.horizontalAdvance(QStringLiteral("  "));
-}
 
 TFrmEditClass::TFrmEditClass(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter), store_(store) {

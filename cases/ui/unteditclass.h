@@ -11,7 +11,6 @@
 #include "cases/classmap.h"
 
 class MRecordBase;
-class QFont;
 class MUiFont;
 class Prompter;
 class QListWidget;
@@ -41,10 +40,6 @@ class TFrmEditClass : public QDialog {
   // Writes the class list when it changed. Runs when the dialog closes.
   void FormClose();
   void SaveClassList();
-
-  // Where a line's count starts, from the left of its text, in pixels of
-  // font: past the widest class name and two blanks.
-  static int CountColumn(const QFont& font);
 
   bool Changed() const { return map_.Changed; }
   const TClassMap& ClassMap() const { return map_; }

@@ -108,8 +108,7 @@ void PutFrame(QWidget* w, QPoint corner) {
     w->move(corner);
     return;
   }
-  if (Framed(w)) {
-    const QMargins m = KnownFrame(win);
+  if (const QMargins m = KnownFrame(win); !m.isNull()) {
     win->setGeometry(QRect(corner + QPoint(m.left(), m.top()), w->size()));
     return;
   }

@@ -6,7 +6,6 @@
 // it belongs), never for time, and reports with its exit code.
 #include <QApplication>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -45,6 +44,68 @@ namespace {
 
 constexpr int kWidth = 1600, kHeight = 1000;
 
+// ---- running programs ----
+
+// Starts a program with the extra environment; its standard output goes to
+// `outFd` (none: nowhere), its errors nowhere unless `outFd` takes them too.
+// It is stopped with SIGTERM should the test itself end first, however it
+// ends, so no server, window manager or start is ever left behind.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd = -1,
+            bool errorsToo = false, int keepFd = -1) {
+  // The given variables take the place of the inherited ones of their names
+  // (the test's own environment asks for the offscreen platform).
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    const std::string var(*e);
+    const std::string name = var.substr(0, var.find('=') + 1);
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+      envs.push_back(var);
+  }
+  for (const std::string& e : env) envs.push_back(e);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
+  const int null = open("/dev/null", O_RDWR);
+  dup2(outFd >= 0 ? outFd : null, 1);
+  dup2(errorsToo && outFd >= 0 ? outFd : null, 2);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keepFd) close(fd);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
+}
+
+void Stop(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  pid = -1;
+}
+
+// Runs a command to its end; its exit code, its output and errors in `out`.
+int RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string* out) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = Spawn(args, env, fds[1], true);
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  if (out) *out = text;
+  if (pid < 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // ---- the child: one start of the program ----
 
 // Runs the event loop until `done` holds; false when it never did within
@@ -59,11 +120,12 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 // The output of an X tool about a window.
-std::string XTool(const char* tool, WId id, const QStringList& more = {}) {
-  QProcess p;
-  p.start(QString::fromLatin1(tool), QStringList{QStringLiteral("-id"), QString::number(id)} + more);
-  p.waitForFinished(-1);
-  return p.readAllStandardOutput().toStdString();
+std::string XTool(const char* tool, WId id, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> args{tool, "-id", std::to_string(id)};
+  args.insert(args.end(), more.begin(), more.end());
+  std::string out;
+  RunTool(args, {}, &out);
+  return out;
 }
 
 // The frame of a window as the X server has it: the client's place on the
@@ -75,7 +137,7 @@ struct XFrame {
 XFrame FrameOnServer(const QWidget* w) {
   XFrame f;
   const std::string info = XTool("xwininfo", w->winId());
-  const std::string ext = XTool("xprop", w->winId(), {QStringLiteral("_NET_FRAME_EXTENTS")});
+  const std::string ext = XTool("xprop", w->winId(), {"_NET_FRAME_EXTENTS"});
   int x = 0, y = 0, l = 0, r = 0, t = 0, b = 0;
   const size_t ax = info.find("Absolute upper-left X:"), ay = info.find("Absolute upper-left Y:");
   const size_t eq = ext.find(" = ");
@@ -91,7 +153,7 @@ XFrame FrameOnServer(const QWidget* w) {
 // Whether the window asks the window manager for neither a minimise nor a
 // maximise button (its Motif hints: functions and decorations).
 bool AsksNoMinMax(const QWidget* w) {
-  const std::string hints = XTool("xprop", w->winId(), {QStringLiteral("_MOTIF_WM_HINTS")});
+  const std::string hints = XTool("xprop", w->winId(), {"_MOTIF_WM_HINTS"});
   unsigned flags = 0, functions = 0, decorations = 0;
   const size_t eq = hints.find(" = ");
   if (eq == std::string::npos ||
@@ -198,7 +260,7 @@ TEST(WindowManagerChild, Dialogs) {
     EXPECT_TRUE(placed) << name << ": frame " << Rect(seen.frame) << " over " << Rect(over());
     EXPECT_TRUE(area.contains(seen.frame)) << name;
     EXPECT_TRUE(AsksNoMinMax(d)) << name << ": "
-                                 << XTool("xprop", d->winId(), {QStringLiteral("_MOTIF_WM_HINTS")});
+                                 << XTool("xprop", d->winId(), {"_MOTIF_WM_HINTS"});
   };
 
   // The error message comes while the main window is being shown, before
@@ -237,66 +299,6 @@ TEST(WindowManagerChild, Dialogs) {
 }
 
 // ---- the parent: the X server, the window manager and the starts ----
-
-// Starts a program with the extra environment; its standard output goes to
-// `outFd` (none: nowhere), its errors nowhere unless `outFd` takes them too.
-// It is stopped with SIGTERM should the test itself end first, however it
-// ends, so no server, window manager or start is ever left behind.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int outFd = -1,
-            bool errorsToo = false, int keepFd = -1) {
-  // The given variables take the place of the inherited ones of their names
-  // (the test's own environment asks for the offscreen platform).
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) {
-    const std::string var(*e);
-    const std::string name = var.substr(0, var.find('=') + 1);
-    if (std::none_of(env.begin(), env.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
-      envs.push_back(var);
-  }
-  for (const std::string& e : env) envs.push_back(e);
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (std::string& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) _exit(127);
-  const int null = open("/dev/null", O_RDWR);
-  dup2(outFd >= 0 ? outFd : null, 1);
-  dup2(errorsToo && outFd >= 0 ? outFd : null, 2);
-  for (int fd = 3; fd < 1024; ++fd)
-    if (fd != keepFd) close(fd);
-  execvpe(argv[0], argv.data(), envp.data());
-  _exit(127);
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  pid = -1;
-}
-
-// Runs a command to its end; its exit code, its output and errors in `out`.
-int RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env, std::string* out) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = Spawn(args, env, fds[1], true);
-  close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  if (out) *out = text;
-  if (pid < 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class WindowManager : public ::testing::Test {
  protected:
