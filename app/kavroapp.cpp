@@ -1,5 +1,7 @@
 #include "app/kavroapp.h"
 
+#include <QIcon>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,7 +10,10 @@
 #include "platform/prompter.h"
 #include "platform/qt/qtprompter.h"
 
-QIcon ProgramIcon() {
+// The program's own icon (a compass plate with the nine palaces), at every
+// size the desktop asks for. (Not in an unnamed namespace: the resource's
+// initialiser is declared where it is called.)
+static QIcon ProgramIcon() {
   // The icons live in a static library: its resources are registered here,
   // where the program asks for them.
   Q_INIT_RESOURCE(kavro_icons);

@@ -3,13 +3,8 @@
 // handler may leave the message loop, where it would end the program without
 // saving its settings.
 #include <QApplication>
-#include <QIcon>
 
 class Prompter;
-
-// The program's own icon (a compass plate with the nine palaces), at every
-// size the desktop asks for.
-QIcon ProgramIcon();
 
 class TKavroApplication : public QApplication {
  public:

@@ -767,6 +767,10 @@ void TFrmMain::LayoutPicPanel() {
   // takes the rest, flush right.
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
+  // A picture narrower than the strip needs (a small chart font, a large
+  // window font) leaves the panel as wide as the strip, so no button is
+  // squeezed.
+  const int newW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
   // The share is kept as a fraction, not read back from the rounded widths,
   // so zoom after zoom leaves it where it was.
   double x = toolShare_;
@@ -774,15 +778,10 @@ void TFrmMain::LayoutPicPanel() {
     // The first layout: the button as wide as its caption wants, flush
     // right as on the text tab's strip; the toolbar has the rest. The share
     // is kept from the first layout with the picture at its real size.
-    const int firstW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
-    x = static_cast<double>(firstW - Button1->sizeHint().width() - 4) / firstW;
+    x = static_cast<double>(newW - Button1->sizeHint().width() - 4) / newW;
     if (PicCanvas) toolShare_ = x;
   }
-  // A picture narrower than the strip needs (a small chart font, a large
-  // window font) leaves the panel as wide as the strip, so no button is
-  // squeezed.
   const int barNeed = ToolBar1->minimumSizeHint().width(), btnNeed = Button1->sizeHint().width();
-  const int newW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
   PanPicPan->setFixedSize(newW, imgH + fastH + 12);
   PanFast->setGeometry(0, 0, newW, fastH);
   const int barW = std::clamp(static_cast<int>(newW * x), barNeed, newW - btnNeed - 4);
@@ -879,40 +878,18 @@ void TFrmMain::OpenCaseStore() {
   // A store another program holds is waited for with the busy cursor up and
   // the window painted.
   store->SetBusyPump([this](bool waiting) { StoreWaits(waiting); });
-  const std::string path = ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db";
-  const int opened = store->OpenBase(path, true, ctx_.appDir);
-  if (opened != 0) prompter_.Plain(store->ErrorText);
-  if (!store->OpenNotice.empty()) prompter_.Plain(store->OpenNotice);
-  CaseState().StoreOpen = opened >= 0;
-
   TCaseTree::Hooks hooks;
   hooks.setCaption = [this](const std::string& s) { setWindowTitle(Q(s)); };
   hooks.pump = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   hooks.setCaseCount = [this](int n) { SetCaseCount(n); };
   CaseTree = std::make_unique<TCaseTree>(Tree, *store, hooks);
   SurnameOrder = GetBaiJiaXing();
-  CaseTree->SurnameOrder = SurnameOrder;
-  CaseTree->TreeShowStyle = TreeShowStyle;
-  CaseTree->TreeSort = TreeSort;
-  if (!CaseState().StoreOpen) {
-    // An empty tree would look as if every case were gone.
-    CaseTree->ShowNotOpened(store->ErrorText);
+  if (!ReopenCaseStore()) {
     SetCaseCount(0);
     return;
   }
-  // The newest cases: the stored ids from the highest down, at most 1000.
   const int maxId = store->GetMaxId();
-  std::vector<int> ids;
-  if (maxId > 0) store->ReadCaseIds(ids, true, TCaseState::kStartCases);
-  if (!CaseTree->LoadTree(ids)) {
-    // Held by another program since it was opened: as a store not opened.
-    prompter_.Plain(store->ErrorText);
-    CaseState().StoreOpen = false;
-    CaseTree->ShowNotOpened(store->ErrorText);
-    SetCaseCount(0);
-    return;
-  }
-  if (maxId > 1000) {
+  if (maxId > TCaseState::kStartCases) {
     WithoutUndo(RedtPingYu->document(), [&] {
       QTextCursor c(RedtPingYu->document());
       c.movePosition(QTextCursor::End);
@@ -935,9 +912,6 @@ bool TFrmMain::FormClose() {
     prompter_.Plain("请等待案例加载完毕！");
     return false;
   }
-  // A store operation waiting for another program lets window messages
-  // run; the window stays until it is done.
-  if (CaseState().Pumping) return false;
   if (!prompter_.Ask("确定要关闭软件吗？", "关闭", MsgIcon::Information)) return false;
   // A stored case whose remark was edited since it was saved or opened. A
   // save that fails keeps the window open with the edit in it; a later

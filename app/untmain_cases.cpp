@@ -171,15 +171,17 @@ bool TFrmMain::ReopenCaseStore() {
   if (!CaseTree || !ctx_.recordBase) return false;
   MRecordBase& store = *ctx_.recordBase;
   const int opened = store.OpenBase(ctx_.appDir + "dat/" + std::string(DbBaseName) + ".db", true, ctx_.appDir);
+  // On a failure ErrorText says why; on a success it says what the old case
+  // file's conversion did.
+  if (opened != 0) prompter_.Plain(store.ErrorText);
   if (opened < 0) {
+    // An empty tree would look as if every case were gone.
     CaseTree->ShowNotOpened(store.ErrorText);
-    prompter_.Plain(store.ErrorText);
     return false;
   }
   st.StoreOpen = true;
-  if (opened != 0) prompter_.Plain(store.ErrorText);  // what the old case file's conversion did
   if (!store.OpenNotice.empty()) prompter_.Plain(store.OpenNotice);
-  // The newest cases, as at start.
+  // The newest cases, at most kStartCases, from the highest id down.
   std::vector<int> ids;
   if (store.GetMaxId() > 0) store.ReadCaseIds(ids, true, TCaseState::kStartCases);
   if (!LoadTree(ids)) {
@@ -273,14 +275,13 @@ bool TFrmMain::SaveRemarkTo(const std::string& path, std::string& error) {
 TFrmMain::TSaveResult TFrmMain::SaveCase(const char* failNote) {
   if (RefuseStoreCommand()) return TSaveResult::Failed;
   MRecordBase& store = *ctx_.recordBase;
+  const auto withNote = [failNote](const std::string& why) { return failNote ? why + "\n\n" + failNote : why; };
   const auto failed = [&](const std::string& why) {
-    prompter_.Plain(failNote ? why + "\n\n" + failNote : why);
+    prompter_.Plain(withNote(why));
     return TSaveResult::Failed;
   };
   if (!PanValid) {
-    std::string text = "请先排一个正确的盘后再保存";
-    if (failNote) text += std::string("\n\n") + failNote;
-    prompter_.Message(text, "提示", MsgIcon::Information, MsgButtons::Ok);
+    prompter_.Message(withNote("请先排一个正确的盘后再保存"), "提示", MsgIcon::Information, MsgButtons::Ok);
     return TSaveResult::Failed;
   }
   const MRecordBase::RemarkWriter writeRemark = [this](const std::string& path, std::string& error) {

@@ -1,12 +1,7 @@
 // TFrmMain: the commands of the chart text's and the remark editor's popups
 // (edit, font, save, print, import), the chart dialogs and the chart text's
 // look of the options menu.
-#include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
-#include <QPainter>
 #include <QPrinter>
-#include <QScrollArea>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -14,9 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/jpegwrite.h"
 #include "app/untmain.h"
-#include "app/untmain_widgets.h"
 #include "cases/remarkfile.h"
 #include "engine/kavroex.h"
 #include "engine/ui/untcuspan.h"

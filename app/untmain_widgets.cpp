@@ -5,17 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TImageView::TImageView(QWidget* parent) : QWidget(parent) { SetImageSize(420, 545); }
-
-void TImageView::SetImageSize(int w, int h) {
-  if (w < 1) w = 1;
-  if (h < 1) h = 1;
-  if (image_.width() != w || image_.height() != h || image_.devicePixelRatio() != 1)
-    image_ = QImage(w, h, QImage::Format_RGB32);
+// A white picture of the chart's size at ratio 1 until the chart engine
+// sizes it (logical pixels); the widget takes the same size.
+TImageView::TImageView(QWidget* parent) : QWidget(parent), image_(420, 545, QImage::Format_RGB32) {
   image_.fill(Qt::white);
-  plain_ = QImage();
-  setFixedSize(w, h);
-  update();
+  setFixedSize(image_.size());
 }
 
 void TImageView::Clear() {

@@ -18,9 +18,6 @@ class TImageView : public QWidget {
   // saved.
   QImage& PlainImage() { return plain_; }
   const QImage& Plain() const { return plain_.isNull() ? image_ : plain_; }
-  // A new image size (logical pixels) at ratio 1, filled white; the widget
-  // takes the same size.
-  void SetImageSize(int w, int h);
   // Paints the whole picture white.
   void Clear();
   // Called for every mouse press: button (Qt::MouseButton), x, y in image pixels.

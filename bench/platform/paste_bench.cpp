@@ -45,13 +45,18 @@ RichDocument ChartLike(size_t n) {
   return d;
 }
 
+// The chart-like text as the editor shows it, written out as HTML.
+QString ChartHtml(const RichDocument& source) {
+  QTextDocument shown;
+  FillTextDocument(&shown, source);
+  return shown.toHtml();
+}
+
 void Paste(benchmark::State& state, bool html) {
   App();
   const size_t n = static_cast<size_t>(state.range(0));
   const RichDocument source = ChartLike(n);
-  QTextDocument shown;
-  FillTextDocument(&shown, source);
-  const QString htmlText = shown.toHtml();
+  const QString htmlText = ChartHtml(source);
   const std::string rtf = WriteRtf(source);
   for (auto _ : state) {
     state.PauseTiming();
@@ -86,9 +91,7 @@ namespace {
 void BM_HtmlToRichDocument(benchmark::State& state) {
   App();
   const size_t n = static_cast<size_t>(state.range(0));
-  QTextDocument shown;
-  FillTextDocument(&shown, ChartLike(n));
-  const QString html = shown.toHtml();
+  const QString html = ChartHtml(ChartLike(n));
   for (auto _ : state) benchmark::DoNotOptimize(HtmlToRichDocument(html, "宋体", 9).Length());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
@@ -96,9 +99,7 @@ void BM_HtmlToRichDocument(benchmark::State& state) {
 void BM_QtHtmlParse(benchmark::State& state) {
   App();
   const size_t n = static_cast<size_t>(state.range(0));
-  QTextDocument shown;
-  FillTextDocument(&shown, ChartLike(n));
-  const QString html = shown.toHtml();
+  const QString html = ChartHtml(ChartLike(n));
   for (auto _ : state) {
     TextOnlyDocument doc;
     doc.setHtml(html);
