@@ -275,7 +275,6 @@ class RtfReader {
               next == '-')) {
           pos_ += 3;
           if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
-          FlushBytes();
           skipChars_ = 0;
           Break();
           return;
@@ -384,11 +383,6 @@ class RtfReader {
       return;
     }
     if (s.dest == Dest::Skip) return;
-    // The commonest word, and no destination: taken before the look-ups.
-    if (s.dest == Dest::Body && w == "par") {
-      Break();
-      return;
-    }
     if (w == "fonttbl") {
       s.dest = Dest::FontTable;
       return;
@@ -470,10 +464,9 @@ class RtfReader {
       else if (w == "afs") a->halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
       else a->font = std::max(p, -1);
     }
-    // A highlight or character shading (\highlight, \chcbpat) is a
-    // background colour, which a remark does not hold: the text keeps its
-    // own colour and no background.
-    else if (w == "highlight" || w == "chcbpat" || w == "chshdng" || w == "chcfpat") return;
+    // (A highlight or character shading, \highlight or \chcbpat, is a
+    // background colour, which a remark does not hold: those words are
+    // passed over, and the text keeps its own colour and no background.)
     else if (w == "strike" || w == "striked") s.strike = !hasParam || p != 0;
     else if (w == "ulnone") s.underline = false;
     else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
@@ -640,13 +633,9 @@ class RtfReader {
   void Break() {
     FlushBytes();
     FlushText();
-    if (counting_) {
-      if (pendingBreak_) ++leftOut_->paragraphs;
-      pendingBreak_ = true;
-      return;
-    }
     if (pendingBreak_) EmitBreak();
     pendingBreak_ = true;
+    if (counting_) return;
     breakAttr_ = CurrentAttr('\n');
     breakPara_ = St().para;
   }

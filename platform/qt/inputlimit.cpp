@@ -88,8 +88,8 @@ void TInputLimit::Fill(QLineEdit* edit, const QString& text) {
 }
 
 void TInputLimit::Fill(QComboBox* combo, const QString& text) {
+  // A combo box that cannot be edited has no text of its own to fill.
   if (QLineEdit* edit = combo->lineEdit()) Fill(edit, text);
-  else combo->setEditText(text);
 }
 
 bool TInputLimit::FromList(const QString& text) const {

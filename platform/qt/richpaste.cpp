@@ -100,8 +100,11 @@ void SizesInPoints(QTextDocument& doc, double defaultPoints) {
   }
 }
 
+// The clipboard types that carry RTF, as office suites and browsers name it.
+constexpr const char* kRtfTypes[] = {"text/rtf", "application/rtf", "text/richtext"};
+
 bool FromRtf(const QMimeData* data, RichDocument& out) {
-  for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
+  for (const char* type : kRtfTypes) {
     if (!data->hasFormat(QString::fromLatin1(type))) continue;
     const QByteArray bytes = data->data(QString::fromLatin1(type));
     const std::string_view rtf(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -113,13 +116,14 @@ bool FromRtf(const QMimeData* data, RichDocument& out) {
 }  // namespace
 
 RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size) {
+  if (size <= 0) size = 9;
   TextOnlyDocument doc;
   QFont base(Q(font));
-  base.setPointSize(size > 0 ? size : 9);
+  base.setPointSize(size);
   doc.setDefaultFont(base);
   doc.setHtml(html);
-  SizesInPoints(doc, size > 0 ? size : 9);
-  return TextOnly(ReadTextDocument(&doc, font, size > 0 ? size : 9));
+  SizesInPoints(doc, size);
+  return TextOnly(ReadTextDocument(&doc, font, size));
 }
 
 PastedKind PastedDocument(const QMimeData* data, const std::string& font, int size, RichDocument& out) {
@@ -130,7 +134,6 @@ PastedKind PastedDocument(const QMimeData* data, const std::string& font, int si
     out = TextOnly(out);
     if (!out.Empty()) return PastedKind::Rich;
   }
-  out.Clear();
   if (data->hasHtml()) {
     out = HtmlToRichDocument(data->html(), font, size);
     if (!out.Empty()) return PastedKind::Rich;
@@ -147,7 +150,7 @@ RichPasteEdit::RichPasteEdit(QWidget* parent) : QTextEdit(parent) {}
 
 bool RichPasteEdit::canInsertFromMimeData(const QMimeData* source) const {
   if (!source) return false;
-  for (const char* type : {"text/rtf", "application/rtf", "text/richtext"})
+  for (const char* type : kRtfTypes)
     if (source->hasFormat(QString::fromLatin1(type))) return true;
   return source->hasHtml() || (source->hasText() && !source->text().isEmpty());
 }

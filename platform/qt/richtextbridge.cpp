@@ -121,6 +121,30 @@ void SetWrapForWords(QTextDocument* doc, bool overlong) {
   }
 }
 
+// Inserts the document's text at the cursor, each span with its format and
+// each line break as a new block of the format `lineFormat(n)` gives line n.
+template <class LineFormat>
+void InsertSpans(QTextCursor& cur, const RichDocument& rich, const LineFormat& lineFormat) {
+  const std::u32string_view text(rich.Chars());
+  size_t line = 0;
+  for (const RichSpan& s : rich.Spans()) {
+    const QTextCharFormat cf = CharFormat(s.attr, rich);
+    size_t from = s.start;
+    const size_t end = s.start + s.length;
+    while (from < end) {
+      const size_t nl = text.find(U'\n', from);
+      const size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
+      if (to > from) cur.insertText(ToQString(text.substr(from, to - from)), cf);
+      if (to < end) {
+        cur.insertBlock(lineFormat(++line), cf);
+        from = to + 1;
+      } else {
+        from = to;
+      }
+    }
+  }
+}
+
 void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) {
   doc->clear();
   SetWrapForWords(doc, HasOverlongWord(rich.Chars()));
@@ -139,25 +163,8 @@ void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) 
     if (n < whole.size() && whole[n]) f.setNonBreakableLines(true);
     return f;
   };
-  size_t para = 0;
   cur.setBlockFormat(lineFormat(0));
-  for (const RichSpan& s : rich.Spans()) {
-    QTextCharFormat cf = CharFormat(s.attr, rich);
-    size_t from = s.start;
-    size_t end = s.start + s.length;
-    while (from < end) {
-      size_t nl = text.find(U'\n', from);
-      size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
-      if (to > from) cur.insertText(ToQString(text.substr(from, to - from)), cf);
-      if (to < end) {
-        ++para;
-        cur.insertBlock(lineFormat(para), cf);
-        from = to + 1;
-      } else {
-        from = to;
-      }
-    }
-  }
+  InsertSpans(cur, rich, lineFormat);
   cur.endEditBlock();
 }
 
@@ -316,13 +323,11 @@ double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintD
   char32_t prev = 0, before = 0;
   size_t ahead = 0;
   FaceMeasure& base = face(RichAttr{});
-  auto lineWidth = [&] {
-    const RichParaFormat pf = para < paras.size() ? paras[para] : RichParaFormat{};
-    return std::make_pair(w - std::max(0, pf.leftIndent), std::max(0, pf.firstIndent));
-  };
   auto paragraphHeight = [&] {
-    const auto [lw, first] = lineWidth();
-    return MostLines(total + first, chars, widest, std::max(unit, run), lw) * LineHeightOf(tallest);
+    const RichParaFormat pf = para < paras.size() ? paras[para] : RichParaFormat{};
+    return MostLines(total + std::max(0, pf.firstIndent), chars, widest, std::max(unit, run),
+                     w - std::max(0, pf.leftIndent)) *
+           LineHeightOf(tallest);
   };
   auto endParagraph = [&](FaceMeasure& breakFace) {
     tallest = std::max({tallest, static_cast<double>(breakFace.OwnHeight()),
@@ -366,19 +371,13 @@ double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintD
           while (ahead < text.size() && text[ahead] != U'\n' && !HasOwnScript(text[ahead])) ++ahead;
         }
         const char32_t after = ahead < text.size() && text[ahead] != U'\n' ? text[ahead] : 0;
-        if (!before && !after) {
-          const CharMeasure& m = f.Of(c, 0);
-          a = m.advance;
-          h = m.height;
-        } else {
-          const CharMeasure& m1 = f.Of(c, before ? before : after);
-          a = m1.advance;
-          h = m1.height;
-          if (before && after && QChar::script(before) != QChar::script(after)) {
-            const CharMeasure& m2 = f.Of(c, after);
-            a = std::max<double>(a, m2.advance);
-            h = std::max<double>(h, m2.height);
-          }
+        const CharMeasure& m1 = f.Of(c, before ? before : after);
+        a = m1.advance;
+        h = m1.height;
+        if (before && after && QChar::script(before) != QChar::script(after)) {
+          const CharMeasure& m2 = f.Of(c, after);
+          a = std::max<double>(a, m2.advance);
+          h = std::max<double>(h, m2.height);
         }
       }
       // A place to break: after a blank, and between two ideographs.
@@ -518,26 +517,8 @@ RichDocument ReadRichDocument(const QTextEdit* edit) {
 
 void InsertRichDocument(QTextCursor& cursor, const RichDocument& rich) {
   const auto& paras = rich.Paragraphs();
-  std::u32string_view text(rich.Chars());
   cursor.beginEditBlock();
   cursor.removeSelectedText();
-  size_t para = 0;
-  for (const RichSpan& s : rich.Spans()) {
-    const QTextCharFormat cf = CharFormat(s.attr, rich);
-    size_t from = s.start;
-    const size_t end = s.start + s.length;
-    while (from < end) {
-      const size_t nl = text.find(U'\n', from);
-      const size_t to = (nl == std::u32string_view::npos || nl >= end) ? end : nl;
-      if (to > from) cursor.insertText(ToQString(text.substr(from, to - from)), cf);
-      if (to < end) {
-        ++para;
-        cursor.insertBlock(BlockFormat(paras[std::min(para, paras.size() - 1)]), cf);
-        from = to + 1;
-      } else {
-        from = to;
-      }
-    }
-  }
+  InsertSpans(cursor, rich, [&](size_t n) { return BlockFormat(paras[std::min(n, paras.size() - 1)]); });
   cursor.endEditBlock();
 }
