@@ -540,12 +540,15 @@ class RtfReader {
   }
 
   // A long run of GBK bytes goes on in pieces of whole characters (a lead
-  // byte of 0x81 or above takes the next byte with it), so that neither it
-  // nor its text is ever held whole.
+  // byte, 0x81 to 0xFE, takes the next byte with it; a trail byte that makes
+  // no character with it is never a lead byte itself, so the pieces break
+  // where the decoder's characters do), so that neither it nor its text is
+  // ever held whole.
   void FlushWholeGbk() {
     size_t whole = 0;
     while (whole < bytes_.size()) {
-      const size_t step = static_cast<unsigned char>(bytes_[whole]) >= 0x81 ? 2 : 1;
+      const unsigned char b = static_cast<unsigned char>(bytes_[whole]);
+      const size_t step = b >= 0x81 && b <= 0xFE ? 2 : 1;
       if (whole + step > bytes_.size()) break;
       whole += step;
     }

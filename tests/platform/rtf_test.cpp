@@ -374,12 +374,14 @@ TEST(Rtf, GarbageNeverBreaksTheReader) {
 
 // A run of text far longer than the reader holds at once reads as it would
 // in one piece: no double-byte character is split, whatever byte begins
-// the run (a lone 0x80 shifts every pair by one), and it stays one span.
+// the run (a lone 0x80 or 0xFF, neither a lead byte, shifts every pair by
+// one), and it stays one span.
 TEST(Rtf, LongRunsReadWhole) {
-  for (const std::string lead : {"", "\\'80", "\\'80\\'80\\'80"}) {
+  for (const auto& [lead, leadBytes] : std::vector<std::pair<std::string, std::string>>{
+           {"", ""}, {"\\'80", "\x80"}, {"\\'80\\'80\\'80", "\x80\x80\x80"}, {"\\'ff", "\xff"}}) {
     SCOPED_TRACE(lead);
     std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0\\pard " + lead;
-    std::string gbk(lead.size() / 4, '\x80');  // four characters of RTF a byte
+    std::string gbk = leadBytes;
     for (int i = 0; i < 50000; ++i) {
       rtf += "\\'cc\\'ec\\'b5\\'d8";  // 天地
       gbk += "\xcc\xec\xb5\xd8";
