@@ -54,8 +54,10 @@ QPainter& QtCanvas::P(int target) {
   std::unique_ptr<QPainter>& p = painters_[target];
   if (!p) {
     p = std::make_unique<QPainter>(target == 0 ? image_ : plain_);
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setRenderHint(QPainter::TextAntialiasing, false);
+    // Smooth text and curves, as the chart text beside the picture is drawn;
+    // straight lines and fills stay on whole pixels (below).
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setRenderHint(QPainter::TextAntialiasing, true);
   }
   return *p;
 }
@@ -94,6 +96,15 @@ void QtCanvas::ApplyBrush(QPainter& p) const {
     p.setBrush(QColorFromWin(Brush.colour));
 }
 
+// The figure of a shape whose box is left..right, top..bottom (right and
+// bottom left out). Its one-pixel outline runs through the middles of the
+// box's outer pixels, so a smoothed straight edge covers whole pixels; a
+// shape drawn without a pen fills one pixel less each way (canvas.h).
+static QRectF Outline(int left, int top, int right, int bottom, bool pen) {
+  const double inset = pen ? 0.5 : 0;
+  return QRectF(left + inset, top + inset, right - left - 1, bottom - top - 1);
+}
+
 void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (!image_ || right - left < 1 || bottom - top < 1) return;
   const bool fill = Brush.style == BrushStyle::Solid;
@@ -117,7 +128,7 @@ void QtCanvas::Rectangle(int left, int top, int right, int bottom) {
         p.fillRect(QRect(left + 1, top + 1, right - left - 2, bottom - top - 2), brush);
       ApplyPen(p);
       p.setBrush(Qt::NoBrush);
-      p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+      p.drawRect(Outline(left, top, right, bottom, true));
     }
   });
 }
@@ -127,8 +138,8 @@ void QtCanvas::RoundRect(int left, int top, int right, int bottom, int cornerW, 
   Paint([&](QPainter& p) {
     ApplyPen(p);
     ApplyBrush(p);
-    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), cornerW / 2.0, cornerH / 2.0,
-                      Qt::AbsoluteSize);
+    p.drawRoundedRect(Outline(left, top, right, bottom, Pen.style != PenStyle::Clear), cornerW / 2.0,
+                      cornerH / 2.0, Qt::AbsoluteSize);
   });
 }
 
@@ -137,7 +148,7 @@ void QtCanvas::Ellipse(int left, int top, int right, int bottom) {
   Paint([&](QPainter& p) {
     ApplyPen(p);
     ApplyBrush(p);
-    p.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+    p.drawEllipse(Outline(left, top, right, bottom, Pen.style != PenStyle::Clear));
   });
 }
 
@@ -153,7 +164,7 @@ void QtCanvas::Line(int x0, int y0, int x1, int y1) {
         p.fillRect(y0 < y1 ? QRect(x0, y0, 1, y1 - y0) : QRect(x0, y1 + 1, 1, y0 - y1), pen);
     } else {
       ApplyPen(p);
-      p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+      p.drawLine(QPointF(x0 + 0.5, y0 + 0.5), QPointF(x1 + 0.5, y1 + 0.5));
     }
   });
 }
@@ -177,7 +188,6 @@ void QtCanvas::FillPath(const CanvasPath& path) {
 QFont QtCanvas::MakeFont(const std::string& name, int points) {
   QFont f(Q(name));
   f.setPixelSize(FontPixelHeight(points > 0 ? points : 1));
-  f.setStyleStrategy(QFont::NoAntialias);
   f.setKerning(false);
   return f;
 }

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cmath>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "common/names.h"
@@ -20,6 +23,9 @@ char arg0[] = "picture_render_test";
 char* argv[] = {arg0, nullptr};
 
 uint32_t At(const QImage& img, int x, int y) { return WinFromQColor(img.pixelColor(x, y)); }
+
+// Ink rather than ground: nearer black than white.
+bool Dark(const QColor& c) { return c.lightness() < 128; }
 
 // One application for every test of the file (fonts need it).
 void NeedApp() {
@@ -72,6 +78,15 @@ TEST_F(QtCanvasTest, RectanglesAndLinesLeaveOutTheRightAndBottomEdges) {
   EXPECT_EQ(At(image, 110, 20), kRed);
   EXPECT_EQ(At(image, 120, 20), kWhite);
   EXPECT_EQ(At(image, 99, 20), kWhite);
+  // Its curve is smoothed: pixels of its edge blend the outline into the
+  // ground, while the straight edges above stay whole pixels.
+  int blend = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 100; x < 120; ++x) {
+      const uint32_t p = At(image, x, y);
+      blend += p != kRed && p != kBlack && p != kWhite;
+    }
+  EXPECT_GT(blend, 8);
 }
 
 TEST_F(QtCanvasTest, TextCellsAndRotation) {
@@ -90,17 +105,20 @@ TEST_F(QtCanvasTest, TextCellsAndRotation) {
   EXPECT_EQ(At(image, 10 + guo.cx, 10), kWhite);
   int ink = 0;
   for (int y = 10; y < 10 + guo.cy; ++y)
-    for (int x = 10; x < 10 + guo.cx; ++x) ink += At(image, x, y) == kBlack;
+    for (int x = 10; x < 10 + guo.cx; ++x) ink += Dark(image.pixelColor(x, y));
   EXPECT_GT(ink, 20);
-  // Transparent text leaves the ground; no antialiasing: only two colours.
+  // Transparent text leaves the ground; its smoothed edges are greys between
+  // the black ink and the white ground, nothing of another colour.
   canvas.ClearBrush();
   canvas.TextOut(50, 10, "国");
-  int other = 0;
+  int grey = 0, other = 0;
   for (int y = 10; y < 10 + guo.cy; ++y)
     for (int x = 50; x < 50 + guo.cx; ++x) {
-      const uint32_t p = At(image, x, y);
-      other += p != kBlack && p != kWhite;
+      const QColor p = image.pixelColor(x, y);
+      if (p.red() != p.green() || p.green() != p.blue()) ++other;
+      else if (p != Qt::black && p != Qt::white) ++grey;
     }
+  EXPECT_GT(grey, 10);
   EXPECT_EQ(other, 0);
   // Turned 90° counter-clockwise about the top-left: the glyph lies above
   // the point, its cell running up from it.
@@ -109,7 +127,7 @@ TEST_F(QtCanvasTest, TextCellsAndRotation) {
   int above = 0, below = 0;
   for (int y = 60; y < 120; ++y)
     for (int x = 95; x < 100 + guo.cy + 5; ++x)
-      if (At(image, x, y) == kBlack) (y < 100 ? above : below)++;
+      if (Dark(image.pixelColor(x, y))) (y < 100 ? above : below)++;
   EXPECT_GT(above, 20);
   EXPECT_EQ(below, 0);
 }
@@ -173,6 +191,52 @@ TEST_F(PictureRenderTest, SelectedInnerAndVoidTargetFills) {
   engine.RedrawPan();
   EXPECT_EQ(At(image, X(3), Y(3)), 0xC0C0C0);
   EXPECT_EQ(At(image, X(8), Y(8)), kWhite);
+}
+
+// A palace's text is smoothed at one and at two device pixels a pixel, in
+// the picture shown and in the one copied, saved and printed: the edges of
+// the star's glyph blend its ink into the white ground.
+TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
+  const int c = 0;  // 巽, the left column
+  const TTextSize guo = canvas.TextExtent("国");
+  const MKavroEx::TRect& g = engine.GridRect;
+  const int cw = (g.right - g.left) / 3, rh = (g.bottom - g.top) / 3 / 3;
+  const int x0 = g.left + (c % 3) * cw, y0 = g.top + (c / 3) * 3 * rh;
+  const int xL = x0 + (cw / 2 - 2 * guo.cx) / 2, row1 = y0 + (rh - guo.cy) / 2 + rh;
+  const int star = engine.Pan.gong[c].star;
+  const QColor ink = QColorFromWin(star == engine.Pan.zhiFuStar ? kRed : engine.XingColor[star]);
+  // Pixels of the glyph's cell that are neither ink nor ground, and how many
+  // colours the cell holds.
+  auto blends = [&](const QImage& img, double ratio, int& colours) {
+    std::set<QRgb> seen;
+    int n = 0;
+    for (int y = static_cast<int>(row1 * ratio); y < (row1 + guo.cy) * ratio; ++y)
+      for (int x = static_cast<int>(xL * ratio); x < (xL + guo.cx) * ratio; ++x) {
+        const QColor p = img.pixelColor(x, y);
+        seen.insert(p.rgb());
+        n += p != ink && p != Qt::white;
+      }
+    colours = static_cast<int>(seen.size());
+    return n;
+  };
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    QImage shown, plain;
+    QtCanvas scaled(&shown, &plain);
+    scaled.SetPixelRatio(ratio);
+    engine.SetCanvas(&scaled);
+    engine.RedrawPan();
+    ASSERT_EQ(shown.width(), std::lround(engine.PicWidth * ratio));
+    int colours = 0;
+    EXPECT_GE(blends(shown, ratio, colours), 10 * ratio * ratio);
+    EXPECT_GT(colours, 2);
+    if (ratio != 1) {
+      ASSERT_EQ(plain.width(), engine.PicWidth);
+      EXPECT_GE(blends(plain, 1, colours), 10);
+      EXPECT_GT(colours, 2);
+    }
+  }
+  engine.SetCanvas(&canvas);
 }
 
 TEST_F(PictureRenderTest, TaiJiPixels) {
