@@ -51,6 +51,11 @@ struct TTextSize {
 // the Windows font mapper does (MulDiv(points, 96, 72)).
 inline int FontPixelHeight(int points) { return points > 0 ? (points * 96 + 36) / 72 : 0; }
 
+// Contrast of two colours (Windows colour values) as the web's accessibility
+// guidelines measure it: (lighter relative luminance + 0.05) / (darker +
+// 0.05), from 1 (the same colour) to 21 (black on white).
+double ColourContrast(uint32_t a, uint32_t b);
+
 // A closed figure made of lines and circular arcs, filled even-odd.
 class CanvasPath {
  public:

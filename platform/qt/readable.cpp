@@ -3,26 +3,11 @@
 #include <QApplication>
 #include <QPalette>
 #include <QWidget>
-#include <algorithm>
-#include <cmath>
 
-namespace {
+#include "platform/canvas.h"
+#include "platform/qt/qtstring.h"
 
-// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
-double Luminance(const QColor& c) {
-  auto lin = [](int v) {
-    const double s = v / 255.0;
-    return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
-}
-
-}  // namespace
-
-double ContrastRatio(const QColor& a, const QColor& b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
+double ContrastRatio(const QColor& a, const QColor& b) { return ColourContrast(WinFromQColor(a), WinFromQColor(b)); }
 
 QColor ReadableText(const QColor& want, const QColor& background) {
   if (ContrastRatio(want, background) >= kReadableContrast) return want;

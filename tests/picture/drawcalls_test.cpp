@@ -190,6 +190,62 @@ TEST_F(PictureTest, SiHaiBoxesFollowTheMarksAndTheSwitch) {
   EXPECT_EQ(TextAt(canvas, s.xR, s.row[1])->font.colour, 0u);
 }
 
+// Under a colour scheme a boxed glyph keeps its scheme colour where that
+// reads on its box (a contrast of 3 or more) and is white where it would not.
+TEST_F(PictureTest, BoxedGlyphsReadOnTheirBoxesUnderEveryScheme) {
+  Cast();
+  int c = 0;
+  while (c == 4 || engine.CarriesLodgedHeaven(c) || engine.HoldsLodgedEarth(c)) ++c;
+  TGongData& g = engine.Pan.gong[c];
+  const Slots s = SlotsOf(engine, c);
+  g.menPo = 1;
+  struct Mark {
+    bool xing, mu;
+    int box;
+  };
+  for (int scheme : {1, 2}) {
+    engine.Setting.colourStyle = static_cast<uint8_t>(scheme);
+    engine.SetPanColor();
+    for (const Mark& m : {Mark{true, false, 1}, Mark{false, true, 2}, Mark{true, true, 4}}) {
+      g.xingHeaven = m.xing;
+      g.muHeaven = m.mu;
+      for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("scheme " + std::to_string(scheme) + " box " + std::to_string(m.box) + " stem " +
+                     std::to_string(k) + ", door " + std::to_string(k % 9));
+        g.heavenStem = static_cast<uint8_t>(k);
+        g.door = static_cast<uint8_t>(k % 9);
+        Redraw();
+        // The stem on its 刑, 墓 or 刑墓 box, the door on its 门迫 box.
+        const struct {
+          const Call* glyph;
+          uint32_t scheme, box;
+        } seen[] = {{TextAt(canvas, s.xR, s.row[1]), engine.GanColor[k], art::PicColours[m.box]},
+                    {TextAt(canvas, s.xL, s.row[2]), engine.MenColor[k % 9], art::PicColours[3]}};
+        for (const auto& v : seen) {
+          ASSERT_NE(v.glyph, nullptr);
+          const uint32_t drawn = v.glyph->font.colour;
+          EXPECT_GE(ColourContrast(drawn, v.box), 3.0);
+          EXPECT_EQ(drawn, ColourContrast(v.scheme, v.box) >= 3 ? v.scheme : kWhite);
+        }
+      }
+    }
+  }
+  // 五行色: the wood stem 乙 in a 墓 box is white, not green on green; the
+  // earth stem 戊 keeps its orange on the dark blue of a 刑 box.
+  engine.Setting.colourStyle = 1;
+  engine.SetPanColor();
+  g.xingHeaven = 0;
+  g.muHeaven = 1;
+  g.heavenStem = 2;
+  Redraw();
+  EXPECT_EQ(TextAt(canvas, s.xR, s.row[1])->font.colour, kWhite);
+  g.xingHeaven = 1;
+  g.muHeaven = 0;
+  g.heavenStem = 5;
+  Redraw();
+  EXPECT_EQ(TextAt(canvas, s.xR, s.row[1])->font.colour, art::WuXingColours[3]);
+}
+
 TEST_F(PictureTest, StyleZeroTopRowAndMarks) {
   Set("bTianDi", 0);
   Set("angan", 0);

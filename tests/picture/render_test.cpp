@@ -239,6 +239,74 @@ TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
   engine.SetCanvas(&canvas);
 }
 
+// Under 五行色 every 四害 box of a stem holds two colours, its fill and the
+// stem's glyph: the chart of 2024-03-05 09:07 (true solar time), and a wood
+// stem in 乾's 墓 box, green on the same green unless drawn in white.
+TEST_F(PictureRenderTest, BoxedStemsShowOnTheirBoxesUnderTheElementColours) {
+  IniFile(dir.File("set.ini")).WriteInteger("kavro", "idate", 1);
+  TPaiPanInfo info;
+  ZeroRecord(info);
+  info.year = 2024;
+  info.month = 3;
+  info.day = 5;
+  info.hour = 9;
+  info.minute = 7;
+  info.longitude = 116.4f;
+  info.latitude = 39.9f;
+  info.birthYear = 1978;
+  ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+  ASSERT_EQ(engine.Setting.siHai, 1);
+  engine.Setting.colourStyle = 1;
+  engine.SetPanColor();
+  const TTextSize guo = canvas.TextExtent("国");
+  const int W = guo.cx, H = guo.cy;
+  const MKavroEx::TRect& g = engine.GridRect;
+  const int cw = (g.right - g.left) / 3, rh = (g.bottom - g.top) / 3 / 3;
+  // The boxes of the own heaven and earth stems of the palaces that hold no
+  // lodged centre stem, each with the pixels of its fill and of the glyph
+  // (those plainly apart from the fill).
+  auto checkBoxes = [&] {
+    engine.RedrawPan();
+    int boxes = 0;
+    for (int c = 0; c < 9; ++c) {
+      if (c == 4) continue;
+      const TGongData& p = engine.Pan.gong[c];
+      const int x0 = g.left + (c % 3) * cw, y0 = g.top + (c / 3) * 3 * rh;
+      const int x1 = c % 3 == 2 ? g.right : x0 + cw;
+      const int xR = x0 + (x1 - x0) / 2 + ((x1 - x0) / 2 - 2 * W) / 2;
+      struct Row {
+        int row;
+        bool lodging, xing, mu;
+      };
+      const Row rows[] = {{1, engine.CarriesLodgedHeaven(c), p.xingHeaven != 0, p.muHeaven != 0},
+                          {2, engine.HoldsLodgedEarth(c), p.xingEarth != 0, p.muEarth != 0}};
+      for (const Row& r : rows) {
+        if (r.lodging || !(r.xing || r.mu)) continue;
+        SCOPED_TRACE("cell " + std::to_string(c) + " row " + std::to_string(r.row));
+        ++boxes;
+        const uint32_t fill = art::PicColours[r.xing && r.mu ? 4 : r.xing ? 1 : 2];
+        const int y = y0 + (rh - H) / 2 + r.row * rh;
+        int ground = 0, glyph = 0;
+        for (int py = y; py < y + H; ++py)
+          for (int px = xR; px < xR + W; ++px) {
+            const uint32_t q = At(image, px, py);
+            ground += q == fill;
+            glyph += ColourContrast(q, fill) >= 1.5;
+          }
+        EXPECT_GT(ground, W * H / 2);
+        EXPECT_GE(glyph, 10);
+      }
+    }
+    return boxes;
+  };
+  EXPECT_GE(checkBoxes(), 3);
+  TGongData& qian = engine.Pan.gong[8];
+  ASSERT_TRUE(qian.muHeaven && !qian.xingHeaven);
+  qian.heavenStem = 2;  // 乙
+  ASSERT_EQ(engine.GanColor[2], art::PicColours[2]);
+  EXPECT_GE(checkBoxes(), 3);
+}
+
 TEST_F(PictureRenderTest, TaiJiPixels) {
   engine.PicStyle = 2;
   engine.RedrawPan();
