@@ -14,6 +14,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
 
 using namespace caseui;
@@ -31,9 +32,7 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   // Every name the class editor allows can be typed: as many characters as
   // a class name keeps.
   LimitInput(CboFenLei->lineEdit(), kCleanClassLimit, TInputLimit::Unit::Chars, "类别", prompter_);
-  QPalette blue = CboFenLei->palette();
-  blue.setColor(QPalette::Text, QColor(0, 0, 255));
-  CboFenLei->setPalette(blue);
+  SetAccentText(CboFenLei, QColor(0, 0, 255), QPalette::Text);
   // Room for the longest class name, kCleanClassLimit Chinese characters; the
   // length counts widths of "x", each half a Chinese character.
   CboFenLei->setMinimumContentsLength(2 * kCleanClassLimit + 1);

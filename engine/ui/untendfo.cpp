@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
 
 namespace {
@@ -50,9 +51,7 @@ void TFrmEndfo::BuildForm() {
   setFont(f);
 
   Label1 = Named(new QLabel(QString::fromUtf8("命稿尾部信息"), this), "Label1");
-  QPalette blue = Label1->palette();
-  blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  Label1->setPalette(blue);
+  SetAccentText(Label1, QColor(0, 0, 255));
 
   Memo1 = Named(new QPlainTextEdit(this), "Memo1");
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -20,6 +20,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/inputlimit.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/tabstops.h"
 #include "search/ui/checklist.h"
 
@@ -41,11 +42,7 @@ W* Named(W* w, const char* name) {
   return w;
 }
 
-void Colour(QWidget* w, const QColor& c) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, c);
-  w->setPalette(p);
-}
+void Colour(QWidget* w, const QColor& c) { SetAccentText(w, c); }
 
 QTableWidget* NewGrid(QWidget* parent, const char* name, int columns) {
   auto* g = Named(new QTableWidget(2, columns, parent), name);

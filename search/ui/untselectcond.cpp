@@ -20,6 +20,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
 #include "search/ui/checklist.h"
@@ -132,7 +133,7 @@ void TFrmSelectCond::BuildForm() {
 
   GroupBox1 = Named(new QGroupBox(QString::fromUtf8("选择吉格"), this), "GroupBox1");
   // Only the title is red, not the boxes inside.
-  GroupBox1->setStyleSheet(QString::fromLatin1("QGroupBox { color: red; }"));
+  SetAccentText(GroupBox1, QColor(255, 0, 0));
   ChkJi = NewCheckList(GroupBox1, "ChkJi");
   ChkJiAll = Named(new QCheckBox(QString::fromUtf8("全选 "), GroupBox1), "ChkJiAll");
   auto* g1 = new QVBoxLayout(GroupBox1);
