@@ -50,23 +50,21 @@
 
 namespace {
 
-// A dark desktop palette as qt6ct's darker scheme gives it with Fusion:
-// light text on a dark grey window, darker edits.
+// The dark desktop palette of qt6ct's darker scheme: white text on a window
+// of #222020, edits of #3D3D3D, grey disabled text.
 QPalette DarkPalette() {
+  static const char* const kActive[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947",
+                                        "#ffffff", "#ffffff", "#ffffff", "#3d3d3d", "#222020", "#e7e4e0",
+                                        "#12608a", "#f9f9f9", "#0986d3", "#a70b06", "#5c5b5a", "#ffffff",
+                                        "#3f3f36", "#ffffff", "#80ffffff"};
   QPalette p;
-  const QColor window(0x3D, 0x3D, 0x3D), base(0x2A, 0x2A, 0x2A), text(0xE0, 0xE0, 0xE0);
-  for (auto g : {QPalette::Active, QPalette::Inactive}) {
-    p.setColor(g, QPalette::Window, window);
-    p.setColor(g, QPalette::WindowText, text);
-    p.setColor(g, QPalette::Base, base);
-    p.setColor(g, QPalette::AlternateBase, window);
-    p.setColor(g, QPalette::Text, text);
-    p.setColor(g, QPalette::Button, window);
-    p.setColor(g, QPalette::ButtonText, text);
-    p.setColor(g, QPalette::Highlight, QColor(0x30, 0x8C, 0xC6));
-    p.setColor(g, QPalette::HighlightedText, Qt::white);
+  for (int r = 0; r < 21; ++r) {
+    if (r == QPalette::NoRole) continue;
+    const QColor c = QColor::fromString(QLatin1String(kActive[r]));
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      p.setColor(g, static_cast<QPalette::ColorRole>(r), c);
   }
-  for (auto r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+  for (auto r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
     p.setColor(QPalette::Disabled, r, QColor(0x80, 0x80, 0x80));
   return p;
 }
