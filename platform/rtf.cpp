@@ -130,14 +130,16 @@ const std::unordered_set<std::string_view>& SkippedDestinations() {
       "falt", "fldinst", "filetbl", "footer", "footerf", "footerl", "footerr", "footnote",
       "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
       "latentstyles", "listoverridetable", "listtable", "listtext", "mmathPr", "nonshppict",
-      "object", "objdata", "operator", "panose", "pgdsctbl", "pict", "pn", "pntext",
+      "objdata", "operator", "panose", "pgdsctbl", "pict", "pn", "pntext",
       "printim", "private1", "protusertbl", "revtbl", "revtim", "rsidtbl", "shp", "shpinst",
       "shppict", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title",
       "txe", "upr", "userprops", "xe", "xmlnstbl"};
   return s;
 }
 
-enum class Dest { Body, Skip, FontTable, ColourTable };
+// Object: an embedded object, whose data is not text but whose \result
+// group holds the text (or picture) that stands for it.
+enum class Dest { Body, Skip, FontTable, ColourTable, Object };
 
 // Which text the associated character properties (\af \afs \ab \ai) that
 // follow are for: \loch low ASCII, \hich other single-byte text, \dbch
@@ -163,7 +165,7 @@ struct State {
   bool italic = false;
   bool underline = false;
   bool strike = false;
-  int colour = 0;  // colour table index
+  int colour = -1;  // colour table index; -1: no \cf given (the automatic colour)
   // LibreOffice keeps Western, Asian and complex-script attributes apart
   // and writes the Asian ones after \dbch as \af \afs \ab \ai (Word
   // writes \b and \fs for Chinese and only the face after \dbch); the
@@ -184,10 +186,10 @@ struct FontEntry {
 
 constexpr size_t kMaxDepth = 4096;
 constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
-// Largest \fs taken, in half points: 1638 points, the most a Windows rich
-// edit control shows. Larger values (up to 2^31 - 1 as parsed) are brought
-// down to it before any arithmetic on the size.
-constexpr int kMaxHalfPoints = 3276;
+// Largest \fs taken, in half points: the largest size a document holds.
+// Larger values (up to 2^31 - 1 as parsed) are brought down to it before any
+// arithmetic on the size.
+constexpr int kMaxHalfPoints = 2 * kMaxRichSize;
 
 // Bytes of text the reader holds before it hands them on: a long run then
 // costs the same for every character.
@@ -391,6 +393,14 @@ class RtfReader {
       s.dest = Dest::ColourTable;
       return;
     }
+    if (w == "object") {
+      s.dest = Dest::Object;
+      return;
+    }
+    if (s.dest == Dest::Object) {
+      if (w == "result") s.dest = Dest::Body;
+      return;
+    }
     if (SkippedDestinations().count(w)) {
       s.dest = Dest::Skip;
       return;
@@ -443,7 +453,7 @@ class RtfReader {
       s.font = -1;
       s.halfPoints = 24;
       s.bold = s.italic = s.underline = s.strike = false;
-      s.colour = 0;
+      s.colour = -1;
       s.assoc = Assoc::None;
       s.loch = s.hich = s.dbch = AssocProps{};
     } else if (w == "b") s.bold = !hasParam || p != 0;
@@ -499,6 +509,7 @@ class RtfReader {
     State& s = St();
     switch (s.dest) {
       case Dest::Skip:
+      case Dest::Object:
         return;
       case Dest::FontTable:
         if (curFont_ < 0) return;
@@ -508,8 +519,9 @@ class RtfReader {
         return;
       case Dest::ColourTable:
         if (c == ';') {
+          // An entry without components is the automatic colour.
           colours_.push_back(anyComponent_ ? static_cast<uint32_t>(red_ | (green_ << 8) | (blue_ << 16))
-                                           : 0u);
+                                           : kAutoColour);
           red_ = green_ = blue_ = 0;
           anyComponent_ = false;
         }
@@ -578,7 +590,6 @@ class RtfReader {
   void Unicode(char32_t cp) {
     if (St().dest != Dest::Body) return;
     FlushBytes();
-    if (cp == 0) return;
     if (cp > 0xFFFF) cp = 0xFFFD;  // \uN is a 16-bit value
     if (cp >= 0xD800 && cp <= 0xDBFF) {
       highSurrogate_ = cp;
@@ -723,9 +734,10 @@ class RtfReader {
     a.italic = k.italic >= 0 ? k.italic != 0 : s.italic;
     a.underline = s.underline;
     a.strikeOut = s.strike;
-    a.colour = (s.colour > 0 && static_cast<size_t>(s.colour) < colours_.size())
+    // No \cf, or one naming no entry of the table, is the automatic colour.
+    a.colour = (s.colour >= 0 && static_cast<size_t>(s.colour) < colours_.size())
                    ? colours_[static_cast<size_t>(s.colour)]
-                   : (s.colour == 0 && !colours_.empty() ? colours_[0] : 0u);
+                   : kAutoColour;
     int size = (halfPoints + 1) / 2;
     a.size = size == doc_.DefaultSize() ? 0 : size;
     if (font != lastFont_) {
@@ -805,6 +817,12 @@ void AppendChar(std::string& out, char32_t c, bool& needDelim, bool fontName = f
     needDelim = true;
     return;
   }
+  if (c == 0) {
+    // \u0 is no character to most readers; the byte 0 is NUL in any code page.
+    needDelim = false;
+    out += "\\'00";
+    return;
+  }
   if (c >= 0x20 && c < 0x7F) {
     if (needDelim) out += ' ';
     needDelim = false;
@@ -829,10 +847,15 @@ void AppendText(std::string& out, std::string_view utf8, bool& needDelim, bool f
   while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim, fontName);
 }
 
+// An indent in twips, brought within what a document holds first.
+std::string Twips(int pixels) {
+  return std::to_string(std::clamp(pixels, -kMaxRichIndent, kMaxRichIndent) * kTwipsPerPixel);
+}
+
 std::string ParaWords(const RichParaFormat& p) {
   std::string w = "\\pard";
-  if (p.firstIndent != 0) w += "\\fi" + std::to_string(p.firstIndent * kTwipsPerPixel);
-  if (p.leftIndent != 0) w += "\\li" + std::to_string(p.leftIndent * kTwipsPerPixel);
+  if (p.firstIndent != 0) w += "\\fi" + Twips(p.firstIndent);
+  if (p.leftIndent != 0) w += "\\li" + Twips(p.leftIndent);
   if (p.align == RichAlign::Centre) w += "\\qc";
   else if (p.align == RichAlign::Right) w += "\\qr";
   return w;
@@ -868,9 +891,9 @@ bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error,
 }
 
 std::string WriteRtf(const RichDocument& doc) {
-  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? doc.DefaultSize() : 9);
+  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? std::min(doc.DefaultSize(), kMaxRichSize) : 9);
   std::vector<std::string> fonts{doc.DefaultFont()};
-  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is "auto" (black)
+  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is the automatic colour
   auto fontIndex = [&fonts](const std::string& f) -> size_t {
     if (f.empty()) return 0;
     for (size_t i = 0; i < fonts.size(); ++i)
@@ -879,7 +902,7 @@ std::string WriteRtf(const RichDocument& doc) {
     return fonts.size() - 1;
   };
   auto colourIndex = [&colours](uint32_t c) -> size_t {
-    if (c == 0) return 0;
+    if (c == kAutoColour) return 0;
     for (size_t i = 0; i < colours.size(); ++i)
       if (colours[i] == c) return i + 1;
     colours.push_back(c);
@@ -917,7 +940,7 @@ std::string WriteRtf(const RichDocument& doc) {
   for (const RichSpan& s : doc.Spans()) {
     const RichAttr& a = s.attr;
     size_t f = fontIndex(a.font);
-    int hp = a.size > 0 ? 2 * a.size : defaultHalfPoints;
+    int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints;
     size_t cf = colourIndex(a.colour);
     auto word = [&](const std::string& wd) {
       out += wd;
