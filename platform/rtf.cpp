@@ -372,84 +372,110 @@ class RtfReader {
   }
 
   void Word(std::string_view w, bool hasParam, int p) {
+    if (DestinationWord(w, p)) return;
+    if (St().dest == Dest::FontTable) return FontTableWord(w, p);
+    if (St().dest == Dest::ColourTable) return ColourTableWord(w, p);
+    if (HeaderWord(w, p) || ParagraphWord(w, p) || CharacterWord(w, hasParam, p)) return;
+    TextWord(w, p);
+  }
+
+  // Words that say where what follows goes (or skip it); true when w was
+  // one, or what follows is not read.
+  bool DestinationWord(std::string_view w, int p) {
     State& s = St();
     if (w == "bin") {
       // Binary data of p bytes follows (inside a picture or object).
       size_t n = p > 0 ? static_cast<size_t>(p) : 0;
       pos_ += std::min(n, d_.size() - pos_);
-      return;
+      return true;
     }
     if (s.starPending) {
       s.starPending = false;
       s.dest = Dest::Skip;
-      return;
+      return true;
     }
-    if (s.dest == Dest::Skip) return;
+    if (s.dest == Dest::Skip) return true;
     if (w == "fonttbl") {
       s.dest = Dest::FontTable;
-      return;
+      return true;
     }
     if (w == "colortbl") {
       s.dest = Dest::ColourTable;
-      return;
+      return true;
     }
     if (w == "object") {
       s.dest = Dest::Object;
-      return;
+      return true;
     }
     if (s.dest == Dest::Object) {
       if (w == "result") s.dest = Dest::Body;
-      return;
+      return true;
     }
     if (SkippedDestinations().count(w)) {
       s.dest = Dest::Skip;
-      return;
+      return true;
     }
-    if (s.dest == Dest::FontTable) {
-      lastFont_ = -2;  // names are still being read
-      if (w == "f") {
-        curFont_ = p;
-        fonts_[p] = FontEntry{};
-      } else if (curFont_ >= 0 && w == "fcharset") {
-        fonts_[curFont_].charset = p;
-      } else if (curFont_ >= 0 && w == "cpg") {
-        fonts_[curFont_].codePage = p;
-      } else if (curFont_ >= 0 && w == "u") {
-        FontEntry& f = fonts_[curFont_];
-        if (!f.closed) {
-          FlushFontName(f);
-          char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
-          bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-          Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
-        }
-        skipChars_ = s.uc;
+    return false;
+  }
+
+  void FontTableWord(std::string_view w, int p) {
+    lastFont_ = -2;  // names are still being read
+    if (w == "f") {
+      curFont_ = p;
+      fonts_[p] = FontEntry{};
+    } else if (curFont_ >= 0 && w == "fcharset") {
+      fonts_[curFont_].charset = p;
+    } else if (curFont_ >= 0 && w == "cpg") {
+      fonts_[curFont_].codePage = p;
+    } else if (curFont_ >= 0 && w == "u") {
+      FontEntry& f = fonts_[curFont_];
+      if (!f.closed) {
+        FlushFontName(f);
+        char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
+        bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
       }
-      return;
+      skipChars_ = St().uc;
     }
-    if (s.dest == Dest::ColourTable) {
-      int v = std::clamp(p, 0, 255);
-      if (w == "red") red_ = v, anyComponent_ = true;
-      else if (w == "green") green_ = v, anyComponent_ = true;
-      else if (w == "blue") blue_ = v, anyComponent_ = true;
-      return;
-    }
-    // Header words.
+  }
+
+  void ColourTableWord(std::string_view w, int p) {
+    int v = std::clamp(p, 0, 255);
+    if (w == "red") red_ = v, anyComponent_ = true;
+    else if (w == "green") green_ = v, anyComponent_ = true;
+    else if (w == "blue") blue_ = v, anyComponent_ = true;
+  }
+
+  // The document's code page and default font.
+  bool HeaderWord(std::string_view w, int p) {
     if (w == "ansi") ansiCodePage_ = 1252;
     else if (w == "ansicpg") ansiCodePage_ = p > 0 ? p : 1252;
     else if (w == "mac") ansiCodePage_ = 10000;
     else if (w == "pc") ansiCodePage_ = 437;
     else if (w == "pca") ansiCodePage_ = 850;
     else if (w == "deff") defaultFont_ = p;
-    // Paragraphs and breaks.
-    else if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") Break();
+    else return false;
+    return true;
+  }
+
+  // Paragraphs and breaks.
+  bool ParagraphWord(std::string_view w, int p) {
+    State& s = St();
+    if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") Break();
     else if (w == "pard") s.para = RichParaFormat{};
     else if (w == "fi") s.para.firstIndent = p / kTwipsPerPixel;
     else if (w == "li") s.para.leftIndent = p / kTwipsPerPixel;
     else if (w == "ql" || w == "qj" || w == "qd") s.para.align = RichAlign::Left;
     else if (w == "qc") s.para.align = RichAlign::Centre;
     else if (w == "qr") s.para.align = RichAlign::Right;
-    // Characters.
-    else if (w == "plain") {
+    else return false;
+    return true;
+  }
+
+  // Character attributes.
+  bool CharacterWord(std::string_view w, bool hasParam, int p) {
+    State& s = St();
+    if (w == "plain") {
       s.font = -1;
       s.halfPoints = 24;
       s.bold = s.italic = s.underline = s.strike = false;
@@ -468,7 +494,7 @@ class RtfReader {
                       : s.assoc == Assoc::Hich ? &s.hich
                       : s.assoc == Assoc::Loch ? &s.loch
                                                : nullptr;  // right-to-left text, or for no kind of text
-      if (!a) return;
+      if (!a) return true;
       if (w == "ab") a->bold = !hasParam || p != 0;
       else if (w == "ai") a->italic = !hasParam || p != 0;
       else if (w == "afs") a->halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
@@ -488,9 +514,15 @@ class RtfReader {
     else if (w == "cf") s.colour = p;
     else if (w == "f") s.font = p;
     else if (w == "uc") s.uc = std::max(0, p);
-    else if (w == "u") {
+    else return false;
+    return true;
+  }
+
+  // Words that stand for characters.
+  void TextWord(std::string_view w, int p) {
+    if (w == "u") {
       Unicode(static_cast<char32_t>(p < 0 ? p + 65536 : p));
-      skipChars_ = s.uc;
+      skipChars_ = St().uc;
     } else if (w == "tab" || w == "cell") Unicode('\t');
     else if (w == "emdash") Unicode(0x2014);
     else if (w == "endash") Unicode(0x2013);
