@@ -16,7 +16,7 @@
 
 // Bounds of an HTML text Qt reads (counted on the text as it came). Each
 // keeps Qt's reading well under a second on an ordinary machine.
-inline constexpr qsizetype kMaxPastedHtmlChars = 1 << 20;  // UTF-16 units
+inline constexpr qsizetype kMaxPastedHtmlChars = 1 << 19;  // UTF-16 units
 inline constexpr int kMaxPastedHtmlDepth = 1024;            // elements open at once
 inline constexpr long long kMaxPastedTableCells = 20000;    // rows × columns of every table
 
