@@ -273,6 +273,7 @@ namespace {
 // How far the lightness of a control's drawn text gets from its background
 // (0 .. 255): that of the pixel farthest from it.
 int TextLightnessSpread(QTextEdit& edit) {
+  edit.setCursorWidth(0);  // the text cursor is drawn in the text colour, whatever the text's
   edit.show();
   QApplication::processEvents();
   const QImage shot = edit.viewport()->grab().toImage();
@@ -453,7 +454,7 @@ TEST(RichPaste, HostilePastesAreBoundedAndWhatIsPastedReopens) {
       {"thousands of lines at a huge size",
        "<div style=\"font-size:99999px\">" + Repeat("<p>字</p>", 3000) + "</div>", true},
       {"indents past what a word holds",
-       "<p style=\"text-indent:-1e15px; margin-left:200000000px\">字</p>", true},
+       "<p>前</p><p style=\"text-indent:-1e15px; margin-left:200000000px\">字</p>", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -478,8 +479,10 @@ TEST(RichPaste, HostilePastesAreBoundedAndWhatIsPastedReopens) {
     }
     for (const RichSpan& s : pasted.Spans()) EXPECT_LE(s.attr.size, kMaxRichSize);
     for (const RichParaFormat& p : pasted.Paragraphs()) {
-      EXPECT_LE(std::abs(p.firstIndent), kMaxRichIndent);
-      EXPECT_LE(std::abs(p.leftIndent), kMaxRichIndent);
+      EXPECT_GE(p.firstIndent, -kMaxRichIndent);
+      EXPECT_LE(p.firstIndent, kMaxRichIndent);
+      EXPECT_GE(p.leftIndent, -kMaxRichIndent);
+      EXPECT_LE(p.leftIndent, kMaxRichIndent);
     }
     // The saved remark opens again, as what was pasted.
     const std::string rtf = WriteRtf(pasted);
