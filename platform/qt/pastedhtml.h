@@ -14,8 +14,10 @@
 //    kMaxPastedTableCells cells is not given to Qt at all.
 #include <QString>
 
-// Bounds of an HTML text Qt reads (counted on the text as it came). Each
-// keeps Qt's reading well under a second on an ordinary machine.
+// Bounds of an HTML text Qt reads (counted on the text as it came). Within
+// them Qt reads any shape of text in about half a second at the most (the
+// paste benchmark's rows); past them the nesting alone costs Qt seconds to
+// minutes, the square of the depth, and the spans a cell for each place.
 inline constexpr qsizetype kMaxPastedHtmlChars = 1 << 19;  // UTF-16 units
 inline constexpr int kMaxPastedHtmlDepth = 1024;            // elements open at once
 inline constexpr long long kMaxPastedTableCells = 20000;    // rows × columns of every table
