@@ -45,8 +45,8 @@ QTextCharFormat CharFormat(const RichAttr& a, const RichDocument& doc) {
 // A text document's indent (pixels, any value a pasted text gave) as a
 // document holds it: whole pixels within kMaxRichIndent either way.
 int IndentOf(double pixels) {
-  if (!(std::abs(pixels) < kMaxRichIndent)) return std::isnan(pixels) ? 0 : pixels < 0 ? -kMaxRichIndent : kMaxRichIndent;
-  return static_cast<int>(pixels);
+  if (std::isnan(pixels)) return 0;
+  return static_cast<int>(std::clamp<double>(pixels, -kMaxRichIndent, kMaxRichIndent));
 }
 
 // A text document's size in points as a document holds it: whole points up

@@ -369,7 +369,8 @@ TEST(RichPaste, AutomaticTextReadsOnADarkPalette) {
   for (const QPalette& palette : {QPalette(QColor(0xF0, 0xF0, 0xF0)), DarkPalette()}) {
     QApplication::setPalette(palette);
     for (const Row& row : rows) {
-      SCOPED_TRACE(std::string(row.name) + (palette.color(QPalette::Base).lightness() < 128 ? " (dark)" : " (light)"));
+      const bool dark = palette.color(QPalette::Base).lightness() < 128;
+      SCOPED_TRACE(std::string(row.name) + (dark ? " (dark)" : " (light)"));
       auto edit = RemarkEditor();
       row.fill(*edit);
       ASSERT_FALSE(edit->toPlainText().isEmpty());
