@@ -142,6 +142,7 @@ void MKavroEx::ShowPanHead() {
   para.align = RichAlign::Left;
   doc.SetParaFormat(para);
   doc.InsertAttr() = RichAttr{};  // the control's size, black, no style
+  doc.SetInsertColour(kBlack);
   TextBoxStart = TextBoxEnd = 0;
 
   const int family = PanInfo.family;

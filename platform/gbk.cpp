@@ -189,12 +189,28 @@ std::string GbkToUtf8(std::string_view gbk) {
   return out;
 }
 
+namespace {
+
+// True when the text holds a Unicode tag character (U+E0000 to U+E007F,
+// UTF-8 F3 A0 80 80 to F3 A0 81 BF). They have no GBK form, but iconv
+// passes over them without a word, as if they were not there.
+bool HasTagChar(std::string_view utf8) {
+  for (size_t i = utf8.find('\xF3'); i != std::string_view::npos; i = utf8.find('\xF3', i + 1)) {
+    if (i + 2 < utf8.size() && utf8[i + 1] == '\xA0' && (utf8[i + 2] == '\x80' || utf8[i + 2] == '\x81'))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Utf8ToGbk(std::string_view utf8, std::string& out) {
   out.clear();
   if (IsAscii(utf8)) {
     out.assign(utf8);
     return true;
   }
+  if (HasTagChar(utf8)) return false;
   Converter& c = ToGbk();
   if (!c.ok()) return false;
   c.Reset();

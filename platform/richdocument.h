@@ -12,8 +12,14 @@
 #include <string_view>
 #include <vector>
 
+// The colour of text that names none: it is drawn in the text colour of
+// the control that shows it, whatever palette that control has, and is
+// written to RTF as the automatic colour. Not a colour value: none has the
+// high byte set.
+inline constexpr uint32_t kAutoColour = 0xFF000000u;
+
 struct RichAttr {
-  uint32_t colour = 0;  // 0x00BBGGRR
+  uint32_t colour = kAutoColour;  // 0x00BBGGRR, or kAutoColour
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -23,6 +29,16 @@ struct RichAttr {
 
   bool operator==(const RichAttr&) const = default;
 };
+
+// The largest character size a document holds, in points: what an RTF
+// reader (a rich edit control among them) takes, so that every size written
+// reads back as it was. Pasted and chosen sizes are brought down to it.
+inline constexpr int kMaxRichSize = 1638;
+
+// The largest indent a document holds, in pixels either way: the most
+// whose twips (15 to the pixel) an RTF control word's 32-bit parameter
+// holds, so that every indent written reads back as it was.
+inline constexpr int kMaxRichIndent = 2147483647 / 15;
 
 enum class RichAlign { Left, Centre, Right };
 

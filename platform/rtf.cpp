@@ -130,14 +130,16 @@ const std::unordered_set<std::string_view>& SkippedDestinations() {
       "falt", "fldinst", "filetbl", "footer", "footerf", "footerl", "footerr", "footnote",
       "generator", "header", "headerf", "headerl", "headerr", "info", "keywords",
       "latentstyles", "listoverridetable", "listtable", "listtext", "mmathPr", "nonshppict",
-      "object", "objdata", "operator", "panose", "pgdsctbl", "pict", "pn", "pntext",
+      "objdata", "operator", "panose", "pgdsctbl", "pict", "pn", "pntext",
       "printim", "private1", "protusertbl", "revtbl", "revtim", "rsidtbl", "shp", "shpinst",
       "shppict", "sp", "stylesheet", "subject", "tc", "template", "themedata", "title",
       "txe", "upr", "userprops", "xe", "xmlnstbl"};
   return s;
 }
 
-enum class Dest { Body, Skip, FontTable, ColourTable };
+// Object: an embedded object, whose data is not text but whose \result
+// group holds the text (or picture) that stands for it.
+enum class Dest { Body, Skip, FontTable, ColourTable, Object };
 
 // Which text the associated character properties (\af \afs \ab \ai) that
 // follow are for: \loch low ASCII, \hich other single-byte text, \dbch
@@ -163,7 +165,7 @@ struct State {
   bool italic = false;
   bool underline = false;
   bool strike = false;
-  int colour = 0;  // colour table index
+  int colour = -1;  // colour table index; -1: no \cf given (the automatic colour)
   // LibreOffice keeps Western, Asian and complex-script attributes apart
   // and writes the Asian ones after \dbch as \af \afs \ab \ai (Word
   // writes \b and \fs for Chinese and only the face after \dbch); the
@@ -184,10 +186,10 @@ struct FontEntry {
 
 constexpr size_t kMaxDepth = 4096;
 constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
-// Largest \fs taken, in half points: 1638 points, the most a Windows rich
-// edit control shows. Larger values (up to 2^31 - 1 as parsed) are brought
-// down to it before any arithmetic on the size.
-constexpr int kMaxHalfPoints = 3276;
+// Largest \fs taken, in half points: the largest size a document holds.
+// Larger values (up to 2^31 - 1 as parsed) are brought down to it before any
+// arithmetic on the size.
+constexpr int kMaxHalfPoints = 2 * kMaxRichSize;
 
 // Bytes of text the reader holds before it hands them on: a long run then
 // costs the same for every character.
@@ -370,80 +372,114 @@ class RtfReader {
   }
 
   void Word(std::string_view w, bool hasParam, int p) {
+    if (DestinationWord(w, p)) return;
+    if (St().dest == Dest::FontTable) return FontTableWord(w, p);
+    if (St().dest == Dest::ColourTable) return ColourTableWord(w, p);
+    if (HeaderWord(w, p) || ParagraphWord(w, p) || CharacterWord(w, hasParam, p)) return;
+    TextWord(w, p);
+  }
+
+  // Words that say where what follows goes (or skip it); true when w was
+  // one, or what follows is not read.
+  bool DestinationWord(std::string_view w, int p) {
     State& s = St();
     if (w == "bin") {
       // Binary data of p bytes follows (inside a picture or object).
       size_t n = p > 0 ? static_cast<size_t>(p) : 0;
       pos_ += std::min(n, d_.size() - pos_);
-      return;
+      return true;
     }
     if (s.starPending) {
       s.starPending = false;
       s.dest = Dest::Skip;
-      return;
+      return true;
     }
-    if (s.dest == Dest::Skip) return;
+    if (s.dest == Dest::Skip) return true;
     if (w == "fonttbl") {
       s.dest = Dest::FontTable;
-      return;
+      return true;
     }
     if (w == "colortbl") {
       s.dest = Dest::ColourTable;
-      return;
+      return true;
+    }
+    if (w == "object") {
+      s.dest = Dest::Object;
+      return true;
+    }
+    if (s.dest == Dest::Object) {
+      if (w == "result") s.dest = Dest::Body;
+      return true;
     }
     if (SkippedDestinations().count(w)) {
       s.dest = Dest::Skip;
-      return;
+      return true;
     }
-    if (s.dest == Dest::FontTable) {
-      lastFont_ = -2;  // names are still being read
-      if (w == "f") {
-        curFont_ = p;
-        fonts_[p] = FontEntry{};
-      } else if (curFont_ >= 0 && w == "fcharset") {
-        fonts_[curFont_].charset = p;
-      } else if (curFont_ >= 0 && w == "cpg") {
-        fonts_[curFont_].codePage = p;
-      } else if (curFont_ >= 0 && w == "u") {
-        FontEntry& f = fonts_[curFont_];
-        if (!f.closed) {
-          FlushFontName(f);
-          char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
-          bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-          Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
-        }
-        skipChars_ = s.uc;
+    return false;
+  }
+
+  void FontTableWord(std::string_view w, int p) {
+    lastFont_ = -2;  // names are still being read
+    if (w == "f") {
+      curFont_ = p;
+      fonts_[p] = FontEntry{};
+    } else if (curFont_ >= 0 && w == "fcharset") {
+      fonts_[curFont_].charset = p;
+    } else if (curFont_ >= 0 && w == "cpg") {
+      fonts_[curFont_].codePage = p;
+    } else if (curFont_ >= 0 && w == "u") {
+      FontEntry& f = fonts_[curFont_];
+      if (!f.closed) {
+        FlushFontName(f);
+        char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
+        bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
       }
-      return;
+      skipChars_ = St().uc;
     }
-    if (s.dest == Dest::ColourTable) {
-      int v = std::clamp(p, 0, 255);
-      if (w == "red") red_ = v, anyComponent_ = true;
-      else if (w == "green") green_ = v, anyComponent_ = true;
-      else if (w == "blue") blue_ = v, anyComponent_ = true;
-      return;
-    }
-    // Header words.
+  }
+
+  void ColourTableWord(std::string_view w, int p) {
+    int v = std::clamp(p, 0, 255);
+    if (w == "red") red_ = v, anyComponent_ = true;
+    else if (w == "green") green_ = v, anyComponent_ = true;
+    else if (w == "blue") blue_ = v, anyComponent_ = true;
+  }
+
+  // The document's code page and default font.
+  bool HeaderWord(std::string_view w, int p) {
     if (w == "ansi") ansiCodePage_ = 1252;
     else if (w == "ansicpg") ansiCodePage_ = p > 0 ? p : 1252;
     else if (w == "mac") ansiCodePage_ = 10000;
     else if (w == "pc") ansiCodePage_ = 437;
     else if (w == "pca") ansiCodePage_ = 850;
     else if (w == "deff") defaultFont_ = p;
-    // Paragraphs and breaks.
-    else if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") Break();
+    else return false;
+    return true;
+  }
+
+  // Paragraphs and breaks.
+  bool ParagraphWord(std::string_view w, int p) {
+    State& s = St();
+    if (w == "par" || w == "line" || w == "sect" || w == "page" || w == "row") Break();
     else if (w == "pard") s.para = RichParaFormat{};
     else if (w == "fi") s.para.firstIndent = p / kTwipsPerPixel;
     else if (w == "li") s.para.leftIndent = p / kTwipsPerPixel;
     else if (w == "ql" || w == "qj" || w == "qd") s.para.align = RichAlign::Left;
     else if (w == "qc") s.para.align = RichAlign::Centre;
     else if (w == "qr") s.para.align = RichAlign::Right;
-    // Characters.
-    else if (w == "plain") {
+    else return false;
+    return true;
+  }
+
+  // Character attributes.
+  bool CharacterWord(std::string_view w, bool hasParam, int p) {
+    State& s = St();
+    if (w == "plain") {
       s.font = -1;
       s.halfPoints = 24;
       s.bold = s.italic = s.underline = s.strike = false;
-      s.colour = 0;
+      s.colour = -1;
       s.assoc = Assoc::None;
       s.loch = s.hich = s.dbch = AssocProps{};
     } else if (w == "b") s.bold = !hasParam || p != 0;
@@ -458,7 +494,7 @@ class RtfReader {
                       : s.assoc == Assoc::Hich ? &s.hich
                       : s.assoc == Assoc::Loch ? &s.loch
                                                : nullptr;  // right-to-left text, or for no kind of text
-      if (!a) return;
+      if (!a) return true;
       if (w == "ab") a->bold = !hasParam || p != 0;
       else if (w == "ai") a->italic = !hasParam || p != 0;
       else if (w == "afs") a->halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
@@ -478,9 +514,15 @@ class RtfReader {
     else if (w == "cf") s.colour = p;
     else if (w == "f") s.font = p;
     else if (w == "uc") s.uc = std::max(0, p);
-    else if (w == "u") {
+    else return false;
+    return true;
+  }
+
+  // Words that stand for characters.
+  void TextWord(std::string_view w, int p) {
+    if (w == "u") {
       Unicode(static_cast<char32_t>(p < 0 ? p + 65536 : p));
-      skipChars_ = s.uc;
+      skipChars_ = St().uc;
     } else if (w == "tab" || w == "cell") Unicode('\t');
     else if (w == "emdash") Unicode(0x2014);
     else if (w == "endash") Unicode(0x2013);
@@ -499,6 +541,7 @@ class RtfReader {
     State& s = St();
     switch (s.dest) {
       case Dest::Skip:
+      case Dest::Object:
         return;
       case Dest::FontTable:
         if (curFont_ < 0) return;
@@ -508,8 +551,9 @@ class RtfReader {
         return;
       case Dest::ColourTable:
         if (c == ';') {
+          // An entry without components is the automatic colour.
           colours_.push_back(anyComponent_ ? static_cast<uint32_t>(red_ | (green_ << 8) | (blue_ << 16))
-                                           : 0u);
+                                           : kAutoColour);
           red_ = green_ = blue_ = 0;
           anyComponent_ = false;
         }
@@ -578,7 +622,6 @@ class RtfReader {
   void Unicode(char32_t cp) {
     if (St().dest != Dest::Body) return;
     FlushBytes();
-    if (cp == 0) return;
     if (cp > 0xFFFF) cp = 0xFFFD;  // \uN is a 16-bit value
     if (cp >= 0xD800 && cp <= 0xDBFF) {
       highSurrogate_ = cp;
@@ -723,9 +766,10 @@ class RtfReader {
     a.italic = k.italic >= 0 ? k.italic != 0 : s.italic;
     a.underline = s.underline;
     a.strikeOut = s.strike;
-    a.colour = (s.colour > 0 && static_cast<size_t>(s.colour) < colours_.size())
+    // No \cf, or one naming no entry of the table, is the automatic colour.
+    a.colour = (s.colour >= 0 && static_cast<size_t>(s.colour) < colours_.size())
                    ? colours_[static_cast<size_t>(s.colour)]
-                   : (s.colour == 0 && !colours_.empty() ? colours_[0] : 0u);
+                   : kAutoColour;
     int size = (halfPoints + 1) / 2;
     a.size = size == doc_.DefaultSize() ? 0 : size;
     if (font != lastFont_) {
@@ -805,6 +849,12 @@ void AppendChar(std::string& out, char32_t c, bool& needDelim, bool fontName = f
     needDelim = true;
     return;
   }
+  if (c == 0) {
+    // \u0 is no character to most readers; the byte 0 is NUL in any code page.
+    needDelim = false;
+    out += "\\'00";
+    return;
+  }
   if (c >= 0x20 && c < 0x7F) {
     if (needDelim) out += ' ';
     needDelim = false;
@@ -829,10 +879,15 @@ void AppendText(std::string& out, std::string_view utf8, bool& needDelim, bool f
   while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim, fontName);
 }
 
+// An indent in twips, brought within what a document holds first.
+std::string Twips(int pixels) {
+  return std::to_string(std::clamp(pixels, -kMaxRichIndent, kMaxRichIndent) * kTwipsPerPixel);
+}
+
 std::string ParaWords(const RichParaFormat& p) {
   std::string w = "\\pard";
-  if (p.firstIndent != 0) w += "\\fi" + std::to_string(p.firstIndent * kTwipsPerPixel);
-  if (p.leftIndent != 0) w += "\\li" + std::to_string(p.leftIndent * kTwipsPerPixel);
+  if (p.firstIndent != 0) w += "\\fi" + Twips(p.firstIndent);
+  if (p.leftIndent != 0) w += "\\li" + Twips(p.leftIndent);
   if (p.align == RichAlign::Centre) w += "\\qc";
   else if (p.align == RichAlign::Right) w += "\\qr";
   return w;
@@ -868,9 +923,9 @@ bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error,
 }
 
 std::string WriteRtf(const RichDocument& doc) {
-  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? doc.DefaultSize() : 9);
+  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? std::min(doc.DefaultSize(), kMaxRichSize) : 9);
   std::vector<std::string> fonts{doc.DefaultFont()};
-  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is "auto" (black)
+  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is the automatic colour
   auto fontIndex = [&fonts](const std::string& f) -> size_t {
     if (f.empty()) return 0;
     for (size_t i = 0; i < fonts.size(); ++i)
@@ -879,7 +934,7 @@ std::string WriteRtf(const RichDocument& doc) {
     return fonts.size() - 1;
   };
   auto colourIndex = [&colours](uint32_t c) -> size_t {
-    if (c == 0) return 0;
+    if (c == kAutoColour) return 0;
     for (size_t i = 0; i < colours.size(); ++i)
       if (colours[i] == c) return i + 1;
     colours.push_back(c);
@@ -917,7 +972,7 @@ std::string WriteRtf(const RichDocument& doc) {
   for (const RichSpan& s : doc.Spans()) {
     const RichAttr& a = s.attr;
     size_t f = fontIndex(a.font);
-    int hp = a.size > 0 ? 2 * a.size : defaultHalfPoints;
+    int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints;
     size_t cf = colourIndex(a.colour);
     auto word = [&](const std::string& wd) {
       out += wd;

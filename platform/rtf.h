@@ -3,8 +3,12 @@
 // takes what a Windows rich edit control writes (code pages such as
 // \ansicpg936, \fcharset134 fonts, \'hh bytes in the font's code page, \uN,
 // font and colour tables, \b \i \ul \strike \fs \cf \f \par \pard and
-// paragraph indents) and skips destinations it has no use for (\pict,
-// \object, \info, \stylesheet, every \* group). It also takes what
+// paragraph indents) and skips destinations it has no use for (\pict, the
+// data of an \object, whose \result text it reads, \info, \stylesheet,
+// every \* group). The automatic colour (no \cf, or an entry of the colour
+// table without components) reads as kAutoColour and writes back as \cf0;
+// sizes and indents beyond what a document holds read and write as its
+// largest. It also takes what
 // LibreOffice and Word write for Chinese text: the face, size, bold and
 // italic of double-byte text given after \dbch as \af \afs \ab \ai, the
 // faces of other text after \loch and \hich; what follows \rtlch is for

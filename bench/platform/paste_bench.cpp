@@ -2,7 +2,11 @@
 // HTML as a chart text's copy gives it (a coloured span every few
 // characters, a paragraph every line) and the same text as RTF. The time
 // per character should stay the same from 10 thousand to a million
-// characters. Run by hand:
+// characters of RTF, and up to the longest HTML the editor reads as HTML
+// (kMaxPastedHtmlChars; past it the paste is its plain text). Also the
+// hostile shapes of HTML a paste bounds (deep nesting, many images, wide
+// spans, very long texts): their paste, and beside it Qt's own reading of
+// the same HTML unbounded, which is what a paste cost before. Run by hand:
 //   build/<dir>/bench/platform_paste_bench [--benchmark_filter=...]
 // On the offscreen platform, up to the text in the editor (not painted).
 #include <benchmark/benchmark.h>
@@ -14,6 +18,7 @@
 
 #include <string>
 
+#include "platform/qt/pastedhtml.h"
 #include "platform/qt/richpaste.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/rtf.h"
@@ -69,6 +74,10 @@ void Paste(benchmark::State& state, bool html) {
     QApplication::clipboard()->setMimeData(data);
     state.ResumeTiming();
     edit.paste();
+    if (html && !PrepareHtml(htmlText, 9).withinBounds) {
+      state.SkipWithError("past the bounds of HTML: pasted as plain text");
+      break;
+    }
     if (static_cast<size_t>(edit.document()->characterCount()) < n / 2) {
       state.SkipWithError("the paste was refused");
       break;
@@ -82,7 +91,7 @@ void BM_PasteRtf(benchmark::State& state) { Paste(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_PasteHtml)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteHtml)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteRtf)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
 
 namespace {
@@ -110,5 +119,79 @@ void BM_QtHtmlParse(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HtmlToRichDocument)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QtHtmlParse)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlToRichDocument)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtHtmlParse)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+std::string Repeat(const std::string& unit, size_t n) {
+  std::string out;
+  out.reserve(unit.size() * n);
+  for (size_t i = 0; i < n; ++i) out += unit;
+  return out;
+}
+
+// The hostile shapes, n the count of their repeated part.
+QString Hostile(int shape, size_t n) {
+  switch (shape) {
+    case 0: return QString::fromStdString(Repeat("<div>", n) + "x" + Repeat("</div>", n));
+    case 1: return QString::fromStdString(Repeat("<table><tr><td>", n) + "x");
+    case 2: return QString::fromStdString(Repeat("<img src=\"a.png\">", n) + "x");
+    case 3: return QString::fromStdString("<table><tr><td colspan=" + std::to_string(n) + " rowspan=" +
+                                          std::to_string(n) + ">x</td></tr></table>");
+    default: return QString::fromStdString("<p>" + Repeat("x", n) + "</p>");
+  }
+}
+
+const char* const kShapes[] = {"nested divisions", "nested tables", "images", "a cell spanning n by n",
+                               "one paragraph of n characters"};
+
+// A paste of the shape into the remark editor (bounded), up to the text in it.
+void BM_PasteHostile(benchmark::State& state) {
+  App();
+  const QString html = Hostile(static_cast<int>(state.range(0)), static_cast<size_t>(state.range(1)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    RichPasteEdit edit;
+    edit.resize(600, 400);
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    data->setText(QStringLiteral("x"));
+    QApplication::clipboard()->setMimeData(data);
+    state.ResumeTiming();
+    edit.paste();
+    benchmark::DoNotOptimize(edit.document()->characterCount());
+  }
+  state.SetLabel(std::string(kShapes[state.range(0)]) + (PrepareHtml(html, 9).withinBounds ? ", read as HTML"
+                                                                                          : ", past the bounds"));
+}
+
+// Qt's reading of the same HTML with no bound: what a paste of it cost.
+void BM_QtReadsHostile(benchmark::State& state) {
+  App();
+  const QString html = Hostile(static_cast<int>(state.range(0)), static_cast<size_t>(state.range(1)));
+  for (auto _ : state) {
+    TextOnlyDocument doc;
+    doc.setHtml(html);
+    benchmark::DoNotOptimize(doc.characterCount());
+  }
+  state.SetLabel(kShapes[state.range(0)]);
+}
+
+void HostileArgs(benchmark::internal::Benchmark* b, bool bounded) {
+  const std::pair<int, std::vector<int64_t>> sizes[] = {
+      {0, {1000, 2000, 4000}}, {1, {300, 600, 1200}}, {2, {2000, 4000}}, {3, {100, 200}}, {4, {400000, 1000000}}};
+  for (const auto& [shape, ns] : sizes)
+    for (int64_t n : ns) b->Args({shape, n});
+  if (bounded) {
+    // The sizes that held the window for minutes.
+    b->Args({0, 100000})->Args({1, 10000})->Args({2, 20000})->Args({3, 99999});
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PasteHostile)->Apply([](benchmark::internal::Benchmark* b) { HostileArgs(b, true); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QtReadsHostile)->Apply([](benchmark::internal::Benchmark* b) { HostileArgs(b, false); })
+    ->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "platform/qt/qtstring.h"
+#include "platform/richdocument.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace {
 // below can be typed.
 constexpr int kListedSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 constexpr int kLeastSize = 1;     // points
-constexpr int kLargestSize = 1638;  // points, the largest a rich edit takes
+constexpr int kLargestSize = kMaxRichSize;  // points, the largest a remark holds
 
 // Rows the three lists show when the screen has room, and the fewest they
 // keep on a screen too low for that.

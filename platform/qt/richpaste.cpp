@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
+#include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/rtf.h"
@@ -65,28 +66,19 @@ RichDocument TextOnly(const RichDocument& in) {
   return out;
 }
 
-// Sizes an HTML text gives in pixels (as browsers write them) or as steps
-// (<font size=...>, "large") held as points, which is what a rich document
-// keeps: 96 pixels an inch, 72 points an inch; steps as Qt scales them.
-void SizesInPoints(QTextDocument& doc, double defaultPoints) {
+// Sizes left in whole pixels (a style sheet's) as points, which is what a
+// rich document keeps: 96 pixels an inch, 72 points an inch. Every other
+// size PrepareHtml gave in points already, steps such as <h1> included, so
+// Qt's own step of a fragment counts no more.
+void PixelsInPoints(QTextDocument& doc) {
   std::vector<std::pair<std::pair<int, int>, double>> changes;
   for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
       if (!f.isValid()) continue;
       const QTextCharFormat cf = f.charFormat();
-      double points = cf.fontPointSize();
       if (cf.hasProperty(QTextFormat::FontPixelSize) && cf.intProperty(QTextFormat::FontPixelSize) > 0)
-        points = cf.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0;
-      const int step = cf.intProperty(QTextFormat::FontSizeAdjustment);
-      if (step != 0) {
-        // Qt's scale of the steps -2 .. 4 (x-small .. xxx-large).
-        static const double kScale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
-        const int k = std::clamp(step, -2, 4) + 2;
-        points = (points > 0 ? points : defaultPoints) * kScale[k];
-      }
-      if (points > 0 && points != cf.fontPointSize())
-        changes.push_back({{f.position(), f.length()}, points});
+        changes.push_back({{f.position(), f.length()}, cf.intProperty(QTextFormat::FontPixelSize) * 72.0 / 96.0});
     }
   }
   QTextCursor c(&doc);
@@ -95,7 +87,6 @@ void SizesInPoints(QTextDocument& doc, double defaultPoints) {
     c.setPosition(range.first + range.second, QTextCursor::KeepAnchor);
     QTextCharFormat cf;
     cf.setFontPointSize(points);
-    cf.setProperty(QTextFormat::FontSizeAdjustment, 0);
     c.mergeCharFormat(cf);
   }
 }
@@ -115,15 +106,29 @@ bool FromRtf(const QMimeData* data, RichDocument& out) {
 
 }  // namespace
 
-RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size) {
-  if (size <= 0) size = 9;
+namespace {
+
+// An HTML text PrepareHtml gave as a rich document.
+RichDocument ReadPreparedHtml(const QString& prepared, const std::string& font, int size) {
   TextOnlyDocument doc;
   QFont base(Q(font));
   base.setPointSize(size);
   doc.setDefaultFont(base);
-  doc.setHtml(html);
-  SizesInPoints(doc, size);
+  doc.setHtml(prepared);
+  PixelsInPoints(doc);
   return TextOnly(ReadTextDocument(&doc, font, size));
+}
+
+}  // namespace
+
+RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size) {
+  if (size <= 0) size = 9;
+  const PastedHtml prepared = PrepareHtml(html, size);
+  if (prepared.withinBounds) return ReadPreparedHtml(prepared.html, font, size);
+  RichDocument plain;
+  plain.SetDefaultFont(font, size);
+  plain.Append(S(HtmlPlainText(html)));
+  return TextOnly(plain);
 }
 
 PastedKind PastedDocument(const QMimeData* data, const std::string& font, int size, RichDocument& out) {
@@ -134,15 +139,23 @@ PastedKind PastedDocument(const QMimeData* data, const std::string& font, int si
     out = TextOnly(out);
     if (!out.Empty()) return PastedKind::Rich;
   }
+  QString text;
   if (data->hasHtml()) {
-    out = HtmlToRichDocument(data->html(), font, size);
-    if (!out.Empty()) return PastedKind::Rich;
+    const QString html = data->html();
+    const PastedHtml prepared = PrepareHtml(html, size > 0 ? size : 9);
+    if (prepared.withinBounds) {
+      out = ReadPreparedHtml(prepared.html, font, size > 0 ? size : 9);
+      if (!out.Empty()) return PastedKind::Rich;
+    } else {
+      // Too much for Qt to read as HTML: its text, as the clipboard gives
+      // it or as the HTML shows it.
+      text = data->hasText() ? data->text() : HtmlPlainText(html);
+    }
   }
   out.Clear();
-  if (data->hasText()) {
-    out.Append(S(data->text()));
-    out = TextOnly(out);
-  }
+  if (text.isEmpty() && data->hasText()) text = data->text();
+  out.Append(S(text));
+  out = TextOnly(out);
   return out.Empty() ? PastedKind::None : PastedKind::Text;
 }
 

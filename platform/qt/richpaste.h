@@ -29,12 +29,15 @@ class TextOnlyDocument : public QTextDocument {
 
 // An HTML text as a rich document whose default font and size (points) are
 // the given ones. Images are left out; a table reads as its cells' text, one
-// cell to a line; a link keeps its text.
+// cell to a line; a link keeps its text. Sizes in any CSS unit are worked out
+// against their parents and kept in whole points (PrepareHtml); a text past
+// PrepareHtml's bounds reads as its plain text.
 RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size);
 
 // The richest text of a clipboard's or a drop's data: RTF (text/rtf,
 // application/rtf, text/richtext), else HTML, else plain text (in the
-// default attributes). None when the data holds no text.
+// default attributes). HTML past PrepareHtml's bounds gives its plain text:
+// the data's own, else what the HTML shows. None when the data holds no text.
 enum class PastedKind { None, Rich, Text };
 PastedKind PastedDocument(const QMimeData* data, const std::string& font, int size, RichDocument& out);
 

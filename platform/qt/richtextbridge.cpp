@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QRawFont>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
@@ -29,7 +31,8 @@ namespace {
 
 QTextCharFormat CharFormat(const RichAttr& a, const RichDocument& doc) {
   QTextCharFormat f;
-  f.setForeground(QColorFromWin(a.colour));
+  // The automatic colour sets no foreground: the control's text colour draws it.
+  if (a.colour != kAutoColour) f.setForeground(QColorFromWin(a.colour));
   f.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
   f.setFontItalic(a.italic);
   f.setFontUnderline(a.underline);
@@ -37,6 +40,20 @@ QTextCharFormat CharFormat(const RichAttr& a, const RichDocument& doc) {
   f.setFontPointSize(a.size > 0 ? a.size : doc.DefaultSize());
   f.setFontFamilies(QStringList{Q(a.font.empty() ? doc.DefaultFont() : a.font)});
   return f;
+}
+
+// A text document's indent (pixels, any value a pasted text gave) as a
+// document holds it: whole pixels within kMaxRichIndent either way.
+int IndentOf(double pixels) {
+  if (std::isnan(pixels)) return 0;
+  return static_cast<int>(std::clamp<double>(pixels, -kMaxRichIndent, kMaxRichIndent));
+}
+
+// A text document's size in points as a document holds it: whole points up
+// to kMaxRichSize; 0 for none.
+int PointsOf(double points) {
+  if (!(points > 0)) return 0;
+  return points >= kMaxRichSize ? kMaxRichSize : static_cast<int>(points + 0.5);
 }
 
 QTextBlockFormat BlockFormat(const RichParaFormat& p) {
@@ -203,7 +220,11 @@ class FaceMeasure {
   FaceMeasure(const QFont& font, const QPaintDevice* device)
       : font_(font), device_(device) {
     const QFontMetricsF m(font, const_cast<QPaintDevice*>(device));
-    ownHeight_ = static_cast<float>(m.ascent() + m.descent() + std::max(0.0, m.leading()));
+    const double dpi = device                            ? device->logicalDpiY()
+                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchY()
+                                                          : 96.0;
+    em_ = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * dpi / 72;
+    ownHeight_ = Trusted(m.ascent() + m.descent() + std::max(0.0, m.leading()));
     tab_ = static_cast<float>(std::max(80.0, m.horizontalAdvance(QChar(' ')) * 8));
   }
 
@@ -249,14 +270,24 @@ class FaceMeasure {
     m.advance = static_cast<float>(c == '\t' ? std::max<double>(tab_, advance) : advance * 1.02 + 0.1);
     for (const QGlyphRun& run : layout.glyphRuns(from, length)) {
       const QRawFont f = run.rawFont();
-      m.height = std::max(m.height, static_cast<float>(f.ascent() + f.descent() + std::max(0.0, f.leading())));
+      m.height = std::max(m.height, Trusted(f.ascent() + f.descent() + std::max(0.0, f.leading())));
     }
     if (m.height <= 0) m.height = ownHeight_;
     return m;
   }
 
+  // A line height a face gives, where it can be true: no line of a face is
+  // lower than half its size. Past some tens of thousands of pixels Qt's
+  // metrics overflow (a negative height, an ascent and descent of 0, the
+  // metrics of a small face) while its lines are thousands of pixels high;
+  // such a face is taken to need two of its sizes a line.
+  float Trusted(double height) const {
+    return static_cast<float>(std::isfinite(height) && height >= em_ / 2 ? height : 2 * em_);
+  }
+
   QFont font_;
   const QPaintDevice* device_;
+  double em_ = 0;  // the face's size, pixels
   float ownHeight_ = 0;
   float tab_ = 0;
   std::vector<CharMeasure> table_;
@@ -285,115 +316,143 @@ double MostLines(double total, size_t chars, double widest, double unit, double 
 // for the rounding of each line.
 double LineHeightOf(double tallest) { return std::ceil(tallest) + 1; }
 
-}  // namespace
+// One measure for each face, size and style a document's spans use.
+class Faces {
+ public:
+  Faces(const RichDocument& rich, const QPaintDevice* device) : rich_(rich), device_(device) {}
 
-double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device, double enough) {
-  const double w = std::max(1.0, width);
-  // One measure for each face, size and style the spans use.
-  std::vector<std::unique_ptr<FaceMeasure>> faces;
-  std::map<std::tuple<std::string, int, bool, bool>, size_t> faceOf;
-  auto face = [&](const RichAttr& a) -> FaceMeasure& {
-    const std::string family = a.font.empty() ? rich.DefaultFont() : a.font;
-    const int points = a.size > 0 ? a.size : rich.DefaultSize();
+  FaceMeasure& Of(const RichAttr& a) {
+    const std::string family = a.font.empty() ? rich_.DefaultFont() : a.font;
+    const int points = a.size > 0 ? a.size : rich_.DefaultSize();
     const auto key = std::make_tuple(family, points, a.bold, a.italic);
-    auto it = faceOf.find(key);
-    if (it == faceOf.end()) {
+    auto it = faceOf_.find(key);
+    if (it == faceOf_.end()) {
       QFont f(Q(family));
       f.setPointSize(points > 0 ? points : 9);
       f.setBold(a.bold);
       f.setItalic(a.italic);
-      faces.push_back(std::make_unique<FaceMeasure>(f, device));
-      it = faceOf.emplace(key, faces.size() - 1).first;
+      faces_.push_back(std::make_unique<FaceMeasure>(f, device_));
+      it = faceOf_.emplace(key, faces_.size() - 1).first;
     }
-    return *faces[it->second];
-  };
+    return *faces_[it->second];
+  }
+
+ private:
+  const RichDocument& rich_;
+  const QPaintDevice* device_;
+  std::vector<std::unique_ptr<FaceMeasure>> faces_;
+  std::map<std::tuple<std::string, int, bool, bool>, size_t> faceOf_;
+};
+
+// What character i of a text takes in face f. A character of a script of
+// its own is measured in its script's run; one of none in the run it joins,
+// that of the text before it or after it. before is the nearest character of
+// a script of its own before i in the paragraph (0: none), ahead where the
+// one after stands (both kept from character to character).
+CharMeasure MeasureInRun(FaceMeasure& f, std::u32string_view text, size_t i, char32_t& before, size_t& ahead) {
+  const char32_t c = text[i];
+  if (HasOwnScript(c)) {
+    before = c;
+    return f.Of(c, 0);
+  }
+  if (ahead <= i) {
+    ahead = i + 1;
+    while (ahead < text.size() && text[ahead] != U'\n' && !HasOwnScript(text[ahead])) ++ahead;
+  }
+  const char32_t after = ahead < text.size() && text[ahead] != U'\n' ? text[ahead] : 0;
+  CharMeasure m = f.Of(c, before ? before : after);
+  if (before && after && QChar::script(before) != QChar::script(after)) {
+    const CharMeasure& m2 = f.Of(c, after);
+    m.advance = std::max(m.advance, m2.advance);
+    m.height = std::max(m.height, m2.height);
+  }
+  return m;
+}
+
+// The measures of one paragraph as its characters are read, and the most
+// height it can take.
+struct ParagraphMeasure {
+  double total = 0;    // advance of its characters
+  double widest = 0;   // the widest character
+  double unit = 0;     // the widest stretch without a place to break, before the last
+  double run = 0;      // the stretch being read
+  double tallest = 0;  // the tallest line height of the faces on it
+  size_t chars = 0;
+  char32_t prev = 0;
+
+  // A character of advance a and line height h; anywhere: every character
+  // is a stretch of its own.
+  void Add(char32_t c, double a, double h, bool anywhere) {
+    // A place to break: after a blank, and between two ideographs.
+    if (anywhere || prev == ' ' || prev == '\t' || (IsIdeograph(prev) && IsIdeograph(c))) {
+      unit = std::max(unit, run);
+      run = 0;
+    }
+    run += a;
+    total += a;
+    widest = std::max(widest, a);
+    tallest = std::max(tallest, h);
+    ++chars;
+    prev = c;
+  }
+
+  double Height(const RichParaFormat& pf, double width) const {
+    return MostLines(total + std::max(0, pf.firstIndent), chars, widest, std::max(unit, run),
+                     width - std::max(0, pf.leftIndent)) *
+           LineHeightOf(tallest);
+  }
+};
+
+}  // namespace
+
+double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device, double enough) {
+  const double w = std::max(1.0, width);
+  Faces faces(rich, device);
   // A text with an overlong word breaks anywhere (Fill): each character is
   // then a stretch of its own.
   const bool anywhere = HasOverlongWord(rich.Chars());
   const auto& paras = rich.Paragraphs();
   std::u32string_view text(rich.Chars());
 
-  // The paragraph being read: its measures so far, and the characters of a
-  // script of their own nearest before and after the one being read (0:
-  // none in the paragraph; ahead is where the one after stands).
-  double height = 0;
+  double height = 0;  // of the paragraphs before the one being read
   size_t para = 0;
-  double total = 0, widest = 0, unit = 0, run = 0, tallest = 0;
-  size_t chars = 0;
-  char32_t prev = 0, before = 0;
+  ParagraphMeasure now;
+  char32_t before = 0;
   size_t ahead = 0;
-  FaceMeasure& base = face(RichAttr{});
-  auto paragraphHeight = [&] {
-    const RichParaFormat pf = para < paras.size() ? paras[para] : RichParaFormat{};
-    return MostLines(total + std::max(0, pf.firstIndent), chars, widest, std::max(unit, run),
-                     w - std::max(0, pf.leftIndent)) *
-           LineHeightOf(tallest);
-  };
+  FaceMeasure& base = faces.Of(RichAttr{});
+  auto format = [&] { return para < paras.size() ? paras[para] : RichParaFormat{}; };
   auto endParagraph = [&](FaceMeasure& breakFace) {
-    tallest = std::max({tallest, static_cast<double>(breakFace.OwnHeight()),
-                        chars == 0 ? static_cast<double>(base.OwnHeight()) : 0.0});
-    height += paragraphHeight();
+    now.tallest = std::max({now.tallest, static_cast<double>(breakFace.OwnHeight()),
+                            now.chars == 0 ? static_cast<double>(base.OwnHeight()) : 0.0});
+    height += now.Height(format(), w);
     ++para;
-    total = widest = unit = run = tallest = 0;
-    chars = 0;
-    prev = before = 0;
+    now = ParagraphMeasure{};
+    before = 0;
   };
   FaceMeasure* last = &base;
   size_t sinceCheck = 0;
   for (const RichSpan& s : rich.Spans()) {
-    FaceMeasure& f = face(s.attr);
+    FaceMeasure& f = faces.Of(s.attr);
     last = &f;
     bool used = false;
     for (size_t i = s.start, end = s.start + s.length; i < end; ++i) {
       // Past the height asked about, the rest cannot make the text shorter.
       if (++sinceCheck == 4096) {
         sinceCheck = 0;
-        const double now = height + paragraphHeight();
-        if (now > enough) return now;
+        const double sofar = height + now.Height(format(), w);
+        if (sofar > enough) return sofar;
       }
-      const char32_t c = text[i];
-      if (c == U'\n') {
-        if (!used) tallest = std::max(tallest, static_cast<double>(f.OwnHeight()));
+      if (text[i] == U'\n') {
+        if (!used) now.tallest = std::max(now.tallest, static_cast<double>(f.OwnHeight()));
         endParagraph(f);
         used = false;
         continue;
       }
-      double a, h;
-      if (HasOwnScript(c)) {
-        const CharMeasure& m = f.Of(c, 0);
-        a = m.advance;
-        h = m.height;
-        before = c;
-      } else {
-        // The run it joins is that of the text before it or after it.
-        if (ahead <= i) {
-          ahead = i + 1;
-          while (ahead < text.size() && text[ahead] != U'\n' && !HasOwnScript(text[ahead])) ++ahead;
-        }
-        const char32_t after = ahead < text.size() && text[ahead] != U'\n' ? text[ahead] : 0;
-        const CharMeasure& m1 = f.Of(c, before ? before : after);
-        a = m1.advance;
-        h = m1.height;
-        if (before && after && QChar::script(before) != QChar::script(after)) {
-          const CharMeasure& m2 = f.Of(c, after);
-          a = std::max<double>(a, m2.advance);
-          h = std::max<double>(h, m2.height);
-        }
-      }
-      // A place to break: after a blank, and between two ideographs.
-      if (anywhere || prev == ' ' || prev == '\t' || (IsIdeograph(prev) && IsIdeograph(c))) {
-        unit = std::max(unit, run);
-        run = 0;
-      }
-      run += a;
-      total += a;
-      widest = std::max(widest, a);
-      tallest = std::max(tallest, h);
-      ++chars;
-      prev = c;
+      const CharMeasure m = MeasureInRun(f, text, i, before, ahead);
+      now.Add(text[i], m.advance, m.height, anywhere);
       used = true;
     }
-    if (used) tallest = std::max(tallest, static_cast<double>(f.OwnHeight()));
+    if (used) now.tallest = std::max(now.tallest, static_cast<double>(f.OwnHeight()));
   }
   endParagraph(*last);
   return height;
@@ -477,8 +536,8 @@ RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defau
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
     QTextBlockFormat bf = b.blockFormat();
     RichParaFormat pf;
-    pf.firstIndent = static_cast<int>(bf.textIndent());
-    pf.leftIndent = static_cast<int>(bf.leftMargin());
+    pf.firstIndent = IndentOf(bf.textIndent());
+    pf.leftIndent = IndentOf(bf.leftMargin());
     Qt::Alignment al = bf.alignment();
     pf.align = (al & Qt::AlignHCenter) ? RichAlign::Centre
                : (al & Qt::AlignRight) ? RichAlign::Right : RichAlign::Left;
@@ -490,12 +549,12 @@ RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defau
       if (!frag.isValid()) continue;
       QTextCharFormat cf = frag.charFormat();
       RichAttr a;
-      a.colour = cf.foreground().style() == Qt::NoBrush ? 0 : WinFromQColor(cf.foreground().color());
+      a.colour = cf.foreground().style() == Qt::NoBrush ? kAutoColour : WinFromQColor(cf.foreground().color());
       a.bold = cf.fontWeight() >= QFont::Bold;
       a.italic = cf.fontItalic();
       a.underline = cf.fontUnderline();
       a.strikeOut = cf.fontStrikeOut();
-      int size = static_cast<int>(cf.fontPointSize() + 0.5);
+      const int size = PointsOf(cf.fontPointSize());
       a.size = (size <= 0 || size == defaultSize) ? 0 : size;
       QStringList fam = cf.fontFamilies().toStringList();
       std::string family = fam.isEmpty() ? std::string() : S(fam.first());

@@ -38,8 +38,10 @@ double LeastTextWidth(const QTextEdit* edit);
 // pixels on the device (the screen when null), from the advance and line
 // height of each of its characters in the face Qt draws it in (the one
 // asked for, or the one fontconfig gives for what that face lacks) and the
-// places a line may break. Once the bound passes enough pixels it stops
-// reading and gives back what it has, above enough.
+// places a line may break; a face whose metrics Qt cannot give (a negative
+// or too small height, past some tens of thousands of pixels) counts two of
+// its sizes a line. Once the bound passes enough pixels it stops reading and
+// gives back what it has, above enough.
 double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintDevice* device = nullptr,
                            double enough = std::numeric_limits<double>::infinity());
 
@@ -52,7 +54,9 @@ double EstimatedTextHeight(const RichDocument& rich, double width, const QPaintD
 void KeepBoxLinesWhole(QTextDocument* doc);
 
 // The content of a text document as a rich document. Attributes equal to the
-// given defaults read back as size 0 and font "".
+// given defaults read back as size 0 and font "", text without a foreground
+// as the automatic colour; sizes and indents past what a rich document holds
+// as the largest it holds.
 RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defaultFont,
                               int defaultSize);
 RichDocument ReadRichDocument(const QTextEdit* edit);

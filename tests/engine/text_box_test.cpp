@@ -219,7 +219,9 @@ TEST_F(TextTest, HeaderResetsTheAttributesOfTheLastCast) {
   s.ileft = 0;
   Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
   EXPECT_EQ(doc.PlainText("\n").find("left over"), std::string::npos);
-  EXPECT_EQ(doc.AttrAt(0), RichAttr{});
+  RichAttr reset;  // the control's size, black, no style
+  reset.colour = 0;
+  EXPECT_EQ(doc.AttrAt(0), reset);
   for (const RichSpan& sp : doc.Spans()) {
     EXPECT_FALSE(sp.attr.bold);
     EXPECT_EQ(sp.attr.size, 0);

@@ -84,3 +84,14 @@ TEST(Gbk, ReadsEveryByteAndPairAsIconvDoes) {
     ASSERT_EQ(GbkToUtf8(text), IconvGbkToUtf8(text)) << n;
   }
 }
+
+// The tag characters (U+E0000 to U+E007F) have no GBK form: iconv passes over
+// them, and a text holding them is not GBK, as every other such text.
+TEST(Gbk, TagCharactersAreNotGbk) {
+  for (const char* text : {"\xF3\xA0\x80\x80", "a\xF3\xA0\x81\x81z", "甲\xF3\xA0\x81\xBF"}) {
+    EXPECT_FALSE(IsGbkEncodable(text)) << text;
+    std::string gbk;
+    EXPECT_FALSE(Utf8ToGbk(text, gbk)) << text;
+  }
+  EXPECT_EQ(Utf8ToGbkLossy("a\xF3\xA0\x81\x81z"), "a?z");
+}

@@ -46,7 +46,7 @@ TEST(RichDocument, RecolourSplitsAndMergesRuns) {
   d.SetColour(2, 2, 0xFF);
   ASSERT_EQ(d.Spans().size(), 3u);
   EXPECT_EQ(d.AttrAt(2).colour, 0xFFu);
-  EXPECT_EQ(d.AttrAt(4).colour, 0u);
+  EXPECT_EQ(d.AttrAt(4).colour, kAutoColour);
   d.SetColour(0, 6, 0xFF);
   EXPECT_EQ(d.Spans().size(), 1u);
   d.SetColour(5, 100, 0x00);  // past the end is cut

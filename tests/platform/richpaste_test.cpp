@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QMimeData>
+#include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
+#include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/rtf.h"
@@ -104,7 +109,7 @@ TEST(RichPaste, PastesWhatARemarkHoldsAndSavesIt) {
     std::function<QMimeData*()> data;
     Check check;
   };
-  const Look plain{0, false, false, false, false, kRemarkSize, kRemarkFont};
+  const Look plain{kAutoColour, false, false, false, false, kRemarkSize, kRemarkFont};
   auto look = [](uint32_t colour, bool bold, bool italic, bool ul, bool strike, int size, const char* font) {
     return Look{colour, bold, italic, ul, strike, size, font};
   };
@@ -145,10 +150,10 @@ TEST(RichPaste, PastesWhatARemarkHoldsAndSavesIt) {
        [&](const RichDocument& d) {
          EXPECT_EQ(d.PlainText("|"), "红大斜下删十二绿|注|甲|乙|链接");
          EXPECT_EQ(at(d, "红大"), look(0x0000FF, true, false, false, false, 20, kRemarkFont));
-         EXPECT_EQ(at(d, "斜"), look(0, false, true, false, false, kRemarkSize, kRemarkFont));
-         EXPECT_EQ(at(d, "下"), look(0, false, false, true, false, kRemarkSize, kRemarkFont));
-         EXPECT_EQ(at(d, "删"), look(0, false, false, false, true, kRemarkSize, kRemarkFont));
-         EXPECT_EQ(at(d, "十二"), look(0, false, false, false, false, 12, kRemarkFont));  // 16 pixels
+         EXPECT_EQ(at(d, "斜"), look(kAutoColour, false, true, false, false, kRemarkSize, kRemarkFont));
+         EXPECT_EQ(at(d, "下"), look(kAutoColour, false, false, true, false, kRemarkSize, kRemarkFont));
+         EXPECT_EQ(at(d, "删"), look(kAutoColour, false, false, false, true, kRemarkSize, kRemarkFont));
+         EXPECT_EQ(at(d, "十二"), look(kAutoColour, false, false, false, false, 12, kRemarkFont));  // 16 pixels
          EXPECT_EQ(at(d, "绿"), look(0x008000, false, false, false, false, kRemarkSize, "Noto Serif"));
          EXPECT_EQ(at(d, "注"), look(0x008080, false, false, false, false, kRemarkSize, kRemarkFont));
          EXPECT_EQ(at(d, "甲"), plain);
@@ -165,7 +170,7 @@ TEST(RichPaste, PastesWhatARemarkHoldsAndSavesIt) {
        [&](const RichDocument& d) {
          EXPECT_EQ(d.PlainText("|"), "红黑|x");
          EXPECT_EQ(at(d, "红"), look(0x0000FF, true, false, false, false, 11, "宋体"));
-         EXPECT_EQ(at(d, "黑"), look(0, false, false, false, false, 11, "宋体"));
+         EXPECT_EQ(at(d, "黑"), look(kAutoColour, false, false, false, false, 11, "宋体"));
          EXPECT_TRUE(at(d, "x").italic);
        }},
       {"plain text alone",
@@ -243,7 +248,7 @@ TEST(RichPaste, LoadsNothingAnHtmlTextNames) {
   EXPECT_GT(doc.Requests(), 0);  // it was asked for, and given nothing
   const RichDocument d = HtmlToRichDocument(Q(html), kRemarkFont, kRemarkSize);
   EXPECT_EQ(d.PlainText(), "字");
-  EXPECT_EQ(d.AttrAt(0).colour, 0u);  // the sheet was never read
+  EXPECT_EQ(d.AttrAt(0).colour, kAutoColour);  // the sheet was never read
 }
 
 // A paste that would make the remark too tall to show is not made, and the
@@ -261,4 +266,251 @@ TEST(RichPaste, ATooTallPasteIsRefusedWhole) {
   EXPECT_EQ(S(edit->toPlainText()), "原有");
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0], 600001u);
+}
+
+namespace {
+
+// How far the lightness of a control's drawn text gets from its background
+// (0 .. 255): that of the pixel farthest from it.
+int TextLightnessSpread(QTextEdit& edit) {
+  edit.setCursorWidth(0);  // the text cursor is drawn in the text colour, whatever the text's
+  edit.show();
+  QApplication::processEvents();
+  const QImage shot = edit.viewport()->grab().toImage();
+  const int background = edit.palette().color(QPalette::Base).lightness();
+  int most = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      most = std::max(most, std::abs(QColor(shot.pixel(x, y)).lightness() - background));
+  return most;
+}
+
+// A desktop's dark palette (as qt6ct's darker scheme gives Fusion).
+QPalette DarkPalette() {
+  QPalette p;
+  p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+  p.setColor(QPalette::WindowText, QColor(0xE6, 0xE6, 0xE6));
+  p.setColor(QPalette::Base, QColor(0x3D, 0x3D, 0x3D));
+  p.setColor(QPalette::Text, QColor(0xE6, 0xE6, 0xE6));
+  p.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+  p.setColor(QPalette::ButtonText, QColor(0xE6, 0xE6, 0xE6));
+  p.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  return p;
+}
+
+// A remark as a rich edit saves it: text in the automatic colour (\cf0, the
+// table's empty first entry) and a red word.
+constexpr const char kSavedRemark[] =
+    "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs22 \\'ce\\'d2\\'b5\\'c4\\'c6\\'c0\\'d3\\'ef\\cf1 R\\cf0 "
+    "\\'d6\\'ae\\'ba\\'f3\\par\r\n}\r\n";
+
+// What LibreOffice puts on the clipboard for text of the automatic colour.
+constexpr const char kLibreOfficeCopy[] =
+    "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f3\\froman\\fprq2\\fcharset0 DejaVu Sans;}}"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+    "\\pard\\plain \\ltrch\\loch\\cf0\\f3\\fs24 {\\loch Automatic text}\\par }";
+
+}  // namespace
+
+// Text that names no colour (a reopened remark, what is typed after it, and
+// what LibreOffice or a browser pastes in the automatic colour) is drawn in
+// the editor's own text colour, so that it reads under a dark palette as
+// under a light one, and is saved as automatic again.
+TEST(RichPaste, AutomaticTextReadsOnADarkPalette) {
+  App();
+  const QPalette before = QApplication::palette();
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  struct Row {
+    const char* name;
+    std::function<void(RichPasteEdit&)> fill;
+  };
+  const Row rows[] = {
+      {"a reopened remark",
+       [](RichPasteEdit& e) {
+         RichDocument d;
+         d.SetDefaultFont(kRemarkFont, kRemarkSize);
+         ASSERT_TRUE(ReadRtf(kSavedRemark, d));
+         ShowRichDocument(&e, d);
+         const std::string saved = WriteRtf(ReadRichDocument(&e));
+         EXPECT_NE(saved.find("\\cf1 R\\cf0"), std::string::npos) << saved;
+       }},
+      {"text typed after it",
+       [](RichPasteEdit& e) {
+         RichDocument d;
+         d.SetDefaultFont(kRemarkFont, kRemarkSize);
+         ASSERT_TRUE(ReadRtf(kSavedRemark, d));
+         ShowRichDocument(&e, d);
+         // Typed over the red R and what follows, after the automatic text.
+         QTextCursor c(e.document());
+         c.setPosition(4);
+         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+         c.insertText(QString::fromUtf8("后来打的字"));  // as typing does
+         EXPECT_EQ(ReadRichDocument(&e).AttrAt(6).colour, kAutoColour);
+       }},
+      {"a paste from LibreOffice",
+       [](RichPasteEdit& e) {
+         auto* m = new QMimeData;
+         m->setData("text/rtf", kLibreOfficeCopy);
+         QApplication::clipboard()->setMimeData(m);
+         e.paste();
+       }},
+      {"a paste from a browser",
+       [](RichPasteEdit& e) {
+         auto* m = new QMimeData;
+         m->setHtml(QString::fromUtf8("<html><body><!--StartFragment--><span style=\"font-family: &quot;DejaVu "
+                                      "Sans&quot;; font-size: 16px;\">浏览器里的字</span><!--EndFragment--></body></html>"));
+         QApplication::clipboard()->setMimeData(m);
+         e.paste();
+       }},
+  };
+  for (const QPalette& palette : {QPalette(QColor(0xF0, 0xF0, 0xF0)), DarkPalette()}) {
+    QApplication::setPalette(palette);
+    for (const Row& row : rows) {
+      const bool dark = palette.color(QPalette::Base).lightness() < 128;
+      SCOPED_TRACE(std::string(row.name) + (dark ? " (dark)" : " (light)"));
+      auto edit = RemarkEditor();
+      row.fill(*edit);
+      ASSERT_FALSE(edit->toPlainText().isEmpty());
+      EXPECT_GE(TextLightnessSpread(*edit), 128);
+    }
+  }
+  QApplication::setPalette(before);
+}
+
+// Sizes a browser writes arrive in the remark's whole points, in whatever
+// CSS unit they come and however they nest (16 pixels are 12 points).
+TEST(RichPaste, SizesOfEveryUnitArriveInPoints) {
+  App();
+  struct Row {
+    const char* html;
+    int points;
+  } rows[] = {
+      {"<span style=\"font-size: 26.67px;\">字</span>", 20},  // as Chromium writes class styles
+      {"<span style=\"font-size: 16px;\"><span style=\"font-size: 18pt;\">字</span></span>", 18},
+      {"<div style=\"font-size: 20px;\"><span style=\"font-size: 1.5em\">字</span></div>", 23},
+      {"<div style=\"font-size: 16px;\"><p style=\"font-size: 150%\">字</p></div>", 18},
+      {"<span style=\"font-size: 0.5in\">字</span>", 36},
+      {"<span style=\"font-size: 1cm\">字</span>", 28},
+      {"<span style=\"font-size: 3pc\">字</span>", 36},
+      {"<span style=\"font: italic bold 21.33px/1.5 serif\">字</span>", 16},
+      {"<span style=\"font-size: larger\">字</span>", 13},  // of the remark's 11 points
+      {"<span style=\"font-size: x-large\">字</span>", 17},
+      {"<div style=\"font-size: 10pt\"><span style=\"font-size: 2rem\">字</span></div>", 22},
+      {"<h1><span style=\"font-size: 12pt\">字</span></h1>", 12},
+      {"<span style=\"font-size: 16px\"><font size=\"5\">字</font></span>", 17},
+      {"<span style=\"font-size: 99999px\">字</span>", kMaxRichSize},
+      {"<span style=\"font-size: 0.1px\">字</span>", 1},
+      {"<span style=\"font-size: -3px\">字</span>", kRemarkSize},  // no size
+      {"<html><body><!--StartFragment--><span style=\"color: rgb(32, 33, 36); font-family: &quot;Noto Sans "
+       "SC&quot;, sans-serif; font-size: 26.67px; font-style: normal; font-weight: 400;\">字</span>"
+       "<!--EndFragment--></body></html>",
+       20},
+      {"<html><head><style>.big { font-size: 32px }</style></head><body><span class=\"big\">字</span></body></html>",
+       24},
+  };
+  for (const Row& row : rows) {
+    const RichDocument d = HtmlToRichDocument(QString::fromUtf8(row.html), kRemarkFont, kRemarkSize);
+    ASSERT_EQ(d.PlainText(), "字") << row.html;
+    EXPECT_EQ(LookAt(d, 0).size, row.points) << row.html;
+  }
+}
+
+namespace {
+
+std::string Repeat(const std::string& unit, size_t n) {
+  std::string out;
+  out.reserve(unit.size() * n);
+  for (size_t i = 0; i < n; ++i) out += unit;
+  return out;
+}
+
+}  // namespace
+
+// A clipboard Qt would take minutes to read, or that would make a text no
+// control shows, pastes within a bound or is refused; whatever a paste left
+// in the remark saves and opens again.
+TEST(RichPaste, HostilePastesAreBoundedAndWhatIsPastedReopens) {
+  App();
+  const size_t deep = static_cast<size_t>(kMaxPastedHtmlDepth) + 1;
+  struct Row {
+    const char* name;
+    std::string html;
+    bool rich;          // read as HTML (else as the plain text beside it)
+  } rows[] = {
+      {"nested divisions", Repeat("<div>", deep) + "字" + Repeat("</div>", deep), false},
+      {"nested bold", Repeat("<b>", deep) + "字", false},
+      {"nested spans", Repeat("<span style=\"color:red\">", deep) + "字", false},
+      {"nested list items", Repeat("<li>", deep) + "字", false},
+      {"nested tables", Repeat("<table><tr><td>", deep / 3 + 1) + "字", false},
+      {"many images", Repeat("<img src=\"x.png\">", 20000) + "字", true},
+      {"a million characters", "<p>" + Repeat("字", kMaxPastedHtmlChars) + "</p>", false},
+      {"spans over the whole grid", "<table><tr><td colspan=99999 rowspan=99999>字</td></tr></table>", false},
+      {"spans that widen every row",
+       "<table>" + Repeat("<tr><td rowspan=200>a</td>", 100) + "<tr><td>字</td></tr></table>", false},
+      {"a huge size in a face whose metrics give out",
+       "<span style=\"font-family:'Noto Sans CJK SC'; font-size:32000px\">" + Repeat("字", 1000) + "</span>", true},
+      {"thousands of lines at a huge size",
+       "<div style=\"font-size:99999px\">" + Repeat("<p>字</p>", 3000) + "</div>", true},
+      {"indents past what a word holds",
+       "<p>前</p><p style=\"text-indent:-1e15px; margin-left:200000000px\">字</p>", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString html = QString::fromUtf8(row.html);
+    const PastedHtml prepared = PrepareHtml(html, kRemarkSize);
+    EXPECT_EQ(prepared.withinBounds, row.rich);
+    EXPECT_FALSE(prepared.html.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+
+    auto edit = RemarkEditor();
+    int refused = 0;
+    edit->SetTooLong([&](const RichDocument&) { ++refused; });
+    auto* m = new QMimeData;
+    m->setHtml(html);
+    m->setText(QString::fromUtf8("纯文本"));
+    QApplication::clipboard()->setMimeData(m);
+    edit->paste();
+    const RichDocument pasted = ReadRichDocument(edit.get());
+    if (!row.rich) {
+      EXPECT_EQ(pasted.PlainText(), "纯文本");
+    } else if (refused == 0) {
+      EXPECT_NE(pasted.PlainText().find("字"), std::string::npos);
+    }
+    for (const RichSpan& s : pasted.Spans()) EXPECT_LE(s.attr.size, kMaxRichSize);
+    for (const RichParaFormat& p : pasted.Paragraphs()) {
+      EXPECT_GE(p.firstIndent, -kMaxRichIndent);
+      EXPECT_LE(p.firstIndent, kMaxRichIndent);
+      EXPECT_GE(p.leftIndent, -kMaxRichIndent);
+      EXPECT_LE(p.leftIndent, kMaxRichIndent);
+    }
+    // The saved remark opens again, as what was pasted.
+    const std::string rtf = WriteRtf(pasted);
+    RichDocument file;
+    file.SetDefaultFont(kRemarkFont, kRemarkSize);
+    ASSERT_TRUE(ReadRtf(rtf, file));
+    EXPECT_TRUE(file == pasted) << rtf.substr(0, 400);
+    auto again = RemarkEditor();
+    EXPECT_TRUE(FitsTextEdit(again.get(), file));
+  }
+}
+
+// HTML Qt is not given reads as the text it shows.
+TEST(RichPaste, HtmlPastTheBoundsReadsAsItsText) {
+  App();
+  const std::string deep = Repeat("<div>", static_cast<size_t>(kMaxPastedHtmlDepth) + 1);
+  const QString html = QString::fromUtf8(
+      ("<html><head><title>标题</title><style>p{color:red}</style></head><body>" + deep +
+       "<p>第一&nbsp;段 &amp;  <b>粗</b></p><p>第二段<br>换行</p><table><tr><td>甲</td><td>乙</td></tr></table>"
+       "<script>x()</script>&#x4E19;&#19969;</body></html>")
+          .c_str());
+  EXPECT_FALSE(PrepareHtml(html, kRemarkSize).withinBounds);
+  EXPECT_EQ(S(HtmlPlainText(html)), "第一\u00A0段 & 粗\n第二段\n换行\n甲\t乙\t\n丙丁");
+  auto* m = new QMimeData;
+  m->setHtml(html);
+  QApplication::clipboard()->setMimeData(m);
+  auto edit = RemarkEditor();
+  edit->paste();
+  EXPECT_EQ(S(edit->toPlainText()), "第一 段 & 粗\n第二段\n换行\n甲\t乙\t\n丙丁");  // (a no-break space shows as a blank)
 }

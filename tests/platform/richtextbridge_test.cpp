@@ -5,6 +5,11 @@
 #include <QFontDatabase>
 #include <QTextEdit>
 #include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
@@ -181,4 +186,60 @@ TEST(RichTextBridge, FitsAtTheLeastWidthOfTheControl) {
   EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("天", 3000), 72)));
   EXPECT_FALSE(FitsTextEdit(&edit, Doc(Repeat("甲\n", 20000), 300)));
   EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("\n", 100000))));
+}
+
+// At sizes where a face's metrics give out (a negative height, an ascent and
+// descent of 0: some tens of thousands of pixels), the estimate still takes
+// each line at least as high as Qt lays it.
+TEST(RichTextBridge, EstimateTakesNoBrokenMetrics) {
+  App();
+  QTextEdit edit;
+  for (const char* face : {"Noto Sans CJK SC", "DejaVu Sans", "宋体"}) {
+    for (int pixels : {20000, 32000, 99999}) {
+      SCOPED_TRACE(std::string(face) + " at " + std::to_string(pixels) + " pixels");
+      RichDocument d = Doc("");
+      d.InsertAttr().font = face;
+      d.InsertAttr().size = pixels * 72 / 96;
+      d.Append(Repeat("大a", 50));
+      // The height Qt gives one line of the text, laid alone.
+      QFont f(QString::fromUtf8(face));
+      f.setPointSize(d.AttrAt(0).size);
+      QTextLayout layout(QString::fromUtf8("大a"), f, &edit);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      line.setLineWidth(1e9);
+      layout.endLayout();
+      // Every character on a line of its own at a width of 100 pixels.
+      EXPECT_GE(EstimatedTextHeight(d, 100, &edit), 100 * line.height());
+    }
+  }
+}
+
+// Sizes and indents a text document holds beyond what a rich document does
+// (a paste can give any) read back as the largest it holds.
+TEST(RichTextBridge, ReadsSizesAndIndentsWithinBounds) {
+  App();
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  QTextBlockFormat bf;
+  bf.setTextIndent(-1e15);
+  bf.setLeftMargin(2e8);
+  c.setBlockFormat(bf);
+  QTextCharFormat cf;
+  cf.setFontPointSize(74999.25);
+  c.insertText(QStringLiteral("x"), cf);
+  const RichDocument back = ReadTextDocument(&doc, "宋体", 9);
+  EXPECT_EQ(back.AttrAt(0).size, kMaxRichSize);
+  EXPECT_EQ(back.Paragraphs()[0].firstIndent, -kMaxRichIndent);
+  EXPECT_EQ(back.Paragraphs()[0].leftIndent, kMaxRichIndent);
+}
+
+// A NUL of a remark file goes through the editor and back as it came.
+TEST(RichTextBridge, ANulGoesThroughTheEditor) {
+  App();
+  RichDocument d = Doc(std::string("a\0b", 3));
+  QTextEdit edit;
+  ShowRichDocument(&edit, d);
+  const RichDocument back = ReadTextDocument(edit.document(), "宋体", 9);
+  EXPECT_EQ(back.PlainText(), d.PlainText());
 }

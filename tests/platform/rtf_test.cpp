@@ -67,7 +67,7 @@ TEST(Rtf, ReadsWhatAWindowsRichEditWrites) {
   EXPECT_EQ(runs[0].attr.font, "");  // 宋体 is the document's default font
   EXPECT_EQ(runs[1].text, "的评语\n");
   EXPECT_FALSE(runs[1].attr.bold);
-  EXPECT_EQ(runs[1].attr.colour, 0u);
+  EXPECT_EQ(runs[1].attr.colour, kAutoColour);
   EXPECT_EQ(runs[2].text, "Price €10 {ok}");
   EXPECT_TRUE(runs[2].attr.italic);
   EXPECT_EQ(runs[2].attr.colour, 0x008000u);
@@ -189,21 +189,21 @@ TEST(Rtf, ReadsTheAsianAttributesOfOtherWriters) {
     std::vector<Want> runs;
   } cases[] = {
       {"LibreOffice", kLibreOfficeSample, "Title 大字二十磅 and 小字八磅\nBold 粗体 高亮\n甲\t乙\t\n",
-       {{"Title ", false, false, 12, "DejaVu Serif", 0},
+       {{"Title ", false, false, 12, "DejaVu Serif", kAutoColour},
         {"大字二十磅", true, false, 20, "", 0x0000FF},  // \af6 is 宋体, the default face
-        {" ", false, false, 12, "", 0},
-        {"and ", false, false, 12, "DejaVu Serif", 0},
-        {"小字八磅", false, true, 8, "", 0},
-        {"\n", false, false, 12, "", 0},
-        {"Bold ", true, false, 16, "DejaVu Serif", 0},
-        {"粗体", true, false, 16, "", 0},
+        {" ", false, false, 12, "", kAutoColour},
+        {"and ", false, false, 12, "DejaVu Serif", kAutoColour},
+        {"小字八磅", false, true, 8, "", kAutoColour},
+        {"\n", false, false, 12, "", kAutoColour},
+        {"Bold ", true, false, 16, "DejaVu Serif", kAutoColour},
+        {"粗体", true, false, 16, "", kAutoColour},
         // The highlight is a background, which the remark does not hold.
-        {" 高亮\n甲\t乙\t\n", false, false, 12, "", 0}}},
+        {" 高亮\n甲\t乙\t\n", false, false, 12, "", kAutoColour}}},
       {"Word", kWordSample, "大字small 小mark",
        {{"大字", true, false, 20, "", 0x0000FF},
-        {"small ", false, false, 8, "Arial", 0},
-        {"小", false, false, 8, "", 0},
-        {"mark", false, false, 12, "Times New Roman", 0}}},
+        {"small ", false, false, 8, "Arial", kAutoColour},
+        {"小", false, false, 8, "", kAutoColour},
+        {"mark", false, false, 12, "Times New Roman", kAutoColour}}},
   };
   for (const Case& c : cases) {
     RichDocument d = Blank();
@@ -482,4 +482,87 @@ TEST(Rtf, FilesAreReplacedWhole) {
   EXPECT_FALSE(SaveRtfFile(dir.File("missing/remark.rtf"), d, &err));
   EXPECT_FALSE(err.empty());
   EXPECT_FALSE(LoadRtfFile(dir.File("none.rtf"), back, &err));
+}
+
+// Text that names no colour keeps none: it reads as the automatic colour
+// (drawn in whatever text colour the control has) and writes back as \cf0,
+// while black chosen as a colour stays black.
+TEST(Rtf, TheAutomaticColourStaysAutomatic) {
+  struct Case {
+    const char* rtf;
+    uint32_t colour;
+  } cases[] = {
+      {"{\\rtf1 x}", kAutoColour},
+      {"{\\rtf1\\cf0 x}", kAutoColour},
+      {"{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf1 r\\cf0 x}", kAutoColour},
+      {"{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}\\cf7 x}", kAutoColour},
+      {"{\\rtf1{\\colortbl ;\\red0\\green0\\blue0;}\\cf1 x}", 0},
+      {"{\\rtf1{\\colortbl\\red0\\green0\\blue0;}\\cf0 x}", 0},
+  };
+  for (const Case& c : cases) {
+    RichDocument d = Blank();
+    ASSERT_TRUE(ReadRtf(c.rtf, d)) << c.rtf;
+    EXPECT_EQ(d.AttrAt(d.Length() - 1).colour, c.colour) << c.rtf;
+    RichDocument back = Blank();
+    ASSERT_TRUE(ReadRtf(WriteRtf(d), back)) << c.rtf;
+    EXPECT_TRUE(back == d) << c.rtf;
+  }
+  // The Windows sample's \cf0 is written as \cf0 again, after the table's
+  // empty first entry.
+  RichDocument d = Blank();
+  ASSERT_TRUE(ReadRtf(kWindowsSample, d));
+  const std::string rtf = WriteRtf(d);
+  EXPECT_NE(rtf.find("{\\colortbl ;\\red255\\green0\\blue0;"), std::string::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cf0"), std::string::npos) << rtf;
+  // A text of automatic colour alone needs no table.
+  EXPECT_EQ(WriteRtf(Blank()).find("\\cf"), std::string::npos);
+}
+
+// Sizes and indents past what an RTF control word holds are written as the
+// largest a document holds, and read back as written.
+TEST(Rtf, SizesAndIndentsWriteWhatReadsBack) {
+  struct Case {
+    RichParaFormat para;
+    int size;
+    RichParaFormat readPara;
+    int readSize;
+  } cases[] = {
+      {{-2147483647 - 1, 200000000, RichAlign::Left}, 74999, {-kMaxRichIndent, kMaxRichIndent, RichAlign::Left}, 1638},
+      {{2147483647, -2147483647 - 1, RichAlign::Left}, 1639, {kMaxRichIndent, -kMaxRichIndent, RichAlign::Left}, 1638},
+      {{-kMaxRichIndent, kMaxRichIndent, RichAlign::Left}, 1638, {-kMaxRichIndent, kMaxRichIndent, RichAlign::Left}, 1638},
+  };
+  for (const Case& c : cases) {
+    RichDocument d = Blank();
+    d.SetParaFormat(c.para);
+    d.InsertAttr().size = c.size;
+    d.Append("x");
+    const std::string rtf = WriteRtf(d);
+    RichDocument back = Blank();
+    ASSERT_TRUE(ReadRtf(rtf, back)) << rtf;
+    EXPECT_EQ(back.Paragraphs()[0], c.readPara) << rtf;
+    EXPECT_EQ(back.AttrAt(0).size, c.readSize) << rtf;
+    EXPECT_EQ(WriteRtf(back), rtf);
+  }
+}
+
+// A NUL, as \'00 or \u0, reads as a character of the document and writes
+// back as one that reads again (a raw NUL byte is no text in RTF).
+TEST(Rtf, ANulReadsAsItWritesBack) {
+  RichDocument d = Blank();
+  ASSERT_TRUE(ReadRtf(std::string_view("{\\rtf1 a\\'00b\\u0?c\0d}", 21), d));
+  EXPECT_EQ(d.PlainText(), std::string("a\0b\0cd", 6));
+  RichDocument back = Blank();
+  ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
+  EXPECT_TRUE(back == d) << WriteRtf(d);
+}
+
+// An embedded object reads as the text its result holds.
+TEST(Rtf, AnObjectReadsAsItsResult) {
+  RichDocument d = Blank();
+  ASSERT_TRUE(ReadRtf("{\\rtf1 a{\\object\\objemb\\objw100{\\*\\objclass Equation.3}{\\*\\objdata 0102ab}"
+                      "{\\result{\\pict\\wmetafile8 0100}{\\b \\u32467?\\u26524?}}}z\\par}",
+                      d));
+  EXPECT_EQ(d.PlainText(), "a结果z");
+  EXPECT_TRUE(d.AttrAt(1).bold);
+  EXPECT_FALSE(d.AttrAt(3).bold);
 }
