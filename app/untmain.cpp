@@ -142,6 +142,9 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
   Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
   Analysis = std::make_unique<MKavroAnalysis>();
   KavroSearch = std::make_unique<MKavroSearch>();
+  // The file dialogs' folders outlast the restarts that adding a case
+  // database and a restore end with.
+  FileFolders.KeepIn(ctx_.appDir + "dat/dialogfolders.txt");
   ConnectCommands();
 }
 

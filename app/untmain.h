@@ -308,7 +308,8 @@ class TFrmMain : public QMainWindow {
   std::string CurRemarkPath;
   // The settings as read at start (and as written at close).
   TKvInit KvInit;
-  // Where each kind of file dialog starts: the folder last used for it.
+  // Where each kind of file dialog starts: the folder last used for it,
+  // kept in dat/dialogfolders.txt across runs.
   DialogFolders FileFolders;
 
   // ---- logic objects ----
