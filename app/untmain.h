@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,8 +274,12 @@ class TFrmMain : public QMainWindow {
   void EditorFont(QTextEdit* edit);
   void SaveEditor(QTextEdit* edit);
   void PrintEditor(QTextEdit* edit);
-  // A file the save commands would write over: asks first (No by default).
-  bool ConfirmReplace(const std::string& path);
+  // The save dialog of the save commands, for a kind of file and a filter
+  // of two entries whose extensions are ext[0] and ext[1]: the chosen name
+  // with the chosen entry's extension always added (second: the second
+  // entry was chosen). A file of that name is replaced only when the user
+  // says so (No by default); nothing when cancelled or kept.
+  std::optional<std::string> AskSavePath(const char* filter, FileKind kind, const char* const ext[2], bool& second);
   // The text viewer TFrmShowText, modal, owned by owner (null: this window).
   void ShowText(const std::string& text, QWidget* owner = nullptr);
   // While a search runs only its 取消 is open; the menus, the input panel,

@@ -359,18 +359,19 @@ void NoMinMaxButtons(QWidget* w) {
 // of the window system before the map is what it maps the window by, and
 // nothing is asked again before the window system has framed it. A window
 // not framed yet is then fitted and placed again by the same rule.
-class WindowFit : public QObject {
+class WindowFit : public ShowFilter {
  public:
-  using QObject::QObject;
+  using ShowFilter::ShowFilter;
 
  protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Show && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (Fitted(w)) NoMinMaxButtons(w);
-    } else if (e->type() == QEvent::Show && obj->isWindowType()) {
+  void WidgetShown(QWidget* w) override {
+    if (Fitted(w)) NoMinMaxButtons(w);
+  }
+
+  void Other(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Show && obj->isWindowType()) {
       QWidget* w = WidgetOf(static_cast<QWindow*>(obj));
-      if (!w || !Fitted(w)) return false;
+      if (!w || !Fitted(w)) return;
       Forget(w);
       FitSize(w);
       Place(w);
@@ -391,7 +392,6 @@ class WindowFit : public QObject {
         break;
       }
     }
-    return false;
   }
 
  private:

@@ -233,6 +233,16 @@ class WindowFit : public ::testing::Test {
     w->hide();
   }
 
+  // The main window shown and settled, then a 时家 chart cast and its
+  // picture's tab turned to.
+  std::unique_ptr<TFrmMain> ShowCastPicture(MUiFont& font) {
+    auto w = ShowMainWindow(prompter, font, store);
+    Settle();
+    CastToPicture(*w);
+    Settle();
+    return w;
+  }
+
   TempDir dir;
   ScriptedPrompter prompter;
   MRecordBase store;
@@ -326,11 +336,7 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
 // show without scrolling, and the window lies on the work area.
 TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
   MUiFont font(0, false);
-  auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
-  w->show();
-  Settle();
-  CastToPicture(*w);
-  Settle();
+  auto w = ShowCastPicture(font);
   ASSERT_TRUE(w->PanValid);
   const int size = w->KavroEx->FontSize;
   EXPECT_LT(size, 14);
@@ -356,10 +362,7 @@ TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
 // scrolled the date toolbar and 择日 stay in sight above it.
 TEST_F(WindowFit, AZoomedPictureScrollsUnderItsDateStrip) {
   MUiFont font(0, false);
-  auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
-  w->show();
-  Settle();
-  CastToPicture(*w);
+  auto w = ShowCastPicture(font);
   for (int i = 0; i < 6; ++i) w->N22Click();
   w->Page1->setCurrentWidget(w->TabPic);
   Settle();
