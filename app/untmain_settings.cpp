@@ -122,6 +122,8 @@ bool TFrmMain::FitPictureToRoom(int roomHeight) {
     KavroEx->SetFontSize(KavroEx->FontSize - 1);
   if (KavroEx->FontSize == was) return false;
   KavroEx->SaveFontSize();
+  // A chart already shown is drawn again at the new size.
+  if (PanValid && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
   return true;
 }
 
