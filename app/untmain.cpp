@@ -142,6 +142,9 @@ TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
   Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
   Analysis = std::make_unique<MKavroAnalysis>();
   KavroSearch = std::make_unique<MKavroSearch>();
+  // The file dialogs' folders outlast the restarts that adding a case
+  // database and a restore end with.
+  FileFolders.KeepIn(ctx_.appDir + "dat/dialogfolders.txt");
   ConnectCommands();
 }
 
@@ -274,13 +277,10 @@ QWidget* TFrmMain::BuildPicTab() {
   QWidget* tab = NewPanel(nullptr, "TabPic");
   auto* l = new QVBoxLayout(tab);
   l->setContentsMargins(0, 0, 0, 0);
-  ScrollBox1 = Named(new QScrollArea(tab), "ScrollBox1");
-  ScrollBox1->setAlignment(Qt::AlignCenter);
-  ScrollBox1->setWidgetResizable(false);
-  ScrollBox1->setBackgroundRole(QPalette::Mid);
-  PanPicPan = NewPanel(nullptr, "PanPicPan");
-  PanPicPan->setAutoFillBackground(true);
-  PanFast = NewPanel(PanPicPan, "PanFast");
+  // The strip stays where the picture's scrolling does not take it: it
+  // lies in the page's top margin, over the scroll box, and follows its
+  // viewport's width (PlacePicStrip).
+  PanFast = NewPanel(tab, "PanFast");
   ToolBar1 = NewToolStrip(PanFast, "ToolBar1");
   auto tool = [](QWidget* bar, const char* name, const char* text) {
     QToolButton* b = NewSpeed(bar, name, text, text);
@@ -295,6 +295,13 @@ QWidget* TFrmMain::BuildPicTab() {
   TbtoTwo2 = tool(ToolBar1, "TbtoTwo2", "下一时");
   Button1 = Named(new QPushButton(U("择日"), PanFast), "Button1");
   Button1->setEnabled(false);
+  ScrollBox1 = Named(new QScrollArea(tab), "ScrollBox1");
+  ScrollBox1->setAlignment(Qt::AlignCenter);
+  ScrollBox1->setWidgetResizable(false);
+  ScrollBox1->setBackgroundRole(QPalette::Mid);
+  ScrollBox1->viewport()->installEventFilter(this);
+  PanPicPan = NewPanel(nullptr, "PanPicPan");
+  PanPicPan->setAutoFillBackground(true);
   ImgKavro = Named(new TImageView(PanPicPan), "ImgKavro");
   ImgKavro->OnMouseDown = [this](int button, int x, int y) { ImgKavroMouseDown(button, x, y); };
   ScrollBox1->setWidget(PanPicPan);
@@ -679,6 +686,9 @@ bool TFrmMain::eventFilter(QObject* obj, QEvent* e) {
   if (obj == PanMatter && e->type() == QEvent::Resize) LayoutMatterButtons();
   if ((obj == SplitMain || obj == SplitTree || obj == SplitCentre) && e->type() == QEvent::Resize)
     PlacePanels(static_cast<QSplitter*>(obj));
+  if (TabPic && obj == ScrollBox1->viewport() && e->type() == QEvent::Resize) PlacePicStrip();
+  if (fitWhenFramed_ && obj == windowHandle() && (e->type() == QEvent::Expose || e->type() == QEvent::Move))
+    FitPictureWhenFramed();
   return QMainWindow::eventFilter(obj, e);
 }
 
@@ -763,32 +773,48 @@ void TFrmMain::FitChartColumn() {
 }
 
 void TFrmMain::LayoutPicPanel() {
-  // The tool strip keeps the toolbar's share of its width; the 择日 button
-  // takes the rest, flush right.
+  // The tool strip over the scroll box, and the picture with a margin of 6
+  // pixels round it in the box.
   const int fastH = std::max(ToolBar1->sizeHint().height(), Button1->sizeHint().height()) + 2;
   const int imgW = ImgKavro->width(), imgH = ImgKavro->height();
-  // A picture narrower than the strip needs (a small chart font, a large
-  // window font) leaves the panel as wide as the strip, so no button is
-  // squeezed.
-  const int newW = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
+  PanPicPan->setFixedSize(imgW + 12, imgH + 12);
+  ImgKavro->move(6, 6);
   // The share is kept as a fraction, not read back from the rounded widths,
   // so zoom after zoom leaves it where it was.
-  double x = toolShare_;
-  if (x <= 0 || x >= 1) {
-    // The first layout: the button as wide as its caption wants, flush
-    // right as on the text tab's strip; the toolbar has the rest. The share
-    // is kept from the first layout with the picture at its real size.
-    x = static_cast<double>(newW - Button1->sizeHint().width() - 4) / newW;
+  if (toolShare_ <= 0 || toolShare_ >= 1) {
+    // The first layout with the picture at its real size: the button as
+    // wide as its caption wants, flush right as on the text tab's strip;
+    // the toolbar has the rest of the picture's width.
+    const int full = std::max(imgW + 12, PicStripWidth(ToolBar1, Button1));
+    const double x = static_cast<double>(full - Button1->sizeHint().width() - 4) / full;
     if (PicCanvas) toolShare_ = x;
   }
+  PanFast->resize(PanFast->width(), fastH);
+  TabPic->layout()->setContentsMargins(0, fastH, 0, 0);
+  PlacePicStrip();
+}
+
+void TFrmMain::PlacePicStrip() {
+  // As wide as the picture's panel, centred over it, while the viewport
+  // shows the panel's width; over a narrower viewport the strip is as wide
+  // as the viewport, never narrower than its buttons need, so 择日 stays
+  // in sight when the picture scrolls sideways.
+  const QWidget* port = ScrollBox1->viewport();
+  const int need = PicStripWidth(ToolBar1, Button1);
+  const int w = std::clamp(port->width(), need, std::max(PanPicPan->width(), need));
+  const int x = std::max(0, port->mapTo(TabPic, QPoint(0, 0)).x() + (port->width() - w) / 2);
+  const int fastH = PanFast->height();
+  PanFast->setGeometry(x, 0, w, fastH);
+  // The toolbar keeps its share of the strip; the 择日 button takes the
+  // rest, flush right.
+  const double share = toolShare_ > 0 && toolShare_ < 1
+                           ? toolShare_
+                           : static_cast<double>(w - Button1->sizeHint().width() - 4) / w;
   const int barNeed = ToolBar1->minimumSizeHint().width(), btnNeed = Button1->sizeHint().width();
-  PanPicPan->setFixedSize(newW, imgH + fastH + 12);
-  PanFast->setGeometry(0, 0, newW, fastH);
-  const int barW = std::clamp(static_cast<int>(newW * x), barNeed, newW - btnNeed - 4);
-  const int btnW = std::clamp(static_cast<int>(newW * (1 - x)), btnNeed, newW - barW - 2);
+  const int barW = std::clamp(static_cast<int>(w * share), barNeed, w - btnNeed - 4);
+  const int btnW = std::clamp(static_cast<int>(w * (1 - share)), btnNeed, w - barW - 2);
   ToolBar1->setGeometry(1, 1, barW, fastH - 2);
-  Button1->setGeometry(newW - btnW, 1, btnW, fastH - 2);
-  ImgKavro->move(6, fastH + 6);
+  Button1->setGeometry(w - btnW, 1, btnW, fastH - 2);
 }
 
 void TFrmMain::showEvent(QShowEvent* e) {

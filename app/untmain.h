@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,11 +88,23 @@ class TFrmMain : public QMainWindow {
   void LoadSettings();
   // Writes the window settings; false after reporting a failed write.
   bool SaveSettings();
+  // The picture's panel: the picture with its margin in the scroll box, and
+  // the date toolbar and 择日 above the box, outside what scrolls.
   void LayoutPicPanel();
+  // The tool strip over the scroll box's viewport (run as it resizes).
+  void PlacePicStrip();
   // The client size at which every pane shows whole: the tree and remark
   // panes at their given sizes, the chart tabs as wide as the picture and
   // their tab names, the input panel as high as its fields.
   QSize LayoutSize() const;
+  // The client height at which the chart column shows the picture whole,
+  // with its tool strip above it and the remark editor at its given height.
+  int ChartColumnHeight() const;
+  // Makes the picture smaller, a 缩小星盘 step at a time down to the least
+  // chart font, until the chart column fits a client area `roomHeight`
+  // pixels high, and keeps the size as that command does; false when it
+  // changes nothing.
+  bool FitPictureToRoom(int roomHeight);
   // The window's size as it opens: at a first start (no client size kept)
   // its layout size within the screen's work area, centred; with a kept
   // size, that size grown to the layout size as far as the work area
@@ -261,8 +274,12 @@ class TFrmMain : public QMainWindow {
   void EditorFont(QTextEdit* edit);
   void SaveEditor(QTextEdit* edit);
   void PrintEditor(QTextEdit* edit);
-  // A file the save commands would write over: asks first (No by default).
-  bool ConfirmReplace(const std::string& path);
+  // The save dialog of the save commands, for a kind of file and a filter
+  // of two entries whose extensions are ext[0] and ext[1]: the chosen name
+  // with the chosen entry's extension always added (second: the second
+  // entry was chosen). A file of that name is replaced only when the user
+  // says so (No by default); nothing when cancelled or kept.
+  std::optional<std::string> AskSavePath(const char* filter, FileKind kind, const char* const ext[2], bool& second);
   // The text viewer TFrmShowText, modal, owned by owner (null: this window).
   void ShowText(const std::string& text, QWidget* owner = nullptr);
   // While a search runs only its 取消 is open; the menus, the input panel,
@@ -296,7 +313,8 @@ class TFrmMain : public QMainWindow {
   std::string CurRemarkPath;
   // The settings as read at start (and as written at close).
   TKvInit KvInit;
-  // Where each kind of file dialog starts: the folder last used for it.
+  // Where each kind of file dialog starts: the folder last used for it,
+  // kept in dat/dialogfolders.txt across runs.
   DialogFolders FileFolders;
 
   // ---- logic objects ----
@@ -449,6 +467,10 @@ class TFrmMain : public QMainWindow {
   bool shown_ = false;
   bool panelsGiven_ = false;  // the settings' panel sizes are in KvInit
   double toolShare_ = 0;  // ToolBar1's share of PanFast's width; 0 before the first layout
+  // A first start fits the picture once more when the window system has
+  // framed the window and the frame's size is known.
+  bool fitWhenFramed_ = false;
+  void FitPictureWhenFramed();
   QString skinSheet_;  // the chosen skin's style sheet, "" for none
   bool closing_ = false;
   QAction* newAction(QMenu* menu, const char* name, const char* text);

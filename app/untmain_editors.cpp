@@ -34,12 +34,21 @@ constexpr const char* kTextPrintError = "打印错误，请检查打印设备！
 
 // ---- editors ----
 
-bool TFrmMain::ConfirmReplace(const std::string& path) {
+std::optional<std::string> TFrmMain::AskSavePath(const char* filter, FileKind kind, const char* const ext[2],
+                                                 bool& second) {
+  int chosen = 0;
+  const auto name = prompter_.SaveFileName("另存为", filter, FileFolders.StartIn(kind, ""), &chosen);
+  if (!name) return std::nullopt;
+  FileFolders.UsedFile(kind, *name);
+  second = chosen == 1;
+  std::string path = *name + ext[second ? 1 : 0];
   // The save dialog asked about the name it showed; the extension added
   // afterwards can name another file that exists.
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;
-  return prompter_.Ask(path + " 已经存在，要替换它吗？", "另存为", MsgIcon::Warning, true);
+  if (std::filesystem::exists(path, ec) &&
+      !prompter_.Ask(path + " 已经存在，要替换它吗？", "另存为", MsgIcon::Warning, true))
+    return std::nullopt;
+  return path;
 }
 
 bool TFrmMain::SaveEditorFile(const QTextEdit* edit, const std::string& path, bool asText,
@@ -127,16 +136,12 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
 }
 
 void TFrmMain::SaveEditor(QTextEdit* edit) {
-  int filter = 0;
-  const auto name = prompter_.SaveFileName("另存为", kTextFilter, FileFolders.StartIn(FileKind::Text, ""), &filter);
-  if (!name) return;
-  FileFolders.UsedFile(FileKind::Text, *name);
-  const bool asText = filter == 1;
-  // The extension of the chosen filter is always added.
-  const std::string path = *name + (asText ? ".txt" : ".rtf");
-  if (!ConfirmReplace(path)) return;
+  static const char* const kExt[2] = {".rtf", ".txt"};
+  bool asText = false;
+  const auto path = AskSavePath(kTextFilter, FileKind::Text, kExt, asText);
+  if (!path) return;
   std::string error;
-  if (!SaveEditorFile(edit, path, asText, error)) {
+  if (!SaveEditorFile(edit, *path, asText, error)) {
     prompter_.Error("文件没有保存：" + error, "错误");
     return;
   }

@@ -67,14 +67,11 @@ void TFrmMain::FormResize() {
 void TFrmMain::MenuItem5Click() { QGuiApplication::clipboard()->setImage(ImgKavro->Plain()); }
 
 void TFrmMain::MenuItem6Click() {
-  int filter = 0;
-  const auto name =
-      prompter_.SaveFileName("另存为", kPictureFilter, FileFolders.StartIn(FileKind::Picture, ""), &filter);
-  if (!name) return;
-  FileFolders.UsedFile(FileKind::Picture, *name);
-  const bool jpeg = filter == 1;
-  const std::string path = *name + (jpeg ? ".jpg" : ".bmp");
-  if (!ConfirmReplace(path)) return;
+  static const char* const kExt[2] = {".bmp", ".jpg"};
+  bool jpeg = false;
+  const auto chosen = AskSavePath(kPictureFilter, FileKind::Picture, kExt, jpeg);
+  if (!chosen) return;
+  const std::string& path = *chosen;
   std::string error;
   bool ok;
   if (jpeg) {

@@ -27,6 +27,8 @@
 
 #include "app/untmain.h"
 #include "app/untmain_widgets.h"
+#include "common/pansetting.h"
+#include "engine/kavroex.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/formplace.h"
@@ -66,6 +68,15 @@ QPoint FramePlace(QRect frame) {
   return frame.topLeft();
 }
 
+// The client size a window may have on the primary screen's work area,
+// within the frame the window system has put round it (none until then).
+QSize ClientRoom(const QWidget* w) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QMargins frame = FrameOf(w);
+  return {area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom()};
+}
+
 }  // namespace
 
 QSize TFrmMain::LayoutSize() const {
@@ -81,14 +92,39 @@ QSize TFrmMain::LayoutSize() const {
   const QMargins pm = PanMain->layout() ? PanMain->layout()->contentsMargins() : QMargins();
   const int inputW = std::max(ScrInput->minimumWidth(), ScrInput->sizeHint().width());
   const int width = pm.left() + pm.right() + treeW + chartW + inputW + 2 * handle;
-  const int chartH = Page1->tabBar()->sizeHint().height() + PanPicPan->height() +
-                     2 * ScrollBox1->frameWidth() + 2 * frame + handle +
-                     std::max(KvInit.pinghei, RedtPingYu->minimumHeight());
   const int inputH = PanInput->sizeHint().height();
   const int treeH = Tree->sizeHint().height() + handle + std::max(KvInit.selhei, PanSel->minimumHeight());
   const int menuH = menuBar() ? menuBar()->sizeHint().height() : 0;
-  const int height = menuH + pm.top() + pm.bottom() + std::max({chartH, inputH, treeH});
+  const int outer = menuH + pm.top() + pm.bottom();
+  const int height = std::max({ChartColumnHeight(), outer + inputH, outer + treeH});
   return {width, height};
+}
+
+int TFrmMain::ChartColumnHeight() const {
+  // The menu bar, then the chart tabs over the remark editor: the tab names,
+  // the picture's tool strip, the picture whole in its scroll box, the
+  // splitter bar and the remark editor at its given height.
+  const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  const QMargins pm = PanMain->layout() ? PanMain->layout()->contentsMargins() : QMargins();
+  const int menuH = menuBar() ? menuBar()->sizeHint().height() : 0;
+  return menuH + pm.top() + pm.bottom() + Page1->tabBar()->sizeHint().height() + PanFast->height() +
+         PanPicPan->height() + 2 * ScrollBox1->frameWidth() + 2 * frame + SplitMain->handleWidth() +
+         std::max(KvInit.pinghei, RedtPingYu->minimumHeight());
+}
+
+bool TFrmMain::FitPictureToRoom(int roomHeight) {
+  // A step of 缩小星盘 at a time, down to the least chart font, while the
+  // chart column is taller than the room; the size reached is kept as that
+  // command keeps it.
+  if (!KavroEx || !PicCanvas) return false;
+  const int was = KavroEx->FontSize;
+  while (ChartColumnHeight() > roomHeight && KavroEx->FontSize > kChartFontMin)
+    KavroEx->SetFontSize(KavroEx->FontSize - 1);
+  if (KavroEx->FontSize == was) return false;
+  KavroEx->SaveFontSize();
+  // A chart already shown is drawn again at the new size.
+  if (PanValid && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
+  return true;
 }
 
 int TFrmMain::ReadingPanelHeight(int lines) const {
@@ -102,15 +138,22 @@ int TFrmMain::ReadingPanelHeight(int lines) const {
 void TFrmMain::PlaceFirstStart() {
   // As large as the layout wants, within the screen's work area (the frame
   // is taken into account once the window system has framed the window).
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const QMargins frame = FrameOf(this);
-  const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+  const QSize room = ClientRoom(this);
+  // A first start on a screen too low for the picture at the chart font's
+  // size: the largest picture that fits, as 缩小星盘 would make it; once
+  // more with the frame the window system puts round the window.
+  if (!KvInit.sized) {
+    FitPictureToRoom(room.height());
+    if (FrameOf(this).isNull() && windowHandle()) {
+      fitWhenFramed_ = true;
+      windowHandle()->installEventFilter(this);
+    }
+  }
   QSize want = LayoutSize();
-  // Too low for the picture: its scroll box scrolls up and down, and its
-  // scroll bar takes from the picture's width unless the column is that
-  // much wider.
-  if (want.height() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
+  // Too low for the picture even so: its scroll box scrolls up and down,
+  // and its scroll bar takes from the picture's width unless the column is
+  // that much wider.
+  if (ChartColumnHeight() > room.height()) want.rwidth() += ScrollBox1->verticalScrollBar()->sizeHint().width();
   if (KvInit.sized) {
     // A kept size from another font step, or a window made small, would
     // cut the picture or its strips: the window opens at least as large as
@@ -121,6 +164,13 @@ void TFrmMain::PlaceFirstStart() {
   }
   resize(want.boundedTo(room));
   CentreOnScreen(this);
+}
+
+void TFrmMain::FitPictureWhenFramed() {
+  if (FrameOf(this).isNull()) return;
+  fitWhenFramed_ = false;
+  windowHandle()->removeEventFilter(this);
+  FitPictureToRoom(ClientRoom(this).height());
 }
 
 void TFrmMain::PutMoment(int year, int month, int day, int hour, int minute) {

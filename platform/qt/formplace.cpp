@@ -1,11 +1,13 @@
 #include "platform/qt/formplace.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -148,7 +150,30 @@ QScrollArea* NewScroll(QWidget* parent) {
   return scroll;
 }
 
-// Moves the window's controls onto a page in a scroll area that fills it.
+// The row of buttons at the foot of a window laid out from top to bottom
+// (the last item of its layout: a row holding push buttons, or a button
+// box), taken out of the layout; null when the window has none.
+QLayoutItem* TakeButtonRow(QLayout* l) {
+  auto* box = qobject_cast<QBoxLayout*>(l);
+  if (!box || box->direction() != QBoxLayout::TopToBottom || box->count() < 2) return nullptr;
+  QLayoutItem* last = box->itemAt(box->count() - 1);
+  bool buttons = qobject_cast<QDialogButtonBox*>(last->widget()) != nullptr;
+  if (const QLayout* row = last->layout())
+    for (int i = 0; i < row->count() && !buttons; ++i)
+      buttons = qobject_cast<QPushButton*>(row->itemAt(i)->widget()) != nullptr;
+  return buttons ? box->takeAt(box->count() - 1) : nullptr;
+}
+
+// The widgets a layout item holds, its sub-layouts' too.
+void WidgetsOf(QLayoutItem* item, std::vector<QWidget*>& out) {
+  if (QWidget* w = item->widget()) out.push_back(w);
+  if (QLayout* l = item->layout())
+    for (int i = 0; i < l->count(); ++i) WidgetsOf(l->itemAt(i), out);
+}
+
+// Moves the window's controls onto a page in a scroll area that fills it;
+// a row of buttons at its foot stays below the page, so that the buttons
+// that close a dialog are at hand however far the page is scrolled.
 void PutOnScrollingPage(QWidget* window) {
   const std::vector<QWidget*> chain = TabChain(window);
   if (auto* mw = qobject_cast<QMainWindow*>(window)) {
@@ -164,10 +189,19 @@ void PutOnScrollingPage(QWidget* window) {
   // the window on their way.
   auto* page = new QWidget(window);
   page->setObjectName(QString::fromLatin1(kPageName));
+  QLayout* l = window->layout();
+  QMargins margins;
+  QLayoutItem* foot = nullptr;
+  std::vector<QWidget*> kept;
+  if (l) {
+    margins = l->contentsMargins();
+    foot = TakeButtonRow(l);
+    if (foot) WidgetsOf(foot, kept);
+  }
   std::vector<QWidget*> loose;
   for (QWidget* c : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (c != page && !c->isWindow()) loose.push_back(c);
-  if (QLayout* l = window->layout()) {
+    if (c != page && !c->isWindow() && std::find(kept.begin(), kept.end(), c) == kept.end()) loose.push_back(c);
+  if (l) {
     // Taken over with its controls; a fixed size rule now holds the page.
     page->setLayout(l);
   } else {
@@ -190,6 +224,16 @@ void PutOnScrollingPage(QWidget* window) {
   auto* outer = new QVBoxLayout(window);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
+  if (foot) {
+    // With the margins the window gave it at the sides and the foot.
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    if (QLayout* fl = foot->layout())
+      row->addLayout(fl);
+    else
+      row->addItem(foot);
+    outer->addLayout(row);
+  }
   RestoreTabChain(chain);
 }
 
@@ -315,18 +359,19 @@ void NoMinMaxButtons(QWidget* w) {
 // of the window system before the map is what it maps the window by, and
 // nothing is asked again before the window system has framed it. A window
 // not framed yet is then fitted and placed again by the same rule.
-class WindowFit : public QObject {
+class WindowFit : public ShowFilter {
  public:
-  using QObject::QObject;
+  using ShowFilter::ShowFilter;
 
  protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Show && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (Fitted(w)) NoMinMaxButtons(w);
-    } else if (e->type() == QEvent::Show && obj->isWindowType()) {
+  void WidgetShown(QWidget* w) override {
+    if (Fitted(w)) NoMinMaxButtons(w);
+  }
+
+  void Other(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::Show && obj->isWindowType()) {
       QWidget* w = WidgetOf(static_cast<QWindow*>(obj));
-      if (!w || !Fitted(w)) return false;
+      if (!w || !Fitted(w)) return;
       Forget(w);
       FitSize(w);
       Place(w);
@@ -347,7 +392,6 @@ class WindowFit : public QObject {
         break;
       }
     }
-    return false;
   }
 
  private:

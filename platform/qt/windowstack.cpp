@@ -17,19 +17,14 @@ bool OtherStaysOnTop(const QWidget* except) {
 }
 
 // Sees every window as it is shown, before the window system maps it.
-class ModalStacking : public QObject {
+class ModalStacking : public ShowFilter {
  public:
-  using QObject::QObject;
+  using ShowFilter::ShowFilter;
 
  protected:
-  bool eventFilter(QObject* obj, QEvent* e) override {
-    if (e->type() == QEvent::Show && obj->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(obj);
-      if (w->isWindow() && w->isModal() && OtherStaysOnTop(w))
-        if (QWindow* win = w->windowHandle())
-          win->setFlags(win->flags() | Qt::WindowStaysOnTopHint);
-    }
-    return false;
+  void WidgetShown(QWidget* w) override {
+    if (w->isWindow() && w->isModal() && OtherStaysOnTop(w))
+      if (QWindow* win = w->windowHandle()) win->setFlags(win->flags() | Qt::WindowStaysOnTopHint);
   }
 };
 

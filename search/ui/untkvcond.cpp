@@ -178,16 +178,27 @@ void TFrmKvCond::BuildForm() {
   Button2 = Named(new QPushButton(QString::fromUtf8("取消"), this), "Button2");
   BtoSearch->setDefault(true);
 
+  // Two columns, so that the dialog is wider than high and fits a low
+  // screen whole, 确定 and 取消 in sight: the palace grids and the duty
+  // items at the left, the pattern lists at the right.
+  auto* left = new QVBoxLayout;
+  left->addLayout(grids);
+  left->addWidget(fuLabel);
+  left->addWidget(ChkFuShi);
+  left->addLayout(duty);
+  left->addStretch();
   auto* lists = new QGridLayout;
-  lists->addWidget(fuLabel, 0, 0);
-  lists->addWidget(ChkFuShi, 1, 0, 1, 2);
-  lists->addLayout(duty, 2, 0, 1, 2);
-  lists->addWidget(jiLabel, 3, 0);
-  lists->addWidget(ChkJiAll, 3, 1, Qt::AlignRight);
-  lists->addWidget(ChkJiGe, 4, 0, 1, 2);
-  lists->addWidget(xiongLabel, 5, 0);
-  lists->addWidget(ChkXiongAll, 5, 1, Qt::AlignRight);
-  lists->addWidget(ChkXiongGe, 6, 0, 1, 2);
+  lists->addWidget(jiLabel, 0, 0);
+  lists->addWidget(ChkJiAll, 0, 1, Qt::AlignRight);
+  lists->addWidget(ChkJiGe, 1, 0, 1, 2);
+  lists->addWidget(xiongLabel, 2, 0);
+  lists->addWidget(ChkXiongAll, 2, 1, Qt::AlignRight);
+  lists->addWidget(ChkXiongGe, 3, 0, 1, 2);
+  lists->setRowStretch(4, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addSpacing(8);
+  columns->addLayout(lists);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(RdoAll);
@@ -199,8 +210,7 @@ void TFrmKvCond::BuildForm() {
 
   auto* box = new QVBoxLayout(this);
   box->addWidget(StaticText1);
-  box->addLayout(grids);
-  box->addLayout(lists);
+  box->addLayout(columns);
   box->addLayout(buttons);
 
   connect(BtoSearch, &QPushButton::clicked, this, [this] { BtoSearchClick(); });

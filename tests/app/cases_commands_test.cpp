@@ -907,6 +907,46 @@ TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
 }
 
+// 添加db文件 and 还原案例数据 end the program; at the next start their
+// dialogs open where they were used: the import in the database's folder,
+// the restore in the folder that holds the backup.
+TEST_F(CaseCommands, ImportAndRestoreStartWhereTheyWereUsedBeforeTheRestart) {
+  Store({Case("甲", "出行")});
+  const std::string backups = dir.File("备份 文件夹");
+  const std::string backup = backups + "/第一次";
+  fs::create_directories(backup);
+  {
+    MRecordBase s;
+    s.OpenBase(db, false, dir.path());
+    ASSERT_TRUE(s.BackupData(backup));
+  }
+  auto started = [this](const char* kind) {
+    for (auto it = prompter.asked().rbegin(); it != prompter.asked().rend(); ++it)
+      if (it->kind == kind) return it->initialDir;
+    ADD_FAILURE() << "no " << kind << " dialog";
+    return std::string("?");
+  };
+  auto w = Start();
+  prompter.PlanText(backup + "/Kavro.db");
+  w->db1Click();
+  ASSERT_TRUE(w->CaseState().ProgramEnded) << prompter.LastText();
+  w.reset();
+  w = Start();
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanText(backup);
+  w->N1Click();
+  ASSERT_TRUE(w->CaseState().ProgramEnded) << prompter.LastText();
+  w.reset();
+  w = Start();
+  prompter.PlanCancel();
+  w->db1Click();
+  EXPECT_EQ(started("open"), backup);
+  prompter.PlanResult(MsgResult::Yes);
+  prompter.PlanCancel();
+  w->N1Click();
+  EXPECT_EQ(started("folder"), backups);
+}
+
 // A restore whose remark files could not all be written stands, and says
 // which are missing until the next start writes them.
 TEST_F(CaseCommands, RestoreSaysTheRemarkFilesItCouldNotWrite) {

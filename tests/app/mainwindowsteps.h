@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRect>
+#include <QScrollArea>
 #include <QTabWidget>
 
 #include <memory>
@@ -55,6 +57,18 @@ inline void CastToPicture(TFrmMain& w) {
   w.CboPanShiClick();
   w.BtnPaiClick();
   w.Page1->setCurrentWidget(w.TabPic);
+}
+
+// The part of a control of the picture's tab that shows before anything is
+// scrolled, in the tab's pixels: the control cut by the tab, and by the
+// scroll box's viewport for what lies in the box.
+inline QRect ShownOnPictureTab(const TFrmMain& w, const QWidget* c) {
+  QRect r(c->mapTo(w.TabPic, QPoint(0, 0)), c->size());
+  if (w.ScrollBox1->isAncestorOf(c)) {
+    const QWidget* port = w.ScrollBox1->viewport();
+    r &= QRect(port->mapTo(w.TabPic, QPoint(0, 0)), port->size());
+  }
+  return r & w.TabPic->rect();
 }
 
 // A stored hour chart case of 2024-03-05 10:30 at 未知地 (120°E, 30°N).

@@ -1,7 +1,8 @@
 // Every window and dialog of the program at every font step of the settings
-// dialog (-10 .. +10) on a 1366 × 768 screen: it lies within the screen's
-// work area, and none of its controls is cut: each one shows whole inside
-// the window (or on a page that scrolls) and is large enough for its text.
+// dialog (-10 .. +10) on a 1366 × 768 screen (or the one KAVRO_TEST_SCREEN
+// names, such as "1280x720"): it lies within the screen's work area, and
+// none of its controls is cut: each one shows whole inside the window (or on
+// a page that scrolls) and is large enough for its text.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -30,12 +31,14 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
 #include "app/untmain.h"
+#include "app/untmain_widgets.h"
 #include "app/untshowtext.h"
 #include "app/unttxthelp.h"
 #include "app/untyixing.h"
@@ -48,10 +51,13 @@
 #include "cases/ui/untsamename.h"
 #include "cases/ui/untsearch.h"
 #include "common/appdir.h"
+#include "common/pansetting.h"
+#include "engine/kavroex.h"
 #include "engine/ui/untcuspan.h"
 #include "engine/ui/untendfo.h"
 #include "engine/ui/untset.h"
 #include "engine/ui/untshowcus.h"
+#include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/formplace.h"
 #include "platform/qt/uifont.h"
@@ -66,12 +72,17 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1366;
-constexpr int kScreenHeight = 768;
+// The screen's size: 1366 × 768 unless KAVRO_TEST_SCREEN says "WxH".
+QSize TestScreen() {
+  int w = 1366, h = 768;
+  if (const char* s = getenv("KAVRO_TEST_SCREEN")) sscanf(s, "%dx%d", &w, &h);
+  return {w, h};
+}
+const int kScreenWidth = TestScreen().width();
+const int kScreenHeight = TestScreen().height();
 
-// The application object on one offscreen screen of 1366 × 768 pixels, whose
-// corner is not the desktop's origin, so that a window placed as if it were
-// shows.
+// The application object on one offscreen screen of that size, whose corner
+// is not the desktop's origin, so that a window placed as if it were shows.
 QApplication* SmallScreenApp() {
   static TempDir dir;
   QApplication* app = AppOnScreen(dir.path(), "small", 100, 50, kScreenWidth, kScreenHeight);
@@ -149,6 +160,18 @@ bool Inside(QWidget* c) {
   return true;
 }
 
+// Whether the control shows whole as its window opens, before anything is
+// scrolled: inside every widget that holds it, a scroll area's viewport
+// too, and on the screen's work area.
+bool SeenWhole(const QWidget* c) {
+  QRect r = c->rect();
+  for (const QWidget* w = c; !w->isWindow(); w = w->parentWidget()) {
+    r.translate(w->pos());
+    if (!w->parentWidget()->rect().contains(r)) return false;
+  }
+  return c->screen()->availableGeometry().contains(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
+}
+
 struct Checked {
   int controls = 0;
   std::vector<std::string> faults;
@@ -173,6 +196,9 @@ void CheckWindow(QWidget* window, Checked& out) {
                                                         : c->objectName().toStdString();
     if (const std::string why = CutReason(c); !why.empty()) out.faults.push_back(name + " too small: " + why);
     if (!Inside(c)) out.faults.push_back(name + " reaches out of what holds it");
+    // A dialog's buttons are at hand without scrolling.
+    if (qobject_cast<QDialog*>(window) && qobject_cast<QPushButton*>(c) && !SeenWhole(c))
+      out.faults.push_back(name + " is not on the screen until the dialog is scrolled");
   }
 }
 
@@ -205,6 +231,16 @@ class WindowFit : public ::testing::Test {
              w->screen()->availableGeometry().height());
     for (const std::string& f : c.faults) ADD_FAILURE() << f;
     w->hide();
+  }
+
+  // The main window shown and settled, then a 时家 chart cast and its
+  // picture's tab turned to.
+  std::unique_ptr<TFrmMain> ShowCastPicture(MUiFont& font) {
+    auto w = ShowMainWindow(prompter, font, store);
+    Settle();
+    CastToPicture(*w);
+    Settle();
+    return w;
   }
 
   TempDir dir;
@@ -293,26 +329,52 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
 }
 
 // A first start on a screen too low for the picture at the chart font's
-// default size: the window fills the work area's height, and its chart
-// column is wide enough for the picture and for the scroll bar that its
-// height needs, so the picture and its tool strip, 择日 included, show at
-// their whole width and only scroll up and down.
-TEST_F(WindowFit, AFirstStartShowsThePicturesWholeWidthOnALowScreen) {
+// default size: the picture takes the largest chart font at which the
+// window shows it whole (one 缩小星盘 step more would not fit), and keeps
+// it in the settings as that command does; the picture, its palaces, its
+// own tool strip and buttons, and the date toolbar and 择日 above it all
+// show without scrolling, and the window lies on the work area.
+TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
   MUiFont font(0, false);
-  auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
-  w->show();
-  Settle();
-  CastToPicture(*w);
-  Settle();
+  auto w = ShowCastPicture(font);
   ASSERT_TRUE(w->PanValid);
-  QWidget* port = w->ScrollBox1->viewport();
-  const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
-  const QRect button(w->Button1->mapTo(port, QPoint(0, 0)), w->Button1->size());
-  EXPECT_GE(pic.left(), 0);
-  EXPECT_LE(pic.right(), port->rect().right()) << pic.width() << " wide in " << port->width();
-  EXPECT_LE(button.right(), port->rect().right());
+  const int size = w->KavroEx->FontSize;
+  EXPECT_LT(size, 14);
+  EXPECT_EQ(ReadChartFontSize(IniFile(dir.File("dat/set.ini"))), size);
+  for (QWidget* c : std::initializer_list<QWidget*>{w->ImgKavro, w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1,
+                                                    w->TbtoTwo2, w->Button1}) {
+    const QRect seen = ShownOnPictureTab(*w, c);
+    EXPECT_EQ(seen.size(), c->size()) << c->objectName().toStdString() << " shows " << seen.width() << "x"
+                                      << seen.height() << " of " << c->width() << "x" << c->height();
+  }
   EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
-  EXPECT_TRUE(w->screen()->availableGeometry().contains(w->windowHandle()->frameGeometry()));
+  EXPECT_FALSE(w->ScrollBox1->verticalScrollBar()->isVisible());
+  const QRect area = w->screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(w->windowHandle()->frameGeometry()));
+  // The largest that fits.
+  w->KavroEx->SetFontSize(size + 1);
+  EXPECT_GT(w->ChartColumnHeight(), area.height() - (w->frameGeometry().height() - w->height()));
+  prompter.PlanResult(MsgResult::Yes);
+  w->close();
+}
+
+// A picture zoomed larger than the window scrolls, and however far it is
+// scrolled the date toolbar and 择日 stay in sight above it.
+TEST_F(WindowFit, AZoomedPictureScrollsUnderItsDateStrip) {
+  MUiFont font(0, false);
+  auto w = ShowCastPicture(font);
+  for (int i = 0; i < 6; ++i) w->N22Click();
+  w->Page1->setCurrentWidget(w->TabPic);
+  Settle();
+  ASSERT_TRUE(w->ScrollBox1->verticalScrollBar()->isVisible());
+  for (QScrollBar* bar : {w->ScrollBox1->verticalScrollBar(), w->ScrollBox1->horizontalScrollBar()})
+    bar->setValue(bar->maximum());
+  Settle();
+  for (QWidget* c :
+       std::initializer_list<QWidget*>{w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1, w->TbtoTwo2, w->Button1}) {
+    const QRect seen = ShownOnPictureTab(*w, c);
+    EXPECT_EQ(seen.size(), c->size()) << c->objectName().toStdString();
+  }
   prompter.PlanResult(MsgResult::Yes);
   w->close();
 }

@@ -1,13 +1,17 @@
 // The main window and its dialogs under a real window manager: an X server
-// (Xvfb, 1600 × 1000) with openbox, both started by the test on a display
-// the server picks itself and stopped when the test ends. Each start of the
+// (Xvfb, 1600 × 1000, and for the picture's fit 1366 × 768 and 1280 × 720)
+// with openbox, both started by the test on a display the server picks
+// itself and stopped when the test ends. Each start of the
 // program is a child process of the test, as a real start is; it waits for
 // the state it checks (the window mapped, its frame known, the frame where
 // it belongs), never for time, and reports with its exit code.
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "app/untmain.h"
+#include "app/untmain_widgets.h"
 #include "calendar/ui/untwnl.h"
 #include "cases/recordbase.h"
 #include "common/appdir.h"
@@ -34,6 +39,7 @@
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/uifont.h"
 #include "platform/qt/windowstack.h"
+#include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
@@ -297,18 +303,50 @@ TEST(WindowManagerChild, Dialogs) {
   prompter.Message("提示的文字", "提示", MsgIcon::Information, MsgButtons::Ok, MsgResult::Ok);
   EXPECT_EQ(boxes, 2);
 }
+// A first start on a screen too low for the picture at the chart font's
+// size: once the window is framed, a 时家 chart's picture with its own
+// strip and buttons, and the date toolbar with 择日 above it, show whole
+// without scrolling, and the frame lies on the work area.
+TEST(WindowManagerChild, WholePicture) {
+  if (!IsChild()) GTEST_SKIP() << "run by the window manager tests";
+  App();
+  KeepModalsAboveStayOnTop();
+  KeepWindowsOnScreen();
+  SetAppDir(std::getenv("KAVRO_WM_DIR"));
+  ScriptedPrompter prompter;
+  MUiFont font(AppDir() + "dat/set.ini");
+  MRecordBase store;
+  TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
+  w.show();
+  ASSERT_TRUE(WaitFor([&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
+  CastToPicture(w);
+  const QRect area = w.screen()->availableGeometry();
+  const std::vector<QWidget*> shown{w.ImgKavro, w.TbtoOne1, w.TbtoOne2, w.TbtoTwo1, w.TbtoTwo2, w.Button1};
+  const bool whole = WaitFor([&] {
+    for (QWidget* c : shown)
+      if (ShownOnPictureTab(w, c).size() != c->size()) return false;
+    return !w.ScrollBox1->verticalScrollBar()->isVisible() && !w.ScrollBox1->horizontalScrollBar()->isVisible() &&
+           area.contains(w.windowHandle()->frameGeometry());
+  });
+  EXPECT_TRUE(whole) << "picture " << Rect(ShownOnPictureTab(w, w.ImgKavro)) << " of " << w.ImgKavro->width() << "x"
+                     << w.ImgKavro->height() << ", frame " << Rect(w.windowHandle()->frameGeometry()) << " in "
+                     << Rect(area);
+  prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
+  EXPECT_TRUE(w.close());
+}
 
 // ---- the parent: the X server, the window manager and the starts ----
 
 class WindowManager : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { StartServer(kWidth, kHeight); }
+  static void StartServer(int width, int height) {
     if (IsChild()) return;
     // The server writes the display it took to the pipe once it listens.
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                   std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp",
                    // Kept as it is when its last client leaves: a server resetting
                    // between the probe and the window manager would turn it away.
                    "-noreset"},
@@ -378,6 +416,15 @@ class WindowManager : public ::testing::Test {
   static inline std::string self_ = std::filesystem::read_symlink("/proc/self/exe").string();
 };
 
+// The same on a screen of another size.
+template <int W, int H>
+class WindowManagerOn : public WindowManager {
+ protected:
+  static void SetUpTestSuite() { StartServer(W, H); }
+};
+using WindowManager1366x768 = WindowManagerOn<1366, 768>;
+using WindowManager1280x720 = WindowManagerOn<1280, 720>;
+
 }  // namespace
 
 // The first start: the window at the size its layout needs, centred on the
@@ -425,3 +472,8 @@ TEST_F(WindowManager, DialogsOpenCentredWithoutMinimiseOrMaximise) {
   WriteFileBytes(dir.File("dat/Kavro.db"), std::string(4096, 'x'));
   Start("centre", "Dialogs");
 }
+
+// On a screen too low for the picture at the chart font's size the first
+// start shows it whole with its strips, under the window manager's frame.
+TEST_F(WindowManager1366x768, AFirstStartShowsTheWholePicture) { Start("centre", "WholePicture"); }
+TEST_F(WindowManager1280x720, AFirstStartShowsTheWholePicture) { Start("centre", "WholePicture"); }

@@ -138,9 +138,9 @@ TEST_F(WindowPanels, AFirstStartShowsTheWholePictureOfATimeChart) {
   const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
   EXPECT_GE(pic.left(), seen.left()) << pic.left();
   EXPECT_LE(pic.right(), seen.right()) << pic.right() << " > " << seen.right();
-  const QRect button(w->Button1->mapTo(port, QPoint(0, 0)), w->Button1->size());
-  EXPECT_TRUE(seen.contains(button)) << button.left() << "," << button.top() << " " << button.width() << "x"
-                                     << button.height() << " in " << seen.width() << "x" << seen.height();
+  const QRect button = ShownOnPictureTab(*w, w->Button1);
+  EXPECT_EQ(button.size(), w->Button1->size()) << button.left() << "," << button.top() << " " << button.width()
+                                               << "x" << button.height();
   EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
   // The whole window, the picture's height included, fits this screen.
   EXPECT_TRUE(seen.contains(pic)) << pic.height() << " > " << seen.height();
