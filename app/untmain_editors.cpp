@@ -131,7 +131,11 @@ void TFrmMain::EditorFont(QTextEdit* edit) {
   nf.setFontItalic(chosen->italic);
   nf.setFontUnderline(chosen->underline);
   nf.setFontStrikeOut(chosen->strikeOut);
-  nf.setForeground(QColorFromWin(chosen->colour));
+  // Text of no colour of its own is drawn in the editor's text colour; a
+  // choice that leaves that colour as it was shown leaves such text without
+  // one, so it still reads on any palette and is saved as automatic.
+  const bool automatic = !cf.hasProperty(QTextFormat::ForegroundBrush);
+  if (!automatic || chosen->colour != init.colour) nf.setForeground(QColorFromWin(chosen->colour));
   c.mergeCharFormat(nf);
 }
 

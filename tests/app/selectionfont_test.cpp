@@ -90,6 +90,19 @@ std::function<void(QDialog&)> Choose(const char* style, const char* colour) {
   };
 }
 
+// The hand that chooses a style alone and confirms.
+std::function<void(QDialog&)> ChooseStyle(const char* style) {
+  return [style](QDialog& d) {
+    auto* styles = d.findChild<QListWidget*>("LstStyle");
+    auto* ok = d.findChild<QPushButton*>("BtnOk");
+    ASSERT_TRUE(styles && ok) << "no style list or 确定";
+    const auto found = styles->findItems(U(style), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    styles->setCurrentItem(found.front());
+    ok->click();
+  };
+}
+
 // The attributes of the character after position pos.
 QTextCharFormat At(QTextEdit* e, int pos) {
   QTextCursor c(e->document());
@@ -209,6 +222,28 @@ TEST_F(SelectionFont, ChartTextSelectionTakesTheChosenColourAndStyle) {
   // Past the selection nothing changed.
   EXPECT_EQ(At(w->RedtKavro, 6).foreground().color(), before.foreground().color());
   EXPECT_EQ(At(w->RedtKavro, 6).fontWeight(), before.fontWeight());
+  prompter.PlanResult(MsgResult::Yes);
+  w->close();
+}
+
+TEST_F(SelectionFont, RemarkTextOfNoColourKeepsNoneWhenOnlyItsStyleIsChosen) {
+  auto w = Start();
+  Cast(*w);
+  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  w->RedtPingYu->setPlainText(U("平常的一行\n粗体的一行"));
+  SelectBlock(w->RedtPingYu, 1);
+  prompter.hand = ChooseStyle("粗体");
+  w->MenuItem29Click();
+  const int second = w->RedtPingYu->document()->findBlockByNumber(1).position();
+  const QTextCharFormat f = At(w->RedtPingYu, second);
+  EXPECT_GE(f.fontWeight(), QFont::Bold);
+  // Still drawn in the editor's text colour, whatever the palette.
+  EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush)) << f.foreground().color().name().toStdString();
+  // A colour chosen on such text is taken.
+  SelectBlock(w->RedtPingYu, 0);
+  prompter.hand = Choose("常规", "红色");
+  w->MenuItem29Click();
+  EXPECT_EQ(At(w->RedtPingYu, 0).foreground().color(), QColor(Qt::red));
   prompter.PlanResult(MsgResult::Yes);
   w->close();
 }
