@@ -229,12 +229,14 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   const bool modified = RedtKavro->document()->isModified();
-  if (FitsTextEdit(RedtKavro, *ChartDoc)) {
+  const RtfLeftOut& leftOut = KavroEx->TailLeftOut;
+  if (!leftOut.any && FitsTextEdit(RedtKavro, *ChartDoc)) {
     ShowRichDocument(RedtKavro, *ChartDoc, true);
   } else {
     // Only a tail text can make a chart this long; the chart itself stands.
+    // A tail found too long part-way was only counted from there on.
     RedtKavro->clear();
-    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc) +
+    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc, leftOut) +
                    "），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
   }
   RedtKavro->document()->setModified(modified);
@@ -251,6 +253,8 @@ bool TFrmMain::CastCurRecord() {
   // A font without a point size (one set in pixels) writes the chart at 12 points.
   const QFont f = RedtKavro->font();
   ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
+  // A tail text too long to show is read no further than that.
+  KavroEx->TextTooLong = [this](const RichDocument& d) { return !FitsTextEdit(RedtKavro, d); };
   if (!KavroEx->PaiPan(&CurRecord.Pan())) {
     prompter_.Error(KavroEx->ErrorText, "错误");
     return false;
