@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <filesystem>
 
@@ -100,6 +102,30 @@ TEST_F(EndfoTest, TextThatCannotBeWrittenIsReportedAndNothingSaved) {
   EXPECT_NE(prompter.asked()[0].text.find("GBK"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(text));
   EXPECT_FALSE(Switch());
+}
+
+// A tail of one line of two million characters with no place to wrap
+// between words opens, lays out to its end, and is saved back as it was.
+TEST_F(EndfoTest, OneLongLineWithoutBlanksOpensAndSavesAsItWas) {
+  for (const char* unit : {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"}) {
+    SCOPED_TRACE(unit);
+    std::string line;
+    while (line.size() < 2000000) line += unit;
+    line.resize(2000000);
+    WriteFileBytes(text, line + "\r\n");
+    auto f = Open();
+    f->show();
+    f->Memo1->moveCursor(QTextCursor::End);
+    f->Memo1->ensureCursorVisible();
+    QApplication::processEvents();
+    const QTextBlock block = f->Memo1->document()->firstBlock();
+    ASSERT_EQ(block.length(), 2000001);
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_GT(block.layout()->lineCount(), 1000);  // wrapped at the memo's width
+    f->BtnokClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(ReadFileBytes(text), line + "\r\n");
+  }
 }
 
 }  // namespace
