@@ -91,8 +91,9 @@ class MKavroEx : public MCastCore {
   // is too long to show, the rest is only counted, in TailLeftOut.
   void AddEndInfo();
   // Asked, as the tail text goes in, whether the chart text so far is too
-  // long to show (each time it has doubled, from 64k characters on; once
-  // yes, it must stay yes for a longer text). Unset: the tail is read whole.
+  // long to show (from 64k characters on, each time it has grown by half:
+  // what is kept past the point of refusal stays small; once yes, it must
+  // stay yes for a longer text). Unset: the tail is read whole.
   std::function<bool(const RichDocument&)> TextTooLong;
   // What the last cast left out of its tail text (none when it was read
   // whole): the chart text then holds only its beginning.

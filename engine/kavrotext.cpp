@@ -862,7 +862,7 @@ void MKavroEx::AddEndInfo() {
     }
     doc.Append(piece);
     if (TextTooLong && doc.Length() >= nextAsk) {
-      nextAsk = 2 * doc.Length();
+      nextAsk = doc.Length() + doc.Length() / 2;
       if (TextTooLong(doc)) {
         TailLeftOut.any = true;
         counter.afterCr = last == '\r';

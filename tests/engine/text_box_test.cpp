@@ -415,8 +415,8 @@ TEST_F(TextTest, TailTextReadInPiecesIsTheWholeFileDecoded) {
 }
 
 // Once the chart text is too long to show, the rest of the tail is only
-// counted: the text keeps no more than about twice what was too long, and
-// the count gives the size of the whole.
+// counted: the text keeps little more than what was too long, and the
+// count gives the size of the whole.
 TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
   std::string gbk;
   for (int i = 0; i < 200000; ++i) gbk += "\xBC\xD7\xD2\xD2\xB1\xFB\r\n";  // 甲乙丙
@@ -442,8 +442,8 @@ TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
   };
   Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
   EXPECT_TRUE(e.TailLeftOut.any);
-  EXPECT_LT(doc.Length(), 3 * kTooLong) << wholeLength;
-  EXPECT_LE(asked, 3u);
+  EXPECT_LT(doc.Length(), 2 * kTooLong) << wholeLength;
+  EXPECT_LE(asked, 4u);
   EXPECT_EQ(size(e.TailLeftOut), wholeSize);
   // The next cast starts afresh.
   std::filesystem::remove(e.EndInfoFile);
