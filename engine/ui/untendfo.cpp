@@ -15,6 +15,7 @@
 #include "common/pansetting.h"
 #include "engine/kavroex.h"
 #include "platform/qt/formplace.h"
+#include "platform/gbk.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -110,7 +111,7 @@ void TFrmEndfo::FormShow() {
   ini_ = std::make_unique<IniFile>(iniPath_);
   std::vector<std::string> lines;
   Memo1->clear();
-  if (MKavroEx::LoadEndInfo(path_, lines)) {
+  if (MKavroEx::LoadEndInfo(path_, lines) && !TooLongToEdit(lines)) {
     QStringList text;
     for (const std::string& l : lines) text << Q(l);
     const QString all = text.join(QChar('\n'));
@@ -123,6 +124,15 @@ void TFrmEndfo::FormShow() {
     Memo1->setPlainText(all);
   }
   ChkAuto->setChecked(ini_->ReadBool("kavro", "endinfo", false));
+}
+
+bool TFrmEndfo::TooLongToEdit(const std::vector<std::string>& lines) {
+  size_t chars = 0;
+  for (const std::string& l : lines) chars += Utf8Length(l);
+  if (chars <= kMostChars && lines.size() <= kMostLines) return false;
+  prompter_.Info("命稿尾部信息太长（" + std::to_string(chars) + "个字，" + std::to_string(lines.size()) +
+                 "段），编辑框显示不了，没有打开。尾部信息文件没有改动；在这里另写的尾部信息保存后替换它。");
+  return true;
 }
 
 void TFrmEndfo::BtnokClick() {

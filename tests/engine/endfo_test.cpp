@@ -128,4 +128,33 @@ TEST_F(EndfoTest, OneLongLineWithoutBlanksOpensAndSavesAsItWas) {
   }
 }
 
+// A tail too long for the memo to lay out in a few seconds is not loaded:
+// the size is said, the memo starts empty and the file stays as it was.
+TEST_F(EndfoTest, TailTooLongForTheMemoIsRefusedWithItsSize) {
+  struct Row {
+    std::string bytes;
+    const char* size;
+  } rows[] = {
+      {std::string(TFrmEndfo::kMostChars + 1, 'x') + "\r\n", "（4000001个字，1段）"},
+      {[] {
+         std::string t;
+         for (size_t i = 0; i <= TFrmEndfo::kMostLines; ++i) t += "\xBC\xD7\r\n";  // 甲
+         return t;
+       }(),
+       "（500001个字，500001段）"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    prompter.Clear();
+    WriteFileBytes(text, row.bytes);
+    auto f = Open();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_NE(prompter.asked()[0].text.find(std::string("命稿尾部信息太长") + row.size), std::string::npos)
+        << prompter.asked()[0].text;
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+    f->reject();
+    EXPECT_EQ(ReadFileBytes(text), row.bytes);
+  }
+}
+
 }  // namespace
