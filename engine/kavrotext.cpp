@@ -813,6 +813,11 @@ class GbkPieces {
   bool failed_ = false;
 };
 
+// Length of the chart text (characters) at which a tail text is first asked
+// about: every chart without a long tail text is shorter, and what is read
+// before the refusal stays small, the measuring with it.
+constexpr size_t kFirstAsk = 1 << 16;
+
 // Counts what a tail text leaves out: characters without its line breaks
 // (CR LF, LF or CR, each one), and the breaks.
 struct BreakCounter {
@@ -852,7 +857,7 @@ void MKavroEx::AddEndInfo() {
     if (!started) {
       started = true;
       doc.Append("\r\n\r\n");
-      nextAsk = std::max<size_t>(65536, 2 * doc.Length());
+      nextAsk = std::max<size_t>(kFirstAsk, 2 * doc.Length());
     }
     if (piece.empty()) continue;
     last = piece.back();

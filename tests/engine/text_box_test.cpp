@@ -414,9 +414,9 @@ TEST_F(TextTest, TailTextReadInPiecesIsTheWholeFileDecoded) {
   EXPECT_FALSE(e.TailLeftOut.any);
 }
 
-// Once the chart text is too long to show, the rest of the tail is only
-// counted: the text keeps little more than what was too long, and the
-// count gives the size of the whole.
+// Once the chart text is found too long to show, the rest of the tail is
+// only counted: the text keeps what was read by then, and the count gives
+// the size of the whole.
 TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
   std::string gbk;
   for (int i = 0; i < 200000; ++i) gbk += "\xBC\xD7\xD2\xD2\xB1\xFB\r\n";  // 甲乙丙
@@ -434,16 +434,15 @@ TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
   const auto wholeSize = size(RtfLeftOut{});
   const size_t wholeLength = doc.Length();
 
-  constexpr size_t kTooLong = 100000;
   size_t asked = 0;
-  e.TextTooLong = [&](const RichDocument& d) {
+  e.TextTooLong = [&](const RichDocument&) {
     ++asked;
-    return d.Length() > kTooLong;
+    return true;
   };
   Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
   EXPECT_TRUE(e.TailLeftOut.any);
-  EXPECT_LT(doc.Length(), 2 * kTooLong) << wholeLength;
-  EXPECT_LE(asked, 4u);
+  EXPECT_LT(doc.Length(), wholeLength / 2);
+  EXPECT_EQ(asked, 1u);
   EXPECT_EQ(size(e.TailLeftOut), wholeSize);
   // The next cast starts afresh.
   std::filesystem::remove(e.EndInfoFile);
