@@ -147,8 +147,14 @@ class TFrmMain : public QMainWindow {
   void ShowChartText();
   // Casts CurRecord into ChartDoc at the chart text's font and shows the
   // text and the picture (PanValid then true); false, with the error shown,
-  // when it does not cast.
-  bool CastCurRecord();
+  // when it does not cast. textLater: the chart text is shown from the
+  // event loop (ShowPendingChartText), once for however many casts come
+  // before it.
+  bool CastCurRecord(bool textLater = false);
+  // Shows the chart text a cast left for later; nothing when none did.
+  void ShowPendingChartText();
+  // A cast's chart text waits to be shown.
+  bool ChartTextPending() const { return chartTextPending_; }
 
   // ---- picture clicks (app/untmain_picture.cpp) ----
   // A mouse press on ImgKavro (button: a Qt::MouseButton value; x, y in
@@ -224,6 +230,9 @@ class TFrmMain : public QMainWindow {
   void TbtoTwo1Click(QToolButton* sender) { StepTime(3, sender); }
   void TbtoTwo2Click(QToolButton* sender) { StepTime(4, sender); }
   // Button 1..4 of a date toolbar: back or forth from the chart as cast.
+  // The chart text of a step is shown from the event loop: steps that come
+  // in while one is being shown (a held key or button) each cast at once
+  // and are shown together, as the latest moment.
   void StepTime(int button, QToolButton* sender);
   void BtoCustomClick();   // 随机起局
   void SpeedButton2Click();  // the city search
@@ -319,6 +328,8 @@ class TFrmMain : public QMainWindow {
 
   // ---- logic objects ----
   std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes
+  bool chartTextPending_ = false;          // ChartDoc waits to be shown
+  QMetaObject::Connection chartTextWatch_; // gives the wait up when the pane is written to meanwhile
   std::unique_ptr<QtCanvas> PicCanvas;     // paints the engine's picture into ImgKavro
   std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
   std::unique_ptr<MKavroDuan> Duan;

@@ -10,7 +10,9 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -43,6 +45,22 @@ bool ParseYear(const QString& text, int& v) {
 }
 
 constexpr const char* kYearHint = "注意：公元前用负数，比如公元前120年，就输入-120";
+
+// Height in pixels below which a chart text surely fits its pane: a fifth
+// of what a text pane is trusted to lay out.
+constexpr double kSurelyFitsPx = 1.0e6;
+
+// Whether the chart text fits the pane whatever its width, without
+// measuring a character: laid out one character a line at its largest size
+// (a line of a face at most three times its size in pixels), it stays below
+// kSurelyFitsPx. Every chart without a long tail text does; measuring its
+// characters would cost more than showing them.
+bool SurelyFits(const RichDocument& d, const QWidget* pane) {
+  int points = d.DefaultSize();
+  for (const RichSpan& s : d.Spans()) points = std::max(points, static_cast<int>(s.attr.size));
+  const double linePx = 3.0 * points * pane->logicalDpiY() / 72.0 + 1;
+  return static_cast<double>(d.Length() + 1) * linePx <= kSurelyFitsPx;
+}
 
 }  // namespace
 
@@ -229,12 +247,14 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   const bool modified = RedtKavro->document()->isModified();
-  if (FitsTextEdit(RedtKavro, *ChartDoc)) {
+  const RtfLeftOut& leftOut = KavroEx->TailLeftOut;
+  if (!leftOut.any && (SurelyFits(*ChartDoc, RedtKavro) || FitsTextEdit(RedtKavro, *ChartDoc))) {
     ShowRichDocument(RedtKavro, *ChartDoc, true);
   } else {
     // Only a tail text can make a chart this long; the chart itself stands.
+    // A tail found too long part-way was only counted from there on.
     RedtKavro->clear();
-    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc) +
+    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc, leftOut) +
                    "），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
   }
   RedtKavro->document()->setModified(modified);
@@ -246,17 +266,39 @@ void TFrmMain::BtnPaiClick() {
   CastCurRecord();
 }
 
-bool TFrmMain::CastCurRecord() {
+void TFrmMain::ShowPendingChartText() {
+  disconnect(chartTextWatch_);
+  if (!chartTextPending_) return;
+  chartTextPending_ = false;
+  ShowChartText();
+}
+
+bool TFrmMain::CastCurRecord(bool textLater) {
   if (!KavroEx) return false;
   // A font without a point size (one set in pixels) writes the chart at 12 points.
   const QFont f = RedtKavro->font();
   ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
+  // A tail text too long to show is read no further than that.
+  KavroEx->TextTooLong = [this](const RichDocument& d) { return !FitsTextEdit(RedtKavro, d); };
   if (!KavroEx->PaiPan(&CurRecord.Pan())) {
     prompter_.Error(KavroEx->ErrorText, "错误");
     return false;
   }
   PanValid = true;
-  ShowChartText();
+  if (textLater) {
+    // One show for every cast until the event loop comes round to it. What
+    // else writes to the pane meanwhile (a new case empties it) stands.
+    if (!chartTextPending_) {
+      chartTextPending_ = true;
+      chartTextWatch_ = connect(RedtKavro->document(), &QTextDocument::contentsChanged, this,
+                                [this] { chartTextPending_ = false; });
+      QTimer::singleShot(0, this, [this] { ShowPendingChartText(); });
+    }
+  } else {
+    disconnect(chartTextWatch_);
+    chartTextPending_ = false;
+    ShowChartText();
+  }
   ShowPan();
   return true;
 }

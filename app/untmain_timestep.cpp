@@ -71,5 +71,9 @@ void TFrmMain::StepTime(int button, QToolButton* sender) {
   Rdogl->setChecked(true);
   Rdonl->setChecked(false);
   Chkrun->setChecked(false);
-  BtnPaiClick();
+  // As BtnPaiClick, but the chart text is shown once the steps already
+  // waiting have all been cast: a step costs microseconds, showing its text
+  // milliseconds, so a held key or button never runs ahead of the window.
+  PanValid = false;
+  if (ReadInputPanel(false)) CastCurRecord(true);
 }

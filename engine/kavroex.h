@@ -5,9 +5,11 @@
 // picture on top. Its methods live in several files, one per subject; each
 // section below names the file that defines it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/castcore.h"
+#include "platform/rtf.h"
 
 class RichDocument;
 class MKavroDuan;
@@ -85,7 +87,17 @@ class MKavroEx : public MCastCore {
   void MarkZhiFuFeiGongXiao();
   // Adds the tail text file as one entry ("\r\n\r\n", then every line and a
   // line break after each); nothing when the file is missing or unreadable.
+  // The file is read piece by piece: once TextTooLong says the chart text
+  // is too long to show, the rest is only counted, in TailLeftOut.
   void AddEndInfo();
+  // Asked, as the tail text goes in, whether the chart text so far is too
+  // long to show (from 64k characters on, each time it has grown by half:
+  // what is kept past the point of refusal stays small; once yes, it must
+  // stay yes for a longer text). Unset: the tail is read whole.
+  std::function<bool(const RichDocument&)> TextTooLong;
+  // What the last cast left out of its tail text (none when it was read
+  // whole): the chart text then holds only its beginning.
+  RtfLeftOut TailLeftOut;
   // The chart's box in ChartText: from its first corner to just past its
   // last; both 0 when the chart text holds no box.
   size_t TextBoxStart = 0;

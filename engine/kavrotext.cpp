@@ -12,6 +12,7 @@
 // number of characters wide (six between the bars of the hour, year and
 // month charts, five on the flying plate, four on the day and small flying
 // charts).
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -137,6 +138,7 @@ constexpr const char* kDayGods[9] = {"太乙", "摄提", "轩辕", "招摇", "�
 void MKavroEx::ShowPanHead() {
   RichDocument& doc = ChartText;
   doc.Clear();
+  TailLeftOut = RtfLeftOut{};
   RichParaFormat para;
   para.firstIndent = Setting.ileft;
   para.align = RichAlign::Left;
@@ -764,15 +766,125 @@ bool MKavroEx::SaveEndInfo(const std::string& path, const std::vector<std::strin
   return WriteFileAtomic(path, gbk, &error);
 }
 
-void MKavroEx::AddEndInfo() {
-  std::vector<std::string> lines;
-  if (!LoadEndInfo(EndInfoFile.empty() ? EndInfoPath() : EndInfoFile, lines)) return;
-  std::string t = "\r\n\r\n";
-  for (const std::string& line : lines) {
-    t += line;
-    t += "\r\n";
+namespace {
+
+// A GBK text file read as UTF-8 in pieces of about kPieceBytes bytes. A
+// piece never ends inside a character: GBK has no shift states, so each
+// character depends only on its own one or two bytes, and a piece whose
+// decoding ends in U+FFFD for a last byte above 0x7F (a lead byte whose
+// trail is still unread reads so at the end of a text) gives that byte to
+// the next piece instead. The pieces together are GbkToUtf8 of the whole.
+class GbkPieces {
+ public:
+  static constexpr size_t kPieceBytes = 64 * 1024;
+
+  explicit GbkPieces(const std::string& path) : in_(path, std::ios::binary) {}
+  bool Opened() const { return static_cast<bool>(in_); }
+  bool Failed() const { return failed_; }
+
+  // The next piece into utf8; false at the end of the file or on a read
+  // error (Failed).
+  bool Next(std::string& utf8) {
+    utf8.clear();
+    if (done_) return false;
+    bytes_.resize(carry_.size() + kPieceBytes);
+    std::copy(carry_.begin(), carry_.end(), bytes_.begin());
+    in_.read(bytes_.data() + carry_.size(), static_cast<std::streamsize>(kPieceBytes));
+    const size_t got = static_cast<size_t>(in_.gcount());
+    if (in_.bad()) failed_ = true;
+    done_ = !in_ || failed_;
+    bytes_.resize(carry_.size() + got);
+    carry_.clear();
+    if (bytes_.empty()) return false;
+    utf8 = GbkToUtf8(bytes_);
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (!done_ && static_cast<unsigned char>(bytes_.back()) >= 0x80 && utf8.size() >= kReplacement.size() &&
+        std::string_view(utf8).substr(utf8.size() - kReplacement.size()) == kReplacement) {
+      utf8.resize(utf8.size() - kReplacement.size());
+      carry_.assign(1, bytes_.back());
+    }
+    return true;
   }
-  AddLine(ChartText, t);
+
+ private:
+  std::ifstream in_;
+  std::string bytes_;
+  std::string carry_;
+  bool done_ = false;
+  bool failed_ = false;
+};
+
+// Length of the chart text (characters) at which a tail text is first asked
+// about: every chart without a long tail text is shorter, and what is read
+// before the refusal stays small, the measuring with it.
+constexpr size_t kFirstAsk = 1 << 16;
+
+// Counts what a tail text leaves out: characters without its line breaks
+// (CR LF, LF or CR, each one), and the breaks.
+struct BreakCounter {
+  bool afterCr = false;
+  void Count(std::string_view utf8, RtfLeftOut& out) {
+    for (const char ch : utf8) {
+      const unsigned char c = static_cast<unsigned char>(ch);
+      if (c == '\n') {
+        if (!afterCr) ++out.paragraphs;
+        afterCr = false;
+      } else if (c == '\r') {
+        ++out.paragraphs;
+        afterCr = true;
+      } else {
+        afterCr = false;
+        if ((c & 0xC0) != 0x80) ++out.chars;  // a first byte: one character
+      }
+    }
+  }
+};
+
+}  // namespace
+
+void MKavroEx::AddEndInfo() {
+  GbkPieces file(EndInfoFile.empty() ? EndInfoPath() : EndInfoFile);
+  if (!file.Opened()) return;
+  RichDocument& doc = ChartText;
+  // Each line ends in a break (a final break opens no line), and the entry
+  // in one more. A file that cannot be read adds nothing; one that fails
+  // part-way keeps what it gave.
+  bool started = false;
+  size_t nextAsk = 0;
+  BreakCounter counter;
+  char last = '\n';
+  std::string piece;
+  while (file.Next(piece)) {
+    if (!started) {
+      started = true;
+      doc.Append("\r\n\r\n");
+      nextAsk = std::max<size_t>(kFirstAsk, 2 * doc.Length());
+    }
+    if (piece.empty()) continue;
+    last = piece.back();
+    if (TailLeftOut.any) {
+      counter.Count(piece, TailLeftOut);
+      continue;
+    }
+    doc.Append(piece);
+    if (TextTooLong && doc.Length() >= nextAsk) {
+      nextAsk = doc.Length() + doc.Length() / 2;
+      if (TextTooLong(doc)) {
+        TailLeftOut.any = true;
+        counter.afterCr = last == '\r';
+      }
+    }
+  }
+  if (!started) {
+    if (file.Failed()) return;
+    doc.Append("\r\n\r\n");
+  }
+  const bool open = last != '\n' && last != '\r';
+  if (TailLeftOut.any) {
+    TailLeftOut.paragraphs += open ? 2 : 1;
+  } else {
+    doc.Append(open ? "\r\n\r\n" : "\r\n");
+  }
 }
 
 void MKavroEx::MarkRed(std::string_view item, size_t offset, size_t length) {

@@ -1,6 +1,12 @@
 // Measures the main window on very large inputs from files: opening a case
 // whose remark file is huge, and a cast whose tail text or settings file is
-// huge. The time per character should stay the same from 100 kB to 10 MB.
+// huge. A text the window can show is shown; one too long for its pane is
+// refused with a message, and its rows are named "refused": they time the
+// refusal, not a display. Each row checks which of the two happened (the
+// counter shown is 1 or 0). Among the rows that show, the time per
+// character should stay the same from 100 kB to 10 MB; a refusal should
+// cost about the same whatever the size beyond what was too long, and
+// peak_MB says how much memory the row took at most (the whole process).
 // Run by hand:
 //   build/<dir>/bench/bench_app_largeinput [--benchmark_filter=...]
 // Everything runs in this process on the offscreen platform, through the
@@ -254,6 +260,32 @@ void SetIni(const std::string& extra) {
   WriteBytes(g_dir + "dat/set.ini", "[kavro]\r\nendinfo=1\r\n" + extra);
 }
 
+// Starts counting the process's peak resident memory afresh.
+void ResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+// The process's peak resident memory since ResetPeakMemory, MB.
+double PeakMemoryMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Says in the row whether the text was shown, and fails the row when that
+// is not what its name says.
+void CheckShown(benchmark::State& state, bool refusedRow, bool shown, const std::string& message) {
+  state.counters["shown"] = shown ? 1 : 0;
+  state.counters["peak_MB"] = PeakMemoryMb();
+  if (shown == refusedRow)
+    state.SkipWithError((refusedRow ? "shown, though the row is one that refuses"
+                                    : "refused, though the row is one that shows: " + message)
+                            .c_str());
+}
+
 void PerChar(benchmark::State& state, size_t n) {
   state.counters["per_char"] =
       benchmark::Counter(static_cast<double>(n),
@@ -263,8 +295,9 @@ void PerChar(benchmark::State& state, size_t n) {
 // Opening a case whose remark is one line of n characters (0 Latin letters
 // and digits, 1 Chinese), 2 n paragraph marks, 3 one control word of n
 // letters; with the remark editor as wide as the window gives it (pane 0,
-// some 700 pixels) or at its least width (pane 1).
-void BM_OpenRemark(benchmark::State& state) {
+// some 700 pixels) or at its least width (pane 1). refusedRow: the remark
+// is too long for its editor, and the case is refused with a message.
+void BM_OpenRemark(benchmark::State& state, bool refusedRow) {
   Window& win = TheWindow();
   win.Ready(state);
   const bool narrowest = state.range(2) == 1;
@@ -279,7 +312,15 @@ void BM_OpenRemark(benchmark::State& state) {
     case 2: WriteBytes(path, RemarkBreaks(n)); break;
     default: WriteBytes(path, RemarkLongWord(n)); break;
   }
-  for (auto _ : state) win.OpenCase(state);
+  win.prompter.Clear();
+  ResetPeakMemory();
+  for (auto _ : state) {
+    win.prompter.Clear();
+    win.OpenCase(state);
+  }
+  // A refused remark leaves the editor empty and says so.
+  const std::string said = win.prompter.LastText();
+  CheckShown(state, refusedRow, said.find("评语太长") == std::string::npos, said);
   PerChar(state, n);
   state.counters["editor_px"] = win.w->RedtPingYu->width();
   // The narrowest pane stays narrowest through the opening.
@@ -292,27 +333,71 @@ void BM_OpenRemark(benchmark::State& state) {
   win.OpenCase(state);
   win.SetPane(false);
 }
-BENCHMARK(BM_OpenRemark)
+// The rows that show, and those that refuse; every kind at 100k, 1M and 10M
+// characters in both panes is in one of the two.
+BENCHMARK_CAPTURE(BM_OpenRemark, shown, false)
     ->ArgNames({"kind", "chars", "pane"})
     ->ArgsProduct({{1}, {100}, {0, 1}})  // the cost of opening a case at all
-    ->ArgsProduct({{0, 1, 2, 3}, {100000, 1000000, 10000000}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {100000}, {0, 1}})
+    ->ArgsProduct({{0}, {1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenRemark, refused, true)
+    ->ArgNames({"kind", "chars", "pane"})
+    ->ArgsProduct({{1, 2, 3}, {1000000, 10000000}, {0, 1}})
+    ->ArgsProduct({{0}, {10000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
-// A cast whose tail text (dat/EndInfo.txt, endinfo on) is one line of n
-// characters (0 Latin letters and digits, 1 Chinese).
-void BM_CastLongTailText(benchmark::State& state) {
+// The tail texts: one line of n characters (0 Latin letters and digits, 1
+// Chinese), or 2 lines of 40 Chinese characters each, n characters in all.
+std::string TailGbk(int kind, size_t n) {
+  if (kind != 2) return LineGbk(kind, n) + "\r\n";
+  std::string out;
+  out.reserve(n * 2 + n / 20 + 2);
+  for (size_t done = 0; done < n; done += 40) out += ChineseLineGbk(std::min<size_t>(40, n - done)) + "\r\n";
+  return out;
+}
+
+// A cast whose tail text (dat/EndInfo.txt, endinfo on) holds n characters
+// of a kind of TailGbk; refusedRow: the chart text it makes is too long for
+// its pane, and the cast says so instead of showing it.
+void BM_CastLongTailText(benchmark::State& state, bool refusedRow) {
   Window& win = TheWindow();
   SetIni("");
   const size_t n = static_cast<size_t>(state.range(1));
-  WriteBytes(g_dir + "dat/EndInfo.txt", LineGbk(static_cast<int>(state.range(0)), n) + "\r\n");
-  for (auto _ : state) win.Cast(state);
+  // Written, and gone before the row measures its memory.
+  double fileMb = 0;
+  {
+    const std::string tail = TailGbk(static_cast<int>(state.range(0)), n);
+    WriteBytes(g_dir + "dat/EndInfo.txt", tail);
+    fileMb = static_cast<double>(tail.size()) / (1024.0 * 1024.0);
+  }
+  ResetPeakMemory();
+  for (auto _ : state) {
+    win.prompter.Clear();
+    win.Cast(state);
+  }
+  const std::string said = win.prompter.LastText();
+  const bool shown = said.find("命稿太长") == std::string::npos &&
+                     static_cast<size_t>(win.w->RedtKavro->document()->characterCount()) > n;
+  CheckShown(state, refusedRow, shown, said);
   PerChar(state, n);
+  state.counters["file_MB"] = fileMb;
   fs::remove(g_dir + "dat/EndInfo.txt");
 }
-BENCHMARK(BM_CastLongTailText)
+BENCHMARK_CAPTURE(BM_CastLongTailText, shown, false)
     ->ArgNames({"kind", "chars"})
     ->Args({1, 100})  // the cost of a cast at all
-    ->ArgsProduct({{0, 1}, {100000, 1000000, 10000000}})
+    ->ArgsProduct({{0, 1, 2}, {100000}})
+    ->Args({0, 1000000})
+    ->Unit(benchmark::kMillisecond);
+// 5M characters of lines: a tail file of 10 MB; 10M Latin letters: 10 MB;
+// 10M Chinese characters: 20 MB.
+BENCHMARK_CAPTURE(BM_CastLongTailText, refused, true)
+    ->ArgNames({"kind", "chars"})
+    ->Args({1, 1000000})
+    ->Args({2, 1000000})
+    ->ArgsProduct({{0, 1}, {10000000}})
+    ->ArgsProduct({{2}, {5000000, 10000000}})
     ->Unit(benchmark::kMillisecond);
 
 // A cast whose dat/set.ini holds one line of n bytes besides its keys.

@@ -1,6 +1,6 @@
 // Measures the main window: process start to the first shown window with a
-// store of 1,000 and of 100,000 cases (the argument), and a cast from the 排盘 button to the finished chart
-// text. Run by hand:
+// store of 1,000 and of 100,000 cases (the argument), a cast from the 排盘
+// button to the painted chart text, and 下一时 held down. Run by hand:
 //   build/<dir>/bench/bench_app_startcast [--benchmark_...]
 // The start-up runs the program's own KavroMain in child processes on the
 // offscreen platform, one child per iteration, timed from fork to the
@@ -17,20 +17,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
+#include <QAbstractEventDispatcher>
+#include <QMouseEvent>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/kavromain.h"
 #include "app/untmain.h"
 #include "bench/app/datafolder.h"
 #include "cases/recordbase.h"
+#include "engine/kavroex.h"
 #include "common/appdir.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -179,6 +188,100 @@ void BM_CastFromButton(benchmark::State& state) {
 }
 // 时家 (rotating plate, with picture and 求财 reading), 日家, 刻家.
 BENCHMARK(BM_CastFromButton)->Arg(0)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// 下一时 held down on a 时家 chart for kHeldSteps key repeats, one every
+// interval milliseconds (the argument; 33: a key repeat of 30 a second): a
+// thread stands for the window system and posts each repeat as a click at
+// its time, whether or not the window has finished the one before. Timed
+// from the first repeat until the window has shown its last step. Counters:
+// steps_per_s (repeats stepped a second), shows (chart texts shown),
+// after_release_ms (how long the window went on after the last repeat) and
+// late_shows (texts shown after it). Every repeat must step once: the row
+// fails when the chart's moment is not kHeldSteps double hours on.
+constexpr int kHeldSteps = 200;
+void BM_HeldStep(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  if (!g_window) g_window = std::make_unique<CastWindow>(DataFolder());
+  TFrmMain& w = *g_window->w;
+  const auto interval = std::chrono::milliseconds(state.range(0));
+  QToolButton* next = w.TbtoTwo2_T;
+  int changes = 0;
+  Clock::time_point lastChange;
+  const QMetaObject::Connection watch =
+      QObject::connect(w.RedtKavro->document(), &QTextDocument::contentsChange, [&](int, int, int) {
+        ++changes;
+        lastChange = Clock::now();
+      });
+  int steps = 0;
+  const QMetaObject::Connection counter = QObject::connect(next, &QToolButton::clicked, [&] { ++steps; });
+  auto settle = [&] {
+    do QCoreApplication::processEvents();
+    while (w.ChartTextPending());
+  };
+  double shows = 0, afterMs = 0, lateShows = 0, rate = 0;
+  for (auto _ : state) {
+    w.CboPanShi->setCurrentIndex(0);
+    w.CboPanShiClick();
+    w.Page1->setCurrentIndex(1);
+    w.BtnPai->click();
+    settle();
+    // The changes one shown chart text makes.
+    changes = 0;
+    next->click();
+    settle();
+    const int perShow = std::max(1, changes);
+    TDateRec from{};
+    const double jd0 = w.KavroEx->GetPanTime(from);
+
+    changes = 0;
+    steps = 0;
+    std::atomic<bool> released{false};
+    Clock::time_point releasedAt;
+    const Clock::time_point t0 = Clock::now();
+    std::thread keyboard([&] {
+      const QPointF mid(next->width() / 2.0, next->height() / 2.0);
+      for (int i = 0; i < kHeldSteps; ++i) {
+        std::this_thread::sleep_until(t0 + i * interval);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+          QCoreApplication::postEvent(
+              next, new QMouseEvent(type, mid, mid, Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                    Qt::NoModifier));
+      }
+      releasedAt = Clock::now();
+      released = true;
+      QCoreApplication::eventDispatcher()->wakeUp();
+    });
+    int lateChanges = 0;
+    while (!released || steps < kHeldSteps || w.ChartTextPending()) {
+      const int before = changes;
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      if (released && changes > before) lateChanges += changes - before;
+    }
+    keyboard.join();
+    const Clock::time_point t1 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    shows += static_cast<double>(changes) / perShow;
+    lateShows += static_cast<double>(lateChanges) / perShow;
+    afterMs += std::max(0.0, Ms(lastChange - releasedAt));
+    rate += kHeldSteps / std::chrono::duration<double>(t1 - t0).count();
+    TDateRec to{};
+    const double jd1 = w.KavroEx->GetPanTime(to);
+    if (std::abs((jd1 - jd0) - kHeldSteps / 12.0) > 1.0 / 1440.0) {
+      state.SkipWithError("the chart is not one step on for every repeat");
+      break;
+    }
+  }
+  QObject::disconnect(watch);
+  QObject::disconnect(counter);
+  const double n = static_cast<double>(state.iterations());
+  if (n == 0) return;
+  state.counters["steps_per_s"] = rate / n;
+  state.counters["shows"] = shows / n;
+  state.counters["late_shows"] = lateShows / n;
+  state.counters["after_release_ms"] = afterMs / n;
+}
+BENCHMARK(BM_HeldStep)->Arg(33)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "common/pansetting.h"
 #include "engine/kavroex.h"
 #include "platform/qt/formplace.h"
+#include "platform/gbk.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -27,6 +29,24 @@ template <class W>
 W* Named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
+}
+
+// Longest stretch of characters the memo keeps on one line by its word rule.
+constexpr qsizetype kLongestWord = 1000;
+
+// True when the text holds a stretch longer than kLongestWord without a
+// blank, a hyphen, a line end or a CJK character (each a place to wrap).
+bool HasOverlongWord(const QString& text) {
+  qsizetype run = 0;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == ' ' || u == '\t' || u == '\n' || u == '-' || u >= 0x2E80) {
+      run = 0;
+    } else if (++run > kLongestWord) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -90,12 +110,28 @@ void TFrmEndfo::FormShow() {
   ini_ = std::make_unique<IniFile>(iniPath_);
   std::vector<std::string> lines;
   Memo1->clear();
-  if (MKavroEx::LoadEndInfo(path_, lines)) {
+  if (MKavroEx::LoadEndInfo(path_, lines) && !TooLongToEdit(lines)) {
     QStringList text;
     for (const std::string& l : lines) text << Q(l);
-    Memo1->setPlainText(text.join(QChar('\n')));
+    const QString all = text.join(QChar('\n'));
+    // The memo finds the end of a word once for every line the word fills,
+    // so a word of n characters costs n^2 / (characters per line): a text
+    // holding a word longer than kLongestWord wraps at any character, which
+    // costs the same for every character. The text itself stays as it is.
+    Memo1->setWordWrapMode(HasOverlongWord(all) ? QTextOption::WrapAnywhere
+                                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Memo1->setPlainText(all);
   }
   ChkAuto->setChecked(ini_->ReadBool("kavro", "endinfo", false));
+}
+
+bool TFrmEndfo::TooLongToEdit(const std::vector<std::string>& lines) {
+  size_t chars = 0;
+  for (const std::string& l : lines) chars += Utf8Length(l);
+  if (chars <= kMostChars && lines.size() <= kMostLines) return false;
+  prompter_.Info("命稿尾部信息太长（" + std::to_string(chars) + "个字，" + std::to_string(lines.size()) +
+                 "段），编辑框显示不了，没有打开。尾部信息文件没有改动；在这里另写的尾部信息保存后替换它。");
+  return true;
 }
 
 void TFrmEndfo::BtnokClick() {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IniFile;
 class MUiFont;
@@ -27,8 +28,12 @@ class TFrmEndfo : public QDialog {
 
   // Scales the form (once), opens the settings file, loads the text when
   // the file exists and sets ChkAuto from [kavro] endinfo. Runs when the
-  // dialog is shown.
+  // dialog is shown. A text longer than the memo lays out in a few seconds
+  // (more than kMostChars characters or kMostLines lines) is not loaded:
+  // the user is told its size, and the memo starts empty.
   void FormShow();
+  static constexpr size_t kMostChars = 4000000;
+  static constexpr size_t kMostLines = 500000;
   // Saves the text and the switch and closes; stays open after a refusal
   // or a failure, which it reports.
   void BtnokClick();
@@ -47,6 +52,8 @@ class TFrmEndfo : public QDialog {
 
  private:
   void BuildForm();
+  // Whether the lines are too long for the memo; says so when they are.
+  bool TooLongToEdit(const std::vector<std::string>& lines);
 
   MUiFont& uiFont_;
   Prompter& prompter_;

@@ -170,6 +170,11 @@ void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) 
   doc->setDefaultFont(base);
   QTextCursor cur(doc);
   cur.beginEditBlock();
+  // Emptied again inside the edit block, the document takes the whole text
+  // as one new content: its layout then lays out the beginning at once and
+  // the rest from the event loop, a step at a time, instead of all of it
+  // before the text can be painted.
+  doc->clear();
   const auto& paras = rich.Paragraphs();
   std::u32string_view text(rich.Chars());
   std::vector<bool> whole;
@@ -521,11 +526,13 @@ void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLin
     barFirst = EstimatedTextHeight(rich, width, edit, pane) > pane;
   }
   if (barFirst) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The control's cursor is left out of the fill: one in the document would
+  // be carried to the end of the new text, and taking it back to the start
+  // would make the control lay the whole text out to repaint where it was.
+  edit->setTextCursor(QTextCursor());
   FillTextDocument(edit->document(), rich, keepBoxLinesWhole);
   if (barFirst) edit->setVerticalScrollBarPolicy(policy);
-  QTextCursor c = edit->textCursor();
-  c.setPosition(0);
-  edit->setTextCursor(c);
+  edit->setTextCursor(QTextCursor(edit->document()));
 }
 
 RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defaultFont,

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -975,6 +977,55 @@ TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
   w->TbtoTwo1_T->click();
   EXPECT_EQ(w->EdtYear->text(), U("2024"));
   EXPECT_EQ(w->cbomin->currentIndex(), 55);
+  CloseYes(*w);
+}
+
+// A held key or button leaves its repeated clicks waiting while a step is
+// shown: each of them steps, the text is shown once, for the latest moment,
+// and nothing steps after the last of them.
+TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
+  auto w = Start();
+  Cast(*w, 0, "2024", 3, 5, 10, 30);
+  ASSERT_TRUE(w->PanValid);
+  w->Page1->setCurrentIndex(1);
+  QApplication::processEvents();
+  int changes = 0;
+  QObject::connect(w->RedtKavro->document(), &QTextDocument::contentsChange,
+                   [&changes](int, int, int) { ++changes; });
+  auto settle = [&] {
+    do QApplication::processEvents();
+    while (w->ChartTextPending());
+  };
+  QToolButton* next = w->TbtoTwo2_T;  // 下一时
+  next->click();
+  settle();
+  const int perShow = changes;
+  ASSERT_GT(perShow, 0);
+  ASSERT_EQ(w->cbos->currentIndex(), 12);
+
+  changes = 0;
+  const QPointF mid(next->width() / 2.0, next->height() / 2.0);
+  for (int i = 0; i < 12; ++i)
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QApplication::postEvent(next, new QMouseEvent(type, mid, next->mapToGlobal(mid), Qt::LeftButton,
+                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                    Qt::NoModifier));
+  settle();
+  EXPECT_EQ(changes, perShow);
+  // Twelve double hours on: 2024-03-06 12:30, in the pane as cast.
+  EXPECT_EQ(w->cbod->currentIndex(), 5);
+  EXPECT_EQ(w->cbos->currentIndex(), 12);
+  EXPECT_EQ(w->CurRecord.day, 6);
+  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
+  QApplication::processEvents();
+  EXPECT_EQ(changes, perShow);
+  EXPECT_EQ(w->CurRecord.day, 6);
+
+  // A new case empties the pane while a step waits to be shown: it stays empty.
+  next->click();
+  w->RedtKavro->clear();
+  settle();
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
   CloseYes(*w);
 }
 

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/untmain.h"
@@ -368,6 +369,28 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   EXPECT_NE(Texts()[0].find("命稿太长"), std::string::npos) << Texts()[0];
   EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
   EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
+
+  // A tail far beyond that is read no further than the refusal needs; the
+  // message still gives the whole chart's size: the tail's lines, and the
+  // entry's two leading breaks and its own.
+  WriteFileBytes(dir.File("dat/EndInfo.txt"), "");
+  prompter.Clear();
+  Cast(*w);
+  size_t chars = 0, paragraphs = 0;
+  ASSERT_EQ(std::sscanf(TextSizeWords(*w->ChartDoc).c_str(), "%zu个字，%zu段", &chars, &paragraphs), 2);
+  constexpr size_t kLines = 1500000;
+  tail.clear();
+  for (size_t i = 0; i < kLines; ++i) tail += "\xBC\xD7\r\n";
+  WriteFileBytes(dir.File("dat/EndInfo.txt"), tail);
+  prompter.Clear();
+  Cast(*w);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_NE(Texts()[0].find("命稿太长（" + std::to_string(chars + kLines) + "个字，" +
+                            std::to_string(paragraphs + kLines) + "段）"),
+            std::string::npos)
+      << Texts()[0];
+  EXPECT_LT(w->ChartDoc->Length(), kLines);
+  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
 
   WriteFileBytes(dir.File("dat/EndInfo.txt"), std::string(100000, 'y') + "\r\n");
   prompter.Clear();

@@ -2,6 +2,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <filesystem>
 
@@ -100,6 +102,59 @@ TEST_F(EndfoTest, TextThatCannotBeWrittenIsReportedAndNothingSaved) {
   EXPECT_NE(prompter.asked()[0].text.find("GBK"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(text));
   EXPECT_FALSE(Switch());
+}
+
+// A tail of one line of two million characters with no place to wrap
+// between words opens, lays out to its end, and is saved back as it was.
+TEST_F(EndfoTest, OneLongLineWithoutBlanksOpensAndSavesAsItWas) {
+  for (const char* unit : {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"}) {
+    SCOPED_TRACE(unit);
+    std::string line;
+    while (line.size() < 2000000) line += unit;
+    line.resize(2000000);
+    WriteFileBytes(text, line + "\r\n");
+    auto f = Open();
+    f->show();
+    f->Memo1->moveCursor(QTextCursor::End);
+    f->Memo1->ensureCursorVisible();
+    QApplication::processEvents();
+    const QTextBlock block = f->Memo1->document()->firstBlock();
+    ASSERT_EQ(block.length(), 2000001);
+    ASSERT_NE(block.layout(), nullptr);
+    EXPECT_GT(block.layout()->lineCount(), 1000);  // wrapped at the memo's width
+    f->BtnokClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(ReadFileBytes(text), line + "\r\n");
+  }
+}
+
+// A tail too long for the memo to lay out in a few seconds is not loaded:
+// the size is said, the memo starts empty and the file stays as it was.
+TEST_F(EndfoTest, TailTooLongForTheMemoIsRefusedWithItsSize) {
+  struct Row {
+    std::string bytes;
+    const char* size;
+  } rows[] = {
+      {std::string(TFrmEndfo::kMostChars + 1, 'x') + "\r\n", "（4000001个字，1段）"},
+      {[] {
+         std::string t;
+         for (size_t i = 0; i <= TFrmEndfo::kMostLines; ++i) t += "\xBC\xD7\r\n";  // 甲
+         return t;
+       }(),
+       "（500001个字，500001段）"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    prompter.Clear();
+    WriteFileBytes(text, row.bytes);
+    auto f = Open();
+    ASSERT_EQ(prompter.asked().size(), 1u);
+    EXPECT_NE(prompter.asked()[0].text.find(std::string("命稿尾部信息太长") + row.size), std::string::npos)
+        << prompter.asked()[0].text;
+    EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
+    f->reject();
+    EXPECT_EQ(ReadFileBytes(text), row.bytes);
+  }
 }
 
 }  // namespace

@@ -389,6 +389,69 @@ TEST_F(TextTest, TailTextIsOneEntryAfterTheChart) {
   EXPECT_TRUE(t.ends_with("事情。\n")) << t;
 }
 
+// The tail is read in pieces; what goes in is the file decoded whole, at
+// every place a piece may end: inside a pair of bytes, after a lone lead
+// byte, between CR and LF.
+TEST_F(TextTest, TailTextReadInPiecesIsTheWholeFileDecoded) {
+  std::mt19937 rng(20261217);
+  const char* const kUnits[] = {"\xBC\xD7", "\xD2\xD2", "\x81", "\xFF", "\x80", "\xB0\x20", "a", "\r",
+                                "\n",       "\r\n"};
+  std::string gbk;
+  while (gbk.size() < 300000) {
+    // Long runs of two-byte characters, so that pieces end inside them.
+    const int u = std::uniform_int_distribution<int>(0, 99)(rng);
+    gbk += kUnits[u < 90 ? u % 2 : 2 + (u - 90) % 8];
+  }
+  gbk += "\xBC";  // a lead byte at the very end
+  WriteFileBytes(e.EndInfoFile, gbk);
+  TPanSetting s = Defaults();
+  s.endinfo = 1;
+  const std::string t = Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
+  RichDocument whole;
+  whole.Append(GbkToUtf8(gbk));
+  whole.Append("\r\n\r\n");
+  const std::string tail = whole.PlainText("\n");
+  ASSERT_GT(t.size(), tail.size());
+  EXPECT_TRUE(t.ends_with("\n\n\n" + tail));
+  EXPECT_FALSE(e.TailLeftOut.any);
+}
+
+// Once the chart text is found too long to show, the rest of the tail is
+// only counted: the text keeps what was read by then, and the count gives
+// the size of the whole.
+TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
+  std::string gbk;
+  for (int i = 0; i < 200000; ++i) gbk += "\xBC\xD7\xD2\xD2\xB1\xFB\r\n";  // 甲乙丙
+  gbk += "abc";  // a last line without its break
+  WriteFileBytes(e.EndInfoFile, gbk);
+  TPanSetting s = Defaults();
+  s.endinfo = 1;
+  Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
+  ASSERT_FALSE(e.TailLeftOut.any);
+  // Characters without the breaks, and paragraphs.
+  auto size = [&](const RtfLeftOut& out) {
+    const size_t paragraphs = doc.Paragraphs().size();
+    return std::make_pair(doc.Length() - (paragraphs - 1) + out.chars, paragraphs + out.paragraphs);
+  };
+  const auto wholeSize = size(RtfLeftOut{});
+  const size_t wholeLength = doc.Length();
+
+  size_t asked = 0;
+  e.TextTooLong = [&](const RichDocument&) {
+    ++asked;
+    return true;
+  };
+  Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
+  EXPECT_TRUE(e.TailLeftOut.any);
+  EXPECT_LT(doc.Length(), wholeLength / 2);
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(size(e.TailLeftOut), wholeSize);
+  // The next cast starts afresh.
+  std::filesystem::remove(e.EndInfoFile);
+  Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
+  EXPECT_FALSE(e.TailLeftOut.any);
+}
+
 TEST(EndInfoFile, SavesAndLoadsGbkLines) {
   TempDir dir;
   const std::string path = dir.File("EndInfo.txt");
