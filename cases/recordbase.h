@@ -21,6 +21,7 @@
 // a step failed, in Chinese), remarkfile.cpp (remark names), storeops.cpp
 // (the whole-store operations), olddata.cpp (the old case file).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,30 @@ class MRecordBase {
   bool GetRecordNoOpen(int id, TRecordData& rec);
   // The same for a row whose id may lie outside 1..kMaxCaseId.
   bool GetRowNoOpen(long long id, TRecordData& rec);
+  // --- Reading some columns only (the searches and the tree, which look at
+  // a few fields of every case). A mask holds ColumnBit(c) of each column c
+  // read; the fields of the other columns get what ColumnsToRecord gives an
+  // empty text, and the fields read are exactly what GetRecordNoOpen gives.
+  using ColumnMask = uint32_t;
+  static constexpr ColumnMask ColumnBit(int c) { return ColumnMask{1} << c; }
+  // GetRecordNoOpen with the columns of mask.
+  bool GetFieldsNoOpen(int id, ColumnMask mask, TRecordData& rec);
+  // Inside a bracket: every stored case (ids in 1..kMaxCaseId, ascending,
+  // each once) whose row meets the SQL condition where (empty: every row),
+  // read with the columns of mask and handed to each. where names columns
+  // through ColumnSql and takes its values only as parameters, which bind
+  // sets. False with ErrorText when the store cannot be read or where
+  // cannot be prepared (what was handed over is then no whole answer).
+  // each returns false to end the scan (the result is then false, with
+  // ErrorText untouched). newestFirst: descending ids.
+  bool ScanCasesNoOpen(ColumnMask mask, const std::string& where, const std::function<void(sqlite3_stmt*)>& bind,
+                       const std::function<bool(int id, const TRecordData& rec)>& each, bool newestFirst = false);
+  // Column c of case_data in SQL: its quoted name, or NULL when the table
+  // has no column of exactly that name (it then reads as an empty text, as
+  // in GetRecordNoOpen). Inside a bracket; "" when the table's columns
+  // cannot be read.
+  std::string ColumnSql(int c);
+
   // The whole-number ids of the damaged rows (outside 1..kMaxCaseId),
   // ascending; inside a bracket or by itself.
   bool ReadDamagedIds(std::vector<long long>& ids);
@@ -395,6 +420,12 @@ class MRecordBase {
   bool waited_ = false;  // the open connection waited with the pump
   long long waitStartMs_ = 0;  // when the present wait began, steady clock
   static int BusyWait(void* self, int count);
-  std::array<sqlite3_stmt*, 8> stmts_{};
+  std::array<sqlite3_stmt*, 8> stmts_{};  // by recordsql::Slot
   std::array<int, kColumns> getColumns_{};  // result column of each case_data column, -1 none
+  // ColumnSql of each column for the open connection; empty until read.
+  std::array<std::string, kColumns> columnSql_{};
+  bool ReadColumnSql();
+  std::string FieldsSql(ColumnMask mask);
+  static void RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec);
+  ColumnMask fieldsMask_ = 0;  // the columns of the prepared kFields statement
 };

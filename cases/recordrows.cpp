@@ -236,6 +236,8 @@ void MRecordBase::Disconnect() {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   depth_ = 0;
+  columnSql_.fill(std::string());
+  fieldsMask_ = 0;
   if (waited_) {
     waited_ = false;
     if (busyPump_) busyPump_(false);
@@ -599,6 +601,123 @@ bool MRecordBase::GetRowNoOpen(long long id, TRecordData& rec) {
 }
 
 // ---------------------------------------------------------------------------
+// Some columns of many cases
+
+static_assert(kSlots <= 8, "one statement slot per recordsql::Slot");
+
+bool MRecordBase::ReadColumnSql() {
+  if (!columnSql_[0].empty()) return true;
+  if (!db_) {
+    ErrorText = kOpenFailed;
+    return false;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT * FROM case_data LIMIT 0", -1, &s, nullptr) != SQLITE_OK) {
+    ErrorText = SqlMessage();
+    sqlite3_finalize(s);
+    return false;
+  }
+  // The same pairing of names as GetRowNoOpen's: exact names, the first
+  // column of a name.
+  std::array<int, kColumns> at;
+  at.fill(-1);
+  const int n = sqlite3_column_count(s);
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(s, i);
+    for (int c = 0; name && c < kColumns; ++c)
+      if (std::string_view(name) == kColumnNames[c] && at[static_cast<size_t>(c)] < 0) at[static_cast<size_t>(c)] = i;
+  }
+  for (int c = 0; c < kColumns; ++c) {
+    std::string& sql = columnSql_[static_cast<size_t>(c)];
+    if (at[static_cast<size_t>(c)] < 0) {
+      sql = "NULL";
+      continue;
+    }
+    sql = "\"";
+    for (const char* p = kColumnNames[c]; *p; ++p) sql += *p;
+    sql += '"';
+  }
+  sqlite3_finalize(s);
+  return true;
+}
+
+std::string MRecordBase::ColumnSql(int c) {
+  if (c < 0 || c >= kColumns || !ReadColumnSql()) return std::string();
+  return columnSql_[static_cast<size_t>(c)];
+}
+
+// The id, then the columns of mask in column order.
+std::string MRecordBase::FieldsSql(ColumnMask mask) {
+  std::string sql = "id";
+  for (int c = 1; c < kColumns; ++c)
+    if (mask & ColumnBit(c)) sql += ", " + columnSql_[static_cast<size_t>(c)];
+  return sql;
+}
+
+void MRecordBase::RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec) {
+  std::array<std::string_view, kColumns> cols{};
+  cols[0] = ColumnText(s, 0);
+  int i = 1;
+  for (int c = 1; c < kColumns; ++c)
+    if (mask & ColumnBit(c)) cols[static_cast<size_t>(c)] = ColumnText(s, i++);
+  ColumnsToRecord(cols, rec);
+}
+
+bool MRecordBase::GetFieldsNoOpen(int id, ColumnMask mask, TRecordData& rec) {
+  if (!ReadColumnSql()) return false;
+  sqlite3_stmt*& cached = stmts_[kFields];
+  if (cached && fieldsMask_ != mask) {
+    sqlite3_finalize(cached);
+    cached = nullptr;
+  }
+  sqlite3_stmt* s = cached ? Prepare(kFields, nullptr)
+                           : Prepare(kFields, ("SELECT " + FieldsSql(mask) + " FROM case_data WHERE id = ?1").c_str());
+  if (!s) {
+    ErrorText = SqlMessage();
+    return false;
+  }
+  fieldsMask_ = mask;
+  sqlite3_bind_int64(s, 1, id);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) RowToRecord(s, mask, rec);
+  else if (rc != SQLITE_DONE) ErrorText = SqlMessage();
+  sqlite3_reset(s);
+  return rc == SQLITE_ROW;
+}
+
+bool MRecordBase::ScanCasesNoOpen(ColumnMask mask, const std::string& where,
+                                  const std::function<void(sqlite3_stmt*)>& bind,
+                                  const std::function<bool(int id, const TRecordData& rec)>& each,
+                                  bool newestFirst) {
+  if (!ReadColumnSql()) return false;
+  // The rows ReadCaseIds gives ids of, in its order.
+  std::string sql = "SELECT " + FieldsSql(mask) +
+                    " FROM case_data WHERE typeof(id) = 'integer' AND id BETWEEN 1 AND 2147483646";
+  if (!where.empty()) sql += " AND (" + where + ")";
+  sql += newestFirst ? " ORDER BY id DESC" : " ORDER BY id";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    ErrorText = SqlMessage();
+    sqlite3_finalize(s);
+    return false;
+  }
+  if (bind) bind(s);
+  TRecordData rec;
+  long long last = 0;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const long long id = sqlite3_column_int64(s, 0);
+    if (id == last) continue;  // a table without its primary key may repeat an id
+    last = id;
+    RowToRecord(s, mask, rec);
+    if (!each(static_cast<int>(id), rec)) break;
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) ErrorText = SqlMessage();
+  sqlite3_finalize(s);
+  return rc == SQLITE_DONE;
+}
+
+// ---------------------------------------------------------------------------
 // Store-wide data
 
 bool MRecordBase::GetClassList(std::vector<std::string>& list) {
@@ -700,8 +819,10 @@ MRecordBase::Columns MRecordBase::RecordToColumns(const TRecordData& r) {
 }
 
 void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& c, TRecordData& r) {
-  std::vector<std::string> p;
-  auto piece = [&p](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
+  // The pieces of one column; kept from call to call, so that reading many
+  // cases allocates them once.
+  static thread_local std::vector<std::string> p;
+  auto piece = [](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
 
   r.id = IntOr<int32_t>(c[0], 0);
   r.name = Utf8Text(c[1]);

@@ -29,7 +29,7 @@ inline constexpr char kIdsUsedUp[] =
 inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
 
 // The statements MRecordBase keeps prepared, by slot.
-enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
+enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kFields, kSlots };
 
 // Why SQLite failed, in Chinese, from its (extended) result code and the
 // system error behind it (0: none known). SQLite's own texts are English
