@@ -203,7 +203,9 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    connectReason_ = db ? SqlReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : SqlReason(rc);
+    connectReason_ = db ? OpenReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db), DbPath,
+                                     (flags & SQLITE_OPEN_CREATE) != 0)
+                        : SqlReason(rc);
     reason_ = connectReason_;
     ErrorText = WithReason(kOpenFailed, connectReason_);
     sqlite3_close(db);
