@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cases/recorddata.h"
@@ -226,7 +227,13 @@ class MRecordBase {
   // the first free name starts there: thousands of cases of one name and
   // minute are named in constant time each, under the very names a search
   // from the start would give them.
-  using RemarkNameMemo = std::unordered_map<std::string, long>;
+  struct RemarkNameMemo {
+    std::unordered_map<std::string, long> next;  // per base name, the first counter not yet taken
+    // The names of the remark folder with their letters folded to one case
+    // (FoldedRemarkNames), read once for the operation, and those it took.
+    bool listed = false;
+    std::unordered_set<std::string> folded;
+  };
   std::string RemarkFolder() const;
   // The first free remark file name of the record ("name_YYYYMMDDhhmm",
   // then "_0", "_1", ...) in remarkFile and its full path as the result. The
@@ -240,6 +247,11 @@ class MRecordBase {
                                  RemarkNameMemo* names = nullptr);
   // The first remark file name of the record that no file has and take()
   // accepts (take gets the full path); remarkFile and the path as above.
+  // A new name never differs from a name in the remark folder only in the
+  // case of its letters (a case-insensitive disk such as a USB stick's
+  // exFAT or FAT holds only one of them), and the record's name goes into
+  // it without what such a disk refuses in a file name (/ \ : * ? " < > |
+  // and control characters).
   std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
                              const std::function<bool(const std::string&)>& take,
                              RemarkNameMemo* names = nullptr) const;
@@ -249,6 +261,15 @@ class MRecordBase {
   // control character (below U+0020, or U+007F) and no file of that name
   // exists (the case then has no remark file; writing one takes a new name).
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
+  // Whether a stored remark name can be a new file on every disk the
+  // program folder may lie on: none of / \ : * ? " < > | and no control
+  // character. (An existing file keeps whatever name it has.)
+  static bool IsPortableRemarkName(std::string_view remarkFile);
+  // For an operation that names many cases (an import): whether a case may
+  // keep its stored name for the new file it gets: the name is portable,
+  // RemarkPath gives its path, and no file of the folder has it or differs
+  // from it only in letter case. A kept name counts as taken in names.
+  bool KeepRemarkName(std::string_view remarkFile, std::string& path, RemarkNameMemo& names) const;
   // Writes the remark file of every stored case whose file is missing, or
   // is empty or unreadable while the case's stored text is not, from that
   // plain remark text. False when the last id cannot be read, or with
