@@ -37,6 +37,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <algorithm>
+#include <cstdio>
 
 #include "cases/caseloader.h"
 #include "cases/casesearch.h"
@@ -45,6 +47,7 @@
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
 #include "calendar/yidateex.h"
+#include "platform/gbk.h"
 
 namespace fs = std::filesystem;
 
@@ -205,6 +208,37 @@ void FindText100kWhole(benchmark::State& state) {
 }
 BENCHMARK(FindText100kWhole)->Name("FindText100k/whole")->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The tree line as it was made before it was written out by hand: each
+// byte tested for a line break by comparison, the moment by snprintf.
+std::string FormerOneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n' || c == '\t') line += ' ';
+    else if (c < 0x20 || c == 0x7F) continue;
+    else if (text.compare(i, 2, "\xC2\x85") == 0) line += ' ', ++i;
+    else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) line += ' ', i += 2;
+    else line += text[i];
+  }
+  return line;
+}
+
+std::string FormerCaption(const TRecordData& r) {
+  std::string s = FormerOneLine(r.name.View());
+  size_t bytes = GbkByteLength(s);
+  if (bytes < 8) s.append(8 - bytes, ' ');
+  s += r.lunar ? " 农" : " 公";
+  if (r.lunar && r.leap) s += "闰";
+  int year = r.year <= 0 ? r.year - 1 : r.year;
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d ", year, r.month, r.day, r.hour, r.minute);
+  s += moment;
+  s += FormerOneLine(r.matter.View());
+  return s;
+}
+
 void LoadAllCases100kWhole(benchmark::State& state) {
   for (auto _ : state) {
     MRecordBase s;
@@ -223,12 +257,14 @@ void LoadAllCases100kWhole(benchmark::State& state) {
       }
       item.timeKey = date.DateToJD(moment);
       item.surnameKey = SurnameKey(rec.name.View(), coder, surnames);
-      item.caption = GetCaseCaption(rec);
+      item.caption = FormerCaption(rec);
       item.className = rec.className;
       item.id = id;
       items.push_back(std::move(item));
     });
-    SortTreeItems(items, kTreeSortTimeDesc);
+    std::stable_sort(items.begin(), items.end(), [](const TCusTreeItem& a, const TCusTreeItem& b) {
+      return TreeItemBefore(a, b, kTreeSortTimeDesc);
+    });
     benchmark::DoNotOptimize(items.data());
   }
 }
