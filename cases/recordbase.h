@@ -229,8 +229,9 @@ class MRecordBase {
   // from the start would give them.
   struct RemarkNameMemo {
     std::unordered_map<std::string, long> next;  // per base name, the first counter not yet taken
-    // The names of the remark folder with their letters folded to one case
-    // (FoldedRemarkNames), read once for the operation, and those it took.
+    // The names of the remark folder with their letters in lower case, read
+    // once for the operation (when a name with letters needs them), and the
+    // names it took.
     bool listed = false;
     std::unordered_set<std::string> folded;
   };

@@ -8,6 +8,11 @@
 //   BM_WindowCompact / BM_StoreCompact  the store rewritten and renamed into
 //                                       place (a fresh copy of the store
 //                                       before each, outside the timing)
+//   BM_WindowShowAll                    显示全部案例: every case read by the
+//                                       loader and filled into the tree,
+//                                       from the click to the filled tree
+//                                       (CPU of the whole process: the
+//                                       loader reads on its own thread)
 // A window row's argument: 0 the window as it runs, the progress shown a
 // few times a second; 1 "every line": a progress clock that moves a
 // quarter of a second at each reading, so every line is put into the editor
@@ -18,6 +23,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -113,6 +120,21 @@ void BM_StoreExport(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StoreExport)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+void BM_WindowShowAll(benchmark::State& state) {
+  MainWindow m;
+  m.w->pop_node_kaiClick();  // the store opened and its newest cases shown, before the timing
+  for (auto _ : state) {
+    m.w->pop_s_fullClick();
+    // Until the loader's hand-over has filled the tree.
+    while (m.w->CaseState().Loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+  }
+  int shown = 0;
+  for (QTreeWidgetItemIterator it(m.w->Tree); *it; ++it) ++shown;
+  state.counters["nodes"] = shown;
+}
+BENCHMARK(BM_WindowShowAll)->Iterations(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_WindowCompact(benchmark::State& state) {
   for (auto _ : state) {
