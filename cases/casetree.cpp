@@ -49,6 +49,7 @@ std::string GetCaseCaption(const TRecordData& r) {
   // A node shows one line: a name or matter over several lines (a store
   // from elsewhere) is shown on one, as the input panel would hold it.
   std::string s = OneLineText(r.name.View());
+  s.reserve(s.size() + 32 + r.matter.View().size());
   size_t bytes = GbkByteLength(s);
   if (bytes < 8) s.append(8 - bytes, ' ');
   s += r.lunar ? " 农" : " 公";

@@ -101,6 +101,19 @@ std::string Utf8Text(std::string_view s) {
   return out;
 }
 
+// Utf8Text into a text or field already there, without a copy between
+// when the stored text is UTF-8 (a case's texts nearly always are): a
+// reading of every case keeps the fields' room from one case to the next.
+void SetUtf8(std::string& out, std::string_view s) {
+  if (IsValidUtf8(s)) out.assign(s);
+  else out = Utf8Text(s);
+}
+template <size_t N>
+void SetUtf8(FixedText<N>& out, std::string_view s) {
+  if (IsValidUtf8(s)) out = s;
+  else out = Utf8Text(s);
+}
+
 // The class list joined for case_extra. A blank name is left out: joined,
 // it would leave two separators in a row or one at the start, and the list
 // would no longer split into its names.
@@ -827,10 +840,11 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
   auto piece = [](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
 
   r.id = IntOr<int32_t>(c[0], 0);
-  r.name = Utf8Text(c[1]);
+  SetUtf8(r.name, c[1]);
   // A blank class could be neither shown nor chosen: such a case is filed
   // under the default class, as one with no class is.
-  r.className = IsBlankText(c[3]) ? std::string(kDefaultClass) : Utf8Text(c[3]);
+  if (IsBlankText(c[3])) r.className.assign(kDefaultClass);
+  else SetUtf8(r.className, c[3]);
   r.year = IntOr<int16_t>(c[4], 1900);
 
   SplitText(c[5], p);
@@ -852,13 +866,14 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
   for (size_t i = 0; i < r.extra.size(); ++i)
     r.extra[i] = p.size() > i + 2 ? IntOr<int32_t>(piece(i + 2), -1) : -1;
 
-  r.place = Utf8Text(c[8]);
+  SetUtf8(r.place, c[8]);
 
   SplitText(c[9], p);
   r.longitude = p.size() > 0 ? FloatOr(piece(0), 120.0f) : 120.0f;
   r.latitude = p.size() > 1 ? FloatOr(piece(1), 30.0f) : 30.0f;
 
-  r.remarkFile = c[10].empty() ? std::string(" ") : Utf8Text(c[10]);
+  if (c[10].empty()) r.remarkFile.assign(" ");
+  else SetUtf8(r.remarkFile, c[10]);
 
   if (c[13].empty()) {
     r.family = 0;
@@ -869,13 +884,15 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
     if (r.family == kFamilyManual && p.size() == 2) r.manualJu = IntOr<uint8_t>(piece(1), 1);
   }
 
-  r.matter = c[14].empty() ? std::string(kDefaultMatter) : Utf8Text(c[14]);
+  if (c[14].empty()) r.matter = std::string_view(kDefaultMatter);
+  else SetUtf8(r.matter, c[14]);
 
   SplitText(c[15], p);
   r.juMethod = p.size() > 0 ? IntOr<uint8_t>(piece(0), 0) : 0;
   r.zhuanFei = p.size() > 1 ? IntOr<uint8_t>(piece(1), 0) : 0;
   r.birthYear = p.size() > 2 ? IntOr<int32_t>(piece(2), 1978) : 1978;
 
-  r.remarkText = c[16].empty() ? std::string(kDefaultRemark) : Utf8Text(c[16]);
+  if (c[16].empty()) r.remarkText.assign(kDefaultRemark);
+  else SetUtf8(r.remarkText, c[16]);
 }
 
