@@ -134,7 +134,7 @@ void BM_WindowShowAll(benchmark::State& state) {
   for (QTreeWidgetItemIterator it(m.w->Tree); *it; ++it) ++shown;
   state.counters["nodes"] = shown;
 }
-BENCHMARK(BM_WindowShowAll)->Iterations(12)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShowAll)->Iterations(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_WindowCompact(benchmark::State& state) {
   for (auto _ : state) {
