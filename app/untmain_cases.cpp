@@ -731,7 +731,10 @@ void TFrmMain::ShowFoundCases(std::vector<int>& ids) {
   if (store.OpenDb()) {
     TRecordData rec;
     for (int id : ids) {
-      if (!store.GetRecordNoOpen(id, rec)) continue;
+      // Name, class and the date: all a line shows.
+      constexpr MRecordBase::ColumnMask kLine = MRecordBase::ColumnBit(1) | MRecordBase::ColumnBit(3) |
+                                                MRecordBase::ColumnBit(4) | MRecordBase::ColumnBit(5);
+      if (!store.GetFieldsNoOpen(id, kLine, rec)) continue;
       std::string line = rec.name.Str();
       const size_t bytes = GbkByteLength(line);
       if (bytes < 8) line.append(8 - bytes, ' ');

@@ -45,12 +45,15 @@ struct TFrmMain::TCaseState {
   // the window's closing steps do not run). Clock gives the local time of
   // backup and export names, DeletionCode the code of 删除案例数据 (unset:
   // four random digits), OpenFolder opens a folder in the desktop's file
-  // manager and says whether it could.
+  // manager and says whether it could, ProgressClock as below.
   std::function<int(QDialog&)> RunDialog;
   std::function<void()> EndProgram;
   std::function<QDateTime()> Clock;
   std::function<std::string()> DeletionCode;
   std::function<bool(const std::string&)> OpenFolder;
+  // Milliseconds of a steady clock, for how often the progress lines of a
+  // whole-store command are shown (unset: the system's steady clock).
+  std::function<long long()> ProgressClock;
   // Runs at every step of a store wait, after the window's messages.
   std::function<void()> OnStoreWait;
   bool ProgramEnded = false;  // a whole-store command ended the program

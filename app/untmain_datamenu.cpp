@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,29 +49,37 @@ std::string TimeName(const QDateTime& t) {
 }
 
 // A whole-store operation with its progress lines in the remark editor, the
-// tree marked busy meanwhile (the lines are painted as they come, and no
-// other case command starts). Unless the program ends afterwards, the
+// tree marked busy meanwhile (no other case command starts). The lines
+// come as fast as cases are copied (thousands of them in a large store);
+// they are shown together, at most every kShowEveryMs, and what is still
+// waiting when the operation ends is shown then, so the editor ends with
+// every line the operation gave. Unless the program ends afterwards, the
 // editor gets the remark back that it held before.
 class TProgressInEditor {
  public:
+  static constexpr long long kShowEveryMs = 250;
+
   TProgressInEditor(TFrmMain& w) : w_(w), before_(ReadRichDocument(w.RedtPingYu)),
-                                   modified_(w.RedtPingYu->document()->isModified()) {
+                                   modified_(w.RedtPingYu->document()->isModified()),
+                                   clock_(w.CaseState().ProgressClock) {
     progress.AddLine = [this](const std::string& line) {
-      QTextEdit* e = w_.RedtPingYu;
-      WithoutUndo(e->document(), [&] {
-        QTextCursor c(e->document());
-        c.movePosition(QTextCursor::End);
-        if (!e->document()->isEmpty()) c.insertBlock();
-        c.insertText(Q(line));
-      });
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      pending_.push_back(line);
+      // The first line at once: the user sees the work begin.
+      if (shown_ && Now() - shownAt_ < kShowEveryMs) return;
+      Show();
     };
-    progress.SetText = [this](const std::string& text) { w_.RedtPingYu->setPlainText(Q(text)); };
+    progress.SetText = [this](const std::string& text) {
+      pending_.clear();
+      w_.RedtPingYu->setPlainText(Q(text));
+    };
     if (w_.CaseTree) w_.CaseTree->SetBusy(true);
   }
   ~TProgressInEditor() {
     if (w_.CaseTree) w_.CaseTree->SetBusy(false);
-    if (!keep_) return;
+    if (!keep_) {
+      Show();
+      return;
+    }
     ShowRichDocument(w_.RedtPingYu, before_);
     w_.RedtPingYu->document()->setModified(modified_);
   }
@@ -80,9 +89,39 @@ class TProgressInEditor {
   TStoreProgress progress;
 
  private:
+  long long Now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // The waiting lines into the editor in one edit, then painted.
+  void Show() {
+    shown_ = true;
+    shownAt_ = Now();
+    if (pending_.empty()) return;
+    QTextEdit* e = w_.RedtPingYu;
+    WithoutUndo(e->document(), [&] {
+      QTextCursor c(e->document());
+      c.movePosition(QTextCursor::End);
+      c.beginEditBlock();
+      for (const std::string& line : pending_) {
+        if (!e->document()->isEmpty()) c.insertBlock();
+        c.insertText(Q(line));
+      }
+      c.endEditBlock();
+    });
+    pending_.clear();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+
   TFrmMain& w_;
   RichDocument before_;
   bool modified_;
+  std::function<long long()> clock_;
+  std::vector<std::string> pending_;
+  bool shown_ = false;
+  long long shownAt_ = 0;
   bool keep_ = true;
 };
 

@@ -9,14 +9,8 @@ bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TC
     out.error = store.ErrorText;
     return false;
   }
-  // The stored rows from the newest down, not every id below the last.
-  std::vector<int> ids;
-  if (!store.ReadCaseIds(ids, true)) {
-    out.error = store.ErrorText;
-    return false;
-  }
-  ids.erase(ids.begin(), std::find_if(ids.begin(), ids.end(), [&](int id) { return id <= req.lastId; }));
-  if (!ReadTreeItems(store, ids, req.sort, req.surnameText, out.items, out.classes, &stop)) {
+  // The stored rows from the newest down, in one pass.
+  if (!ReadAllTreeItems(store, req.lastId, req.sort, req.surnameText, out.items, out.classes, &stop)) {
     out.items.clear();
     out.classes.clear();
     if (!stop.load()) out.error = store.ErrorText;

@@ -49,14 +49,36 @@ std::string GetCaseCaption(const TRecordData& r) {
   // A node shows one line: a name or matter over several lines (a store
   // from elsewhere) is shown on one, as the input panel would hold it.
   std::string s = OneLineText(r.name.View());
+  s.reserve(s.size() + 32 + r.matter.View().size());
   size_t bytes = GbkByteLength(s);
   if (bytes < 8) s.append(8 - bytes, ' ');
   s += r.lunar ? " 农" : " 公";
   if (r.lunar && r.leap) s += "闰";
-  int year = r.year <= 0 ? r.year - 1 : r.year;
-  char moment[64];
-  std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d ", year, r.month, r.day, r.hour, r.minute);
-  s += moment;
+  const int year = r.year <= 0 ? r.year - 1 : r.year;
+  // "%04d-%02d-%02d %02d:%02d ", written out: this line is made for every
+  // case of a tree.
+  auto put = [&s](int v, int width) {
+    char digits[16];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+    do {
+      digits[n++] = static_cast<char>('0' + u % 10);
+      u /= 10;
+    } while (u);
+    if (v < 0) s += '-';
+    for (int pad = width - n - (v < 0 ? 1 : 0); pad > 0; --pad) s += '0';
+    while (n) s += digits[--n];
+  };
+  put(year, 4);
+  s += '-';
+  put(r.month, 2);
+  s += '-';
+  put(r.day, 2);
+  s += ' ';
+  put(r.hour, 2);
+  s += ':';
+  put(r.minute, 2);
+  s += ' ';
   s += OneLineText(r.matter.View());
   return s;
 }
@@ -100,8 +122,16 @@ bool TreeItemBefore(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
 
 void SortTreeItems(std::vector<TCusTreeItem>& items, int sort) {
   if (sort < kTreeSortTimeDesc || sort > kTreeSortSurnameDesc) return;
-  std::stable_sort(items.begin(), items.end(),
-                   [sort](const TCusTreeItem& a, const TCusTreeItem& b) { return TreeItemBefore(a, b, sort); });
+  // The places are sorted, then the items moved once each: an item is
+  // large (two texts), its place is not.
+  std::vector<uint32_t> order(items.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return TreeItemBefore(items[a], items[b], sort); });
+  std::vector<TCusTreeItem> sorted;
+  sorted.reserve(items.size());
+  for (uint32_t i : order) sorted.push_back(std::move(items[i]));
+  items = std::move(sorted);
 }
 
 void InsertTreeItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, int sort) {
@@ -129,22 +159,73 @@ void InsertTreeItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, 
   items.insert(items.begin() + lo, item);
 }
 
+// What a tree line and the sort keys are made of: name, class, the moment
+// (year; month, day, hour, minute; lunar and leap) and the matter.
+constexpr MRecordBase::ColumnMask kTreeColumns =
+    MRecordBase::ColumnBit(1) | MRecordBase::ColumnBit(3) | MRecordBase::ColumnBit(4) | MRecordBase::ColumnBit(5) |
+    MRecordBase::ColumnBit(6) | MRecordBase::ColumnBit(14);
+
+namespace {
+
+// Turns cases into tree items and counts the classes of the store's list
+// that hold them.
+class TreeItemMaker {
+ public:
+  TreeItemMaker(MRecordBase& store, int sort, const std::string& surnameText)
+      : sort_(sort), sorted_(sort >= kTreeSortTimeDesc && sort <= kTreeSortSurnameDesc), surnames_(surnameText) {
+    store.GetClassList(list_);  // an unreadable list counts no class
+    for (size_t i = 0; i < list_.size(); ++i) classIndex_.emplace(list_[i], i);
+    counts_.assign(list_.size(), 0);
+  }
+
+  void Add(int id, const TRecordData& rec, std::vector<TCusTreeItem>& items) {
+    TCusTreeItem item;
+    if (sorted_) {
+      TDateRec moment{rec.year, rec.month, rec.day, rec.hour, rec.minute};
+      if (rec.lunar) {
+        TDateRec solar{};
+        if (!date_.LunarToSolar(moment, solar, rec.leap != 0)) return;
+        moment = solar;
+      }
+      item.timeKey = date_.DateToJD(moment);
+      item.surnameKey = SurnameKey(rec.name.View(), coder_, surnames_);
+    }
+    item.caption = GetCaseCaption(rec);
+    item.className = rec.className;
+    item.image = 1;
+    item.id = id;
+    auto c = classIndex_.find(rec.className);
+    if (c != classIndex_.end()) ++counts_[c->second];
+    items.push_back(std::move(item));
+  }
+
+  void Finish(std::vector<TCusTreeItem>& items, std::vector<std::string>& classes) {
+    SortTreeItems(items, sort_);
+    for (size_t i = 0; i < list_.size(); ++i)
+      if (counts_[i] > 0 && classIndex_[list_[i]] == i) classes.push_back(list_[i]);
+  }
+
+ private:
+  int sort_;
+  bool sorted_;
+  MYiDateEx date_;
+  ImCode coder_;
+  SurnameIndex surnames_;
+  std::vector<std::string> list_;
+  std::unordered_map<std::string, size_t> classIndex_;
+  std::vector<int> counts_;
+};
+
+constexpr char kUnreadable[] = "无法读取案例！";
+
+}  // namespace
+
 bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, const std::string& surnameText,
                    std::vector<TCusTreeItem>& items, std::vector<std::string>& classes,
                    const std::atomic<bool>* stop) {
   items.clear();
   classes.clear();
-  const bool sorted = sort >= kTreeSortTimeDesc && sort <= kTreeSortSurnameDesc;
-  MYiDateEx date;
-  ImCode coder;
-  SurnameIndex surnames(surnameText);
-
-  std::vector<std::string> list;
-  store.GetClassList(list);  // an unreadable list counts no class
-  std::unordered_map<std::string, size_t> classIndex;
-  for (size_t i = 0; i < list.size(); ++i) classIndex.emplace(list[i], i);
-  std::vector<int> counts(list.size(), 0);
-
+  TreeItemMaker maker(store, sort, surnameText);
   if (!store.OpenDb()) return false;
   const bool reading = store.BeginReadTransaction();
   auto close = [&] {
@@ -160,38 +241,48 @@ bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort, co
       return false;
     }
     store.ErrorText.clear();
-    if (!store.GetRecordNoOpen(id, rec)) {
+    if (!store.GetFieldsNoOpen(id, kTreeColumns, rec)) {
       if (store.ErrorText.empty()) continue;  // no case of that id
       // The store cannot be read now (another program holds it): a tree
       // of the cases read so far would look as if the others were gone.
-      const std::string why = recordsql::WithReason("无法读取案例！", store.ErrorText);
+      const std::string why = recordsql::WithReason(kUnreadable, store.ErrorText);
       close();
       items.clear();
       store.ErrorText = why;
       return false;
     }
-    TCusTreeItem item;
-    if (sorted) {
-      TDateRec moment{rec.year, rec.month, rec.day, rec.hour, rec.minute};
-      if (rec.lunar) {
-        TDateRec solar{};
-        if (!date.LunarToSolar(moment, solar, rec.leap != 0)) continue;
-        moment = solar;
-      }
-      item.timeKey = date.DateToJD(moment);
-      item.surnameKey = SurnameKey(rec.name.View(), coder, surnames);
-    }
-    item.caption = GetCaseCaption(rec);
-    item.className = rec.className;
-    item.image = 1;
-    item.id = id;
-    auto c = classIndex.find(rec.className);
-    if (c != classIndex.end()) ++counts[c->second];
-    items.push_back(std::move(item));
+    maker.Add(id, rec, items);
   }
   close();
-  SortTreeItems(items, sort);
-  for (size_t i = 0; i < list.size(); ++i)
-    if (counts[i] > 0 && classIndex[list[i]] == i) classes.push_back(list[i]);
+  maker.Finish(items, classes);
+  return true;
+}
+
+bool ReadAllTreeItems(MRecordBase& store, int lastId, int sort, const std::string& surnameText,
+                      std::vector<TCusTreeItem>& items, std::vector<std::string>& classes,
+                      const std::atomic<bool>* stop) {
+  items.clear();
+  classes.clear();
+  TreeItemMaker maker(store, sort, surnameText);
+  if (!store.OpenDb()) return false;
+  const bool reading = store.BeginReadTransaction();
+  bool stopped = false;
+  store.ErrorText.clear();
+  const bool ok = store.ScanCasesNoOpen(
+      kTreeColumns, "id <= ?1", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, lastId); },
+      [&](int id, const TRecordData& rec) {
+        if (stop && stop->load(std::memory_order_relaxed)) return !(stopped = true);
+        maker.Add(id, rec, items);
+        return true;
+      },
+      true);
+  if (reading) store.CommitTransaction();
+  store.CloseDb();
+  if (!ok || stopped) {
+    items.clear();
+    if (!stopped) store.ErrorText = recordsql::WithReason(kUnreadable, store.ErrorText);
+    return false;
+  }
+  maker.Finish(items, classes);
   return true;
 }

@@ -81,3 +81,9 @@ void InsertTreeItem(const TCusTreeItem& item, std::vector<TCusTreeItem>& items, 
 bool ReadTreeItems(MRecordBase& store, const std::vector<int>& ids, int sort,
                    const std::string& surnameText, std::vector<TCusTreeItem>& items,
                    std::vector<std::string>& classes, const std::atomic<bool>* stop = nullptr);
+// The same for every stored case with an id up to lastId, newest first (as
+// ReadTreeItems over those ids from the highest down), read in one pass
+// over the store.
+bool ReadAllTreeItems(MRecordBase& store, int lastId, int sort, const std::string& surnameText,
+                      std::vector<TCusTreeItem>& items, std::vector<std::string>& classes,
+                      const std::atomic<bool>* stop = nullptr);

@@ -21,10 +21,12 @@
 // a step failed, in Chinese), remarkfile.cpp (remark names), storeops.cpp
 // (the whole-store operations), olddata.cpp (the old case file).
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cases/recorddata.h"
@@ -135,6 +137,30 @@ class MRecordBase {
   bool GetRecordNoOpen(int id, TRecordData& rec);
   // The same for a row whose id may lie outside 1..kMaxCaseId.
   bool GetRowNoOpen(long long id, TRecordData& rec);
+  // --- Reading some columns only (the searches and the tree, which look at
+  // a few fields of every case). A mask holds ColumnBit(c) of each column c
+  // read; the fields of the other columns get what ColumnsToRecord gives an
+  // empty text, and the fields read are exactly what GetRecordNoOpen gives.
+  using ColumnMask = uint32_t;
+  static constexpr ColumnMask ColumnBit(int c) { return ColumnMask{1} << c; }
+  // GetRecordNoOpen with the columns of mask.
+  bool GetFieldsNoOpen(int id, ColumnMask mask, TRecordData& rec);
+  // Inside a bracket: every stored case (ids in 1..kMaxCaseId, ascending,
+  // each once) whose row meets the SQL condition where (empty: every row),
+  // read with the columns of mask and handed to each. where names columns
+  // through ColumnSql and takes its values only as parameters, which bind
+  // sets. False with ErrorText when the store cannot be read or where
+  // cannot be prepared (what was handed over is then no whole answer).
+  // each returns false to end the scan (the result is then false, with
+  // ErrorText untouched). newestFirst: descending ids.
+  bool ScanCasesNoOpen(ColumnMask mask, const std::string& where, const std::function<void(sqlite3_stmt*)>& bind,
+                       const std::function<bool(int id, const TRecordData& rec)>& each, bool newestFirst = false);
+  // Column c of case_data in SQL: its quoted name, or NULL when the table
+  // has no column of exactly that name (it then reads as an empty text, as
+  // in GetRecordNoOpen). Inside a bracket; "" when the table's columns
+  // cannot be read.
+  std::string ColumnSql(int c);
+
   // The whole-number ids of the damaged rows (outside 1..kMaxCaseId),
   // ascending; inside a bracket or by itself.
   bool ReadDamagedIds(std::vector<long long>& ids);
@@ -201,7 +227,14 @@ class MRecordBase {
   // the first free name starts there: thousands of cases of one name and
   // minute are named in constant time each, under the very names a search
   // from the start would give them.
-  using RemarkNameMemo = std::unordered_map<std::string, long>;
+  struct RemarkNameMemo {
+    std::unordered_map<std::string, long> next;  // per base name, the first counter not yet taken
+    // The names of the remark folder with their letters in lower case, read
+    // once for the operation (when a name with letters needs them), and the
+    // names it took.
+    bool listed = false;
+    std::unordered_set<std::string> folded;
+  };
   std::string RemarkFolder() const;
   // The first free remark file name of the record ("name_YYYYMMDDhhmm",
   // then "_0", "_1", ...) in remarkFile and its full path as the result. The
@@ -215,6 +248,11 @@ class MRecordBase {
                                  RemarkNameMemo* names = nullptr);
   // The first remark file name of the record that no file has and take()
   // accepts (take gets the full path); remarkFile and the path as above.
+  // A new name never differs from a name in the remark folder only in the
+  // case of its letters (a case-insensitive disk such as a USB stick's
+  // exFAT or FAT holds only one of them), and the record's name goes into
+  // it without what such a disk refuses in a file name (/ \ : * ? " < > |
+  // and control characters).
   std::string FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
                              const std::function<bool(const std::string&)>& take,
                              RemarkNameMemo* names = nullptr) const;
@@ -224,6 +262,15 @@ class MRecordBase {
   // control character (below U+0020, or U+007F) and no file of that name
   // exists (the case then has no remark file; writing one takes a new name).
   bool RemarkPath(std::string_view remarkFile, std::string& path) const;
+  // Whether a stored remark name can be a new file on every disk the
+  // program folder may lie on: none of / \ : * ? " < > | and no control
+  // character. (An existing file keeps whatever name it has.)
+  static bool IsPortableRemarkName(std::string_view remarkFile);
+  // For an operation that names many cases (an import): whether a case may
+  // keep its stored name for the new file it gets: the name is portable,
+  // RemarkPath gives its path, and no file of the folder has it or differs
+  // from it only in letter case. A kept name counts as taken in names.
+  bool KeepRemarkName(std::string_view remarkFile, std::string& path, RemarkNameMemo& names) const;
   // Writes the remark file of every stored case whose file is missing, or
   // is empty or unreadable while the case's stored text is not, from that
   // plain remark text. False when the last id cannot be read, or with
@@ -395,6 +442,12 @@ class MRecordBase {
   bool waited_ = false;  // the open connection waited with the pump
   long long waitStartMs_ = 0;  // when the present wait began, steady clock
   static int BusyWait(void* self, int count);
-  std::array<sqlite3_stmt*, 8> stmts_{};
+  std::array<sqlite3_stmt*, 8> stmts_{};  // by recordsql::Slot
   std::array<int, kColumns> getColumns_{};  // result column of each case_data column, -1 none
+  // ColumnSql of each column for the open connection; empty until read.
+  std::array<std::string, kColumns> columnSql_{};
+  bool ReadColumnSql();
+  std::string FieldsSql(ColumnMask mask);
+  static void RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec);
+  ColumnMask fieldsMask_ = 0;  // the columns of the prepared kFields statement
 };

@@ -101,6 +101,19 @@ std::string Utf8Text(std::string_view s) {
   return out;
 }
 
+// Utf8Text into a text or field already there, without a copy between
+// when the stored text is UTF-8 (a case's texts nearly always are): a
+// reading of every case keeps the fields' room from one case to the next.
+void SetUtf8(std::string& out, std::string_view s) {
+  if (IsValidUtf8(s)) out.assign(s);
+  else out = Utf8Text(s);
+}
+template <size_t N>
+void SetUtf8(FixedText<N>& out, std::string_view s) {
+  if (IsValidUtf8(s)) out = s;
+  else out = Utf8Text(s);
+}
+
 // The class list joined for case_extra. A blank name is left out: joined,
 // it would leave two separators in a row or one at the start, and the list
 // would no longer split into its names.
@@ -203,7 +216,9 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(DbPath.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
-    connectReason_ = db ? SqlReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db)) : SqlReason(rc);
+    connectReason_ = db ? OpenReason(sqlite3_extended_errcode(db), sqlite3_system_errno(db), DbPath,
+                                     (flags & SQLITE_OPEN_CREATE) != 0)
+                        : SqlReason(rc);
     reason_ = connectReason_;
     ErrorText = WithReason(kOpenFailed, connectReason_);
     sqlite3_close(db);
@@ -236,6 +251,8 @@ void MRecordBase::Disconnect() {
   sqlite3_close_v2(db_);
   db_ = nullptr;
   depth_ = 0;
+  columnSql_.fill(std::string());
+  fieldsMask_ = 0;
   if (waited_) {
     waited_ = false;
     if (busyPump_) busyPump_(false);
@@ -599,6 +616,123 @@ bool MRecordBase::GetRowNoOpen(long long id, TRecordData& rec) {
 }
 
 // ---------------------------------------------------------------------------
+// Some columns of many cases
+
+static_assert(kSlots <= 8, "one statement slot per recordsql::Slot");
+
+bool MRecordBase::ReadColumnSql() {
+  if (!columnSql_[0].empty()) return true;
+  if (!db_) {
+    ErrorText = kOpenFailed;
+    return false;
+  }
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT * FROM case_data LIMIT 0", -1, &s, nullptr) != SQLITE_OK) {
+    ErrorText = SqlMessage();
+    sqlite3_finalize(s);
+    return false;
+  }
+  // The same pairing of names as GetRowNoOpen's: exact names, the first
+  // column of a name.
+  std::array<int, kColumns> at;
+  at.fill(-1);
+  const int n = sqlite3_column_count(s);
+  for (int i = 0; i < n; ++i) {
+    const char* name = sqlite3_column_name(s, i);
+    for (int c = 0; name && c < kColumns; ++c)
+      if (std::string_view(name) == kColumnNames[c] && at[static_cast<size_t>(c)] < 0) at[static_cast<size_t>(c)] = i;
+  }
+  for (int c = 0; c < kColumns; ++c) {
+    std::string& sql = columnSql_[static_cast<size_t>(c)];
+    if (at[static_cast<size_t>(c)] < 0) {
+      sql = "NULL";
+      continue;
+    }
+    sql = "\"";
+    for (const char* p = kColumnNames[c]; *p; ++p) sql += *p;
+    sql += '"';
+  }
+  sqlite3_finalize(s);
+  return true;
+}
+
+std::string MRecordBase::ColumnSql(int c) {
+  if (c < 0 || c >= kColumns || !ReadColumnSql()) return std::string();
+  return columnSql_[static_cast<size_t>(c)];
+}
+
+// The id, then the columns of mask in column order.
+std::string MRecordBase::FieldsSql(ColumnMask mask) {
+  std::string sql = "id";
+  for (int c = 1; c < kColumns; ++c)
+    if (mask & ColumnBit(c)) sql += ", " + columnSql_[static_cast<size_t>(c)];
+  return sql;
+}
+
+void MRecordBase::RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec) {
+  std::array<std::string_view, kColumns> cols{};
+  cols[0] = ColumnText(s, 0);
+  int i = 1;
+  for (int c = 1; c < kColumns; ++c)
+    if (mask & ColumnBit(c)) cols[static_cast<size_t>(c)] = ColumnText(s, i++);
+  ColumnsToRecord(cols, rec);
+}
+
+bool MRecordBase::GetFieldsNoOpen(int id, ColumnMask mask, TRecordData& rec) {
+  if (!ReadColumnSql()) return false;
+  sqlite3_stmt*& cached = stmts_[kFields];
+  if (cached && fieldsMask_ != mask) {
+    sqlite3_finalize(cached);
+    cached = nullptr;
+  }
+  sqlite3_stmt* s = cached ? Prepare(kFields, nullptr)
+                           : Prepare(kFields, ("SELECT " + FieldsSql(mask) + " FROM case_data WHERE id = ?1").c_str());
+  if (!s) {
+    ErrorText = SqlMessage();
+    return false;
+  }
+  fieldsMask_ = mask;
+  sqlite3_bind_int64(s, 1, id);
+  const int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) RowToRecord(s, mask, rec);
+  else if (rc != SQLITE_DONE) ErrorText = SqlMessage();
+  sqlite3_reset(s);
+  return rc == SQLITE_ROW;
+}
+
+bool MRecordBase::ScanCasesNoOpen(ColumnMask mask, const std::string& where,
+                                  const std::function<void(sqlite3_stmt*)>& bind,
+                                  const std::function<bool(int id, const TRecordData& rec)>& each,
+                                  bool newestFirst) {
+  if (!ReadColumnSql()) return false;
+  // The rows ReadCaseIds gives ids of, in its order.
+  std::string sql = "SELECT " + FieldsSql(mask) +
+                    " FROM case_data WHERE typeof(id) = 'integer' AND id BETWEEN 1 AND 2147483646";
+  if (!where.empty()) sql += " AND (" + where + ")";
+  sql += newestFirst ? " ORDER BY id DESC" : " ORDER BY id";
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    ErrorText = SqlMessage();
+    sqlite3_finalize(s);
+    return false;
+  }
+  if (bind) bind(s);
+  TRecordData rec;
+  long long last = 0;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    const long long id = sqlite3_column_int64(s, 0);
+    if (id == last) continue;  // a table without its primary key may repeat an id
+    last = id;
+    RowToRecord(s, mask, rec);
+    if (!each(static_cast<int>(id), rec)) break;
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) ErrorText = SqlMessage();
+  sqlite3_finalize(s);
+  return rc == SQLITE_DONE;
+}
+
+// ---------------------------------------------------------------------------
 // Store-wide data
 
 bool MRecordBase::GetClassList(std::vector<std::string>& list) {
@@ -700,14 +834,17 @@ MRecordBase::Columns MRecordBase::RecordToColumns(const TRecordData& r) {
 }
 
 void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& c, TRecordData& r) {
-  std::vector<std::string> p;
-  auto piece = [&p](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
+  // The pieces of one column; kept from call to call, so that reading many
+  // cases allocates them once.
+  static thread_local std::vector<std::string> p;
+  auto piece = [](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
 
   r.id = IntOr<int32_t>(c[0], 0);
-  r.name = Utf8Text(c[1]);
+  SetUtf8(r.name, c[1]);
   // A blank class could be neither shown nor chosen: such a case is filed
   // under the default class, as one with no class is.
-  r.className = IsBlankText(c[3]) ? std::string(kDefaultClass) : Utf8Text(c[3]);
+  if (IsBlankText(c[3])) r.className.assign(kDefaultClass);
+  else SetUtf8(r.className, c[3]);
   r.year = IntOr<int16_t>(c[4], 1900);
 
   SplitText(c[5], p);
@@ -729,13 +866,14 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
   for (size_t i = 0; i < r.extra.size(); ++i)
     r.extra[i] = p.size() > i + 2 ? IntOr<int32_t>(piece(i + 2), -1) : -1;
 
-  r.place = Utf8Text(c[8]);
+  SetUtf8(r.place, c[8]);
 
   SplitText(c[9], p);
   r.longitude = p.size() > 0 ? FloatOr(piece(0), 120.0f) : 120.0f;
   r.latitude = p.size() > 1 ? FloatOr(piece(1), 30.0f) : 30.0f;
 
-  r.remarkFile = c[10].empty() ? std::string(" ") : Utf8Text(c[10]);
+  if (c[10].empty()) r.remarkFile.assign(" ");
+  else SetUtf8(r.remarkFile, c[10]);
 
   if (c[13].empty()) {
     r.family = 0;
@@ -746,13 +884,15 @@ void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& 
     if (r.family == kFamilyManual && p.size() == 2) r.manualJu = IntOr<uint8_t>(piece(1), 1);
   }
 
-  r.matter = c[14].empty() ? std::string(kDefaultMatter) : Utf8Text(c[14]);
+  if (c[14].empty()) r.matter = std::string_view(kDefaultMatter);
+  else SetUtf8(r.matter, c[14]);
 
   SplitText(c[15], p);
   r.juMethod = p.size() > 0 ? IntOr<uint8_t>(piece(0), 0) : 0;
   r.zhuanFei = p.size() > 1 ? IntOr<uint8_t>(piece(1), 0) : 0;
   r.birthYear = p.size() > 2 ? IntOr<int32_t>(piece(2), 1978) : 1978;
 
-  r.remarkText = c[16].empty() ? std::string(kDefaultRemark) : Utf8Text(c[16]);
+  if (c[16].empty()) r.remarkText.assign(kDefaultRemark);
+  else SetUtf8(r.remarkText, c[16]);
 }
 

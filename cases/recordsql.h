@@ -29,12 +29,16 @@ inline constexpr char kIdsUsedUp[] =
 inline constexpr char kSetPrimaryId[] = "UPDATE case_extra SET primaryId = ?1";
 
 // The statements MRecordBase keeps prepared, by slot.
-enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kSlots };
+enum Slot { kGet, kInsert, kUpdate, kDelete, kPrimary, kMax, kSetPrimary, kFields, kSlots };
 
 // Why SQLite failed, in Chinese, from its (extended) result code and the
 // system error behind it (0: none known). SQLite's own texts are English
 // and never reach the user.
 std::string SqlReason(int rc, int systemErrno = 0);
+// Why opening the store at path failed: SqlReason, except that a missing
+// file that could not be made (create) is said to be so for the real cause,
+// a folder the user may not write into or a read-only disk.
+std::string OpenReason(int rc, int systemErrno, const std::string& path, bool create);
 // The one reason of a failed step of the store (cases/storereason.cpp):
 // SQLite's result code when there is one (rc not 0), else the system's
 // error number (errno); empty when neither says anything.

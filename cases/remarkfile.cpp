@@ -1,5 +1,6 @@
 #include "cases/remarkfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "cases/recordbase.h"
@@ -321,6 +323,106 @@ bool MRecordBase::RemarkPath(std::string_view remarkFile, std::string& path) con
   return true;
 }
 
+namespace {
+
+// What a file name on FAT and exFAT may not hold, besides control
+// characters.
+bool RefusedInFileName(char c) {
+  return c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+         c == '|' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// A letter of the Latin (basic, Latin-1, Extended-A), Greek, Cyrillic and
+// full-width Latin alphabets in lower case; any other character as it is.
+// Upper and lower case of one letter have the same UTF-8 length.
+char32_t FoldLetter(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c < 0x80) return c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if (((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) && (c & 1)) return c + 1;
+  if (c == 0x178) return 0xFF;
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  if (c >= 0xFF21 && c <= 0xFF3A) return c + 32;
+  return c;
+}
+
+std::string FoldCase(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  size_t i = 0;
+  while (i < name.size()) {
+    const unsigned char b = static_cast<unsigned char>(name[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      ++i;
+      continue;
+    }
+    const size_t at = i;
+    const char32_t c = Utf8Next(name, i);
+    const char32_t f = FoldLetter(c);
+    if (f == c) out.append(name.substr(at, i - at));  // a damaged byte stays as it is
+    else Utf8Append(out, f);
+  }
+  return out;
+}
+
+// Whether some other name differs from this one only in letter case: it
+// holds a letter of those alphabets, in either case.
+bool HasCasedLetter(std::string_view name) {
+  size_t i = 0;
+  while (i < name.size()) {
+    const char32_t c = Utf8Next(name, i);
+    if (FoldLetter(c) != c) return true;
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0x17F && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9) ||
+        (c >= 0x430 && c <= 0x45F) || (c >= 0xFF41 && c <= 0xFF5A))
+      return true;
+  }
+  return false;
+}
+
+// The names in folder of byteLength bytes, folded. Only names of that
+// length can fold to a name of that length.
+void AddFoldedNames(const std::string& folder, size_t byteLength, std::unordered_set<std::string>& out) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (const dirent* e = readdir(d)) {
+    const size_t n = std::strlen(e->d_name);
+    if (byteLength == 0 || n == byteLength) out.insert(FoldCase(std::string_view(e->d_name, n)));
+  }
+  closedir(d);
+}
+
+// Whether a file name of the folder matches file in all but letter case,
+// through the operation's memo (the folder is read once).
+bool CaseTaken(const std::string& folder, const std::string& file, MRecordBase::RemarkNameMemo& names) {
+  if (!names.listed) {
+    AddFoldedNames(folder, 0, names.folded);
+    names.listed = true;
+  }
+  return names.folded.count(FoldCase(file)) > 0;
+}
+
+}  // namespace
+
+bool MRecordBase::KeepRemarkName(std::string_view remarkFile, std::string& path, RemarkNameMemo& names) const {
+  std::string full;
+  if (!IsPortableRemarkName(remarkFile) || !RemarkPath(remarkFile, full) || storefiles::Exists(full)) return false;
+  const std::string file = std::string(remarkFile) + ".rtf";
+  if (HasCasedLetter(file) && CaseTaken(RemarkFolder(), file, names)) return false;
+  names.folded.insert(FoldCase(file));
+  path = std::move(full);
+  return true;
+}
+
+bool MRecordBase::IsPortableRemarkName(std::string_view remarkFile) {
+  for (char c : remarkFile)
+    if (RefusedInFileName(c)) return false;
+  return true;
+}
+
 std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& remarkFile,
                                         const std::function<bool(const std::string&)>& take,
                                         RemarkNameMemo* names) const {
@@ -331,13 +433,14 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   // The name goes into a file name: a slash or NUL in it (possible only in
   // an imported store) would leave the folder, a line break would split the
   // name in the notes of the operations that make it, any other control
-  // character would make a name no file list shows as it is, and a name too
-  // long for one file name is cut at a character boundary, leaving room for
-  // the moment, a "_k" counter and ".rtf".
+  // character would make a name no file list shows as it is, the marks FAT
+  // and exFAT refuse would make a file a USB stick cannot hold, and a name
+  // too long for one file name is cut at a character boundary, leaving room
+  // for the moment, a "_k" counter and ".rtf".
   const size_t room = kMaxFileNameBytes - std::strlen(moment) - 12 - 4;
   std::string name;
   for (char c : rec.name.View())
-    if (c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) name += c;
+    if (!RefusedInFileName(c)) name += c;
   if (name.size() > room) {
     size_t cut = room;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -347,17 +450,33 @@ std::string MRecordBase::FreeRemarkName(const TRecordData& rec, std::string& rem
   std::string candidate, path;
   long k = -1;
   if (names) {
-    auto it = names->find(base);
-    if (it != names->end()) k = it->second;
+    auto it = names->next.find(base);
+    if (it != names->next.end()) k = it->second;
   }
+  // A name with letters must not match another in all but their case: the
+  // folder's names of each length a candidate has, folded (read once per
+  // operation when there is a memo).
+  const bool cased = HasCasedLetter(base);
+  std::unordered_set<std::string> ownFolded;
+  std::unordered_set<std::string>& folded = names ? names->folded : ownFolded;
+  std::unordered_set<size_t> lengthsRead;
+  auto caseTaken = [&](const std::string& file) {
+    if (!cased) return false;
+    if (names) return CaseTaken(folder, file, *names);
+    if (lengthsRead.insert(file.size()).second) AddFoldedNames(folder, file.size(), folded);
+    return folded.count(FoldCase(file)) > 0;
+  };
   for (;; ++k) {
     candidate = k < 0 ? base : base + "_" + std::to_string(k);
     path = folder + candidate + ".rtf";
-    if (storefiles::Exists(path)) continue;
+    if (storefiles::Exists(path) || caseTaken(candidate + ".rtf")) continue;
     if (take(path)) break;
   }
   // The name is the caller's now: the next case of this base starts after it.
-  if (names) (*names)[base] = k + 1;
+  if (names) {
+    names->next[base] = k + 1;
+    names->folded.insert(FoldCase(candidate + ".rtf"));
+  }
   remarkFile = candidate;
   return path;
 }

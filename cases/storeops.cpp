@@ -536,11 +536,11 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
     }
     CleanImported(rec);
     // Every imported case gets its remark file from its plain text, under
-    // its own name when that is free and can be a file (with no control
-    // character: RemarkPath refuses a name with one unless its file exists),
-    // else under a new one.
+    // its own name when that is free and can be a file on any disk (no
+    // control character, none of the marks FAT and exFAT refuse, no other
+    // file that differs only in letter case), else under a new one.
     std::string file;
-    if (!RemarkPath(rec.remarkFile, file) || fsx::Exists(file))
+    if (!KeepRemarkName(rec.remarkFile, file, names))
       file = FreeRemarkName(rec, rec.remarkFile, [](const std::string&) { return true; }, &names);
     if (!files.Write(file, RemarkTextFile(rec.remarkText)))
       return abort(WithReason(kRemarkWriteFailed + file, 0, files.Error()));

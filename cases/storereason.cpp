@@ -3,6 +3,10 @@
 // strerror are English and never reach the user.
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "cases/recordsql.h"
@@ -61,6 +65,25 @@ std::string SqlReason(int rc, int systemErrno) {
     default:
       return "数据库出错（错误码 " + std::to_string(rc) + "）";
   }
+}
+
+std::string OpenReason(int rc, int systemErrno, const std::string& path, bool create) {
+  // SQLite retries a failed read-write open as read-only: when the file is
+  // missing, the error left is that of the retry (no such file), whatever
+  // kept the file from being made. The folder itself says why.
+  if ((rc & 0xFF) == SQLITE_CANTOPEN && systemErrno == ENOENT && create) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      const int e = errno;
+      if (e == EACCES || e == EPERM) return "无法创建数据库文件：没有在数据库文件夹里写入的权限";
+      if (e == EROFS) return "无法创建数据库文件：数据库文件夹在只读的磁盘上";
+      return "无法创建数据库文件：" + SystemErrorText(e);
+    }
+  }
+  return SqlReason(rc, systemErrno);
 }
 
 std::string WithReason(const char* text, const std::string& reason) {

@@ -46,6 +46,17 @@ bool CleanText(std::string& text, int limit) {
 }
 
 std::string OneLineText(std::string_view text) {
+  // Most texts hold no byte that could begin a line break or a control
+  // character: they stay as they are.
+  bool plain = true;
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(text);
   std::string line;
   line.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -56,6 +67,8 @@ std::string OneLineText(std::string_view text) {
       line += ' ';
     } else if (c < 0x20 || c == 0x7F) {
       continue;
+    } else if (c != 0xC2 && c != 0xE2) {
+      line += text[i];  // no line break begins with this byte
     } else if (text.compare(i, 2, "\xC2\x85") == 0) {  // U+0085
       line += ' ';
       ++i;

@@ -6,6 +6,9 @@
 //   SearchRecords100k   the conditional search (name and year tests)
 //   FindText100k        the keyword search with two keywords
 //   LoadAllCases100k    the loader's reading, newest first
+// Each of these three beside its .../whole row: the same answer from every
+// case read whole and tested (the form the store had before it read only
+// the columns a search tests or a tree line shows).
 //   ExportDb100k        every case into a new store
 //   CompactDb100k       the store rewritten and renamed into place
 //   ImportDb10k         the 9,000 cases of a store of ids 1..10,000 appended,
@@ -34,6 +37,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <algorithm>
+#include <cstdio>
 
 #include "cases/caseloader.h"
 #include "cases/casesearch.h"
@@ -41,6 +46,8 @@
 #include "cases/recordbase.h"
 #include "cases/remarkfile.h"
 #include "cases/storefiles.h"
+#include "calendar/yidateex.h"
+#include "platform/gbk.h"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +128,7 @@ void SearchRecords100k(benchmark::State& state) {
   c.yearFrom = 1960;
   c.yearTo = 2000;
   std::vector<int> ids;
+  Store();  // made before the timing
   for (auto _ : state) {
     Store().SearchRecords(c, ids);
     benchmark::DoNotOptimize(ids.data());
@@ -154,6 +162,113 @@ void LoadAllCases100k(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadAllCases100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every case read whole, each id by itself, in one read transaction.
+template <class Each>
+void ReadWhole(MRecordBase& s, bool newestFirst, Each each) {
+  s.OpenDb();
+  s.BeginReadTransaction();
+  std::vector<int> stored;
+  s.ReadCaseIds(stored, newestFirst);
+  TRecordData rec;
+  for (int id : stored)
+    if (s.GetRecordNoOpen(id, rec)) each(id, rec);
+  s.CommitTransaction();
+  s.CloseDb();
+}
+
+void SearchRecords100kWhole(benchmark::State& state) {
+  TCaseSearchCond c;
+  c.nameMode = kCaseMatchContains;
+  c.name = "张";
+  c.yearOn = 1;
+  c.yearFrom = 1960;
+  c.yearTo = 2000;
+  std::vector<int> ids;
+  for (auto _ : state) {
+    ids.clear();
+    ReadWhole(Store(), false, [&](int id, const TRecordData& r) {
+      if (CaseMatches(c, r)) ids.push_back(id);
+    });
+  }
+  state.counters["found"] = static_cast<double>(ids.size());
+}
+BENCHMARK(SearchRecords100kWhole)->Name("SearchRecords100k/whole")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void FindText100kWhole(benchmark::State& state) {
+  std::vector<int> ids;
+  const std::vector<std::string> keywords = {"张", "1980年"};
+  for (auto _ : state) {
+    ids.clear();
+    ReadWhole(Store(), false, [&](int id, const TRecordData& r) {
+      if (TextsHoldKeywords(MRecordBase::RecordToTexts(r), keywords)) ids.push_back(id);
+    });
+  }
+  state.counters["found"] = static_cast<double>(ids.size());
+}
+BENCHMARK(FindText100kWhole)->Name("FindText100k/whole")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tree line as it was made before it was written out by hand: each
+// byte tested for a line break by comparison, the moment by snprintf.
+std::string FormerOneLine(std::string_view text) {
+  std::string line;
+  line.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n' || c == '\t') line += ' ';
+    else if (c < 0x20 || c == 0x7F) continue;
+    else if (text.compare(i, 2, "\xC2\x85") == 0) line += ' ', ++i;
+    else if (text.compare(i, 3, "\xE2\x80\xA8") == 0 || text.compare(i, 3, "\xE2\x80\xA9") == 0) line += ' ', i += 2;
+    else line += text[i];
+  }
+  return line;
+}
+
+std::string FormerCaption(const TRecordData& r) {
+  std::string s = FormerOneLine(r.name.View());
+  size_t bytes = GbkByteLength(s);
+  if (bytes < 8) s.append(8 - bytes, ' ');
+  s += r.lunar ? " 农" : " 公";
+  if (r.lunar && r.leap) s += "闰";
+  int year = r.year <= 0 ? r.year - 1 : r.year;
+  char moment[64];
+  std::snprintf(moment, sizeof moment, "%04d-%02d-%02d %02d:%02d ", year, r.month, r.day, r.hour, r.minute);
+  s += moment;
+  s += FormerOneLine(r.matter.View());
+  return s;
+}
+
+void LoadAllCases100kWhole(benchmark::State& state) {
+  for (auto _ : state) {
+    MRecordBase s;
+    if (s.OpenSource(Store().DbPath, Folder()) != 0) state.SkipWithError(s.ErrorText.c_str());
+    MYiDateEx date;
+    ImCode coder;
+    SurnameIndex surnames(GetBaiJiaXing());
+    std::vector<TCusTreeItem> items;
+    ReadWhole(s, true, [&](int id, const TRecordData& rec) {
+      TCusTreeItem item;
+      TDateRec moment{rec.year, rec.month, rec.day, rec.hour, rec.minute};
+      if (rec.lunar) {
+        TDateRec solar{};
+        if (!date.LunarToSolar(moment, solar, rec.leap != 0)) return;
+        moment = solar;
+      }
+      item.timeKey = date.DateToJD(moment);
+      item.surnameKey = SurnameKey(rec.name.View(), coder, surnames);
+      item.caption = FormerCaption(rec);
+      item.className = rec.className;
+      item.id = id;
+      items.push_back(std::move(item));
+    });
+    std::stable_sort(items.begin(), items.end(), [](const TCusTreeItem& a, const TCusTreeItem& b) {
+      return TreeItemBefore(a, b, kTreeSortTimeDesc);
+    });
+    benchmark::DoNotOptimize(items.data());
+  }
+}
+BENCHMARK(LoadAllCases100kWhole)->Name("LoadAllCases100k/whole")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void ExportDb100k(benchmark::State& state) {
   const std::string path = Folder() + "/export.db";

@@ -23,6 +23,28 @@ constexpr int kClassRole = Qt::UserRole + 2;
 // Marks the lines of ShowNotOpened.
 constexpr int kNoticeRole = Qt::UserRole + 3;
 
+// A case node: its id and image index are members, not item data, for a
+// tree of a whole store (100,000 nodes) is made and freed faster, and is
+// smaller, without two stored values a node.
+class TCaseNode : public QTreeWidgetItem {
+ public:
+  TCaseNode(const QString& caption, int id, int image) : QTreeWidgetItem(QStringList{caption}), id_(id), image_(image) {}
+  QVariant data(int column, int role) const override {
+    if (column == 0 && role == kIdRole) return id_;
+    if (column == 0 && role == kImageRole) return image_;
+    return QTreeWidgetItem::data(column, role);
+  }
+  void setData(int column, int role, const QVariant& value) override {
+    if (column == 0 && role == kIdRole) id_ = value.toInt();
+    else if (column == 0 && role == kImageRole) image_ = value.toInt();
+    else QTreeWidgetItem::setData(column, role, value);
+  }
+
+ private:
+  int id_;
+  int image_;
+};
+
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
   switch (image) {
@@ -96,9 +118,7 @@ bool TCaseTree::LoadTree(const std::vector<int>& ids) {
 }
 
 QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {
-  auto* node = new QTreeWidgetItem(QStringList{Q(caption)});
-  node->setData(0, kIdRole, id);
-  node->setData(0, kImageRole, image);
+  auto* node = new TCaseNode(Q(caption), id, image);
   if (hooks_.icon) node->setIcon(0, hooks_.icon(image, kImageCaseSelected));
   return node;
 }

@@ -1098,3 +1098,35 @@ TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
   EXPECT_TRUE(fs::is_empty(target.path()));
   EXPECT_EQ(ReadFileBytes(db), bytes);
 }
+
+// The progress lines of an import are shown together, at most every quarter
+// of a second by the window's clock, not one repaint a case; the editor
+// ends with every line all the same.
+TEST_F(CaseCommands, ImportProgressIsShownAFewTimesASecondAndEndsWhole) {
+  TempDir source;
+  std::string why;
+  ASSERT_TRUE(FillCaseStore(source.File("other.db"), 50, why)) << why;
+  std::string expected;
+  for (int p = 10; p <= 100; p += 10) expected += std::string(expected.empty() ? "" : "\n") + "导入进度：" + std::to_string(p) + "％";
+  struct Row {
+    const char* clock;
+    long long stepMs;  // how far the clock moves at each reading
+    int mostEdits;
+  } rows[] = {{"stands still", 0, 2}, {"a second a reading", 1000, 10}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.clock);
+    Store({});
+    auto w = Start();
+    TFrmMain::TCaseState& st = w->CaseState();
+    long long now = 0;
+    st.ProgressClock = [&] { return now += r.stepMs; };
+    w->RedtPingYu->clear();
+    int edits = 0;
+    QObject::connect(w->RedtPingYu->document(), &QTextDocument::contentsChanged, [&] { ++edits; });
+    prompter.PlanText(source.File("other.db"));
+    w->db1Click();
+    EXPECT_EQ(prompter.LastText(), "共导入 50 个案例！请重启软件！");
+    EXPECT_LE(edits, r.mostEdits);
+    EXPECT_EQ(w->RedtPingYu->toPlainText(), U(expected.c_str()));
+  }
+}

@@ -201,3 +201,30 @@ TEST(KvInit, OnlyAFileWithTheClientSizeGivesTheWindowsSize) {
     EXPECT_EQ(k.selhei, 80);
   }
 }
+
+// A data folder whose lock file cannot be made (a program folder the user
+// may not write into; here a folder stands where the file would be, which
+// no user, root neither, can open as a file): the lock is taken outside it,
+// and a second copy on the same folder is still refused.
+TEST(InstanceLock, AFolderWithoutALockFileIsStillHeldByOneCopy) {
+  TempDir dir, runtime;
+  const std::string old = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  const bool had = std::getenv("XDG_RUNTIME_DIR") != nullptr;
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  std::filesystem::create_directories(dir.File("dat/kavro.lock"));
+  {
+    MInstanceLock first;
+    EXPECT_EQ(first.Acquire(dir.File("dat")), MInstanceLock::Result::Locked) << first.ErrorText;
+    EXPECT_EQ(MInstanceLock::StandInPath(dir.File("dat")).rfind(runtime.path() + "/", 0), 0u);
+    MInstanceLock second;
+    EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::InUse);
+    TempDir other;
+    std::filesystem::create_directories(other.File("dat/kavro.lock"));
+    MInstanceLock elsewhere;
+    EXPECT_EQ(elsewhere.Acquire(other.File("dat")), MInstanceLock::Result::Locked);
+    first.Release();
+    EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::Locked);
+  }
+  if (had) setenv("XDG_RUNTIME_DIR", old.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+}

@@ -1397,3 +1397,40 @@ TEST_F(KilledCase, TheNextStartFinishesOrUndoesAModifyByTheStoredText) {
     EXPECT_EQ(ReadFileBytes(file) == old, !stored);
   }
 }
+
+// A program folder the user may not write into (installed by another
+// user): without a store, the reason is the missing right, not a missing
+// folder. As root the opening runs in a child that has become "nobody", for
+// whom the folder's permissions hold as for any user.
+TEST(StoreOpening, AFolderWithoutTheRightToWriteSaysSo) {
+  TempDir dir;
+  const std::string app = dir.path() + "/程序 folder";
+  std::filesystem::create_directories(app + "/dat");
+  chmod(dir.path().c_str(), 0755);
+  chmod(app.c_str(), 0755);
+  chmod((app + "/dat").c_str(), 0555);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    MRecordBase b;
+    const int rc = b.OpenBase(app + "/dat/Kavro.db", false, app + "/");
+    const std::string said = b.ErrorText;
+    if (write(fds[1], said.data(), said.size()) < 0) _exit(3);
+    _exit(rc == -1 ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod((app + "/dat").c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(said, "无法创建或者打开数据库！（无法创建数据库文件：没有在数据库文件夹里写入的权限）");
+  EXPECT_FALSE(std::filesystem::exists(app + "/dat/Kavro.db"));
+}

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "cases/casesearch.h"
@@ -1386,4 +1388,96 @@ TEST(FullDisk, ImportIntoARemarkFolderThatCannotBeWrittenSaysWhy) {
   chmod(p->remarks.c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
+namespace {
+
+// The rules of a USB stick's exFAT, through the file steps: a name holding
+// one of : * ? " < > | (or a control character) cannot be made, as the
+// stick's driver refuses it ("no such file"), and a name that differs from
+// one already in its folder only in letter case is taken.
+std::string FoldAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+bool ExfatRefuses(const char* step, const std::string& path) {
+  const std::string s = step;
+  if (s != "write" && s != "copy" && s != "rename" && s != "mkdir") return false;
+  const size_t slash = path.rfind('/');
+  const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+  for (char c : name) {
+    if (std::strchr(":*?\"<>|", c) || static_cast<unsigned char>(c) < 0x20) {
+      errno = ENOENT;
+      return true;
+    }
+  }
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string other = e.path().filename().string();
+    if (other != name && FoldAscii(other) == FoldAscii(name)) {
+      errno = EEXIST;
+      return true;
+    }
+  }
+  return false;
+}
+
+// No two names of the folder differ only in letter case, and each can be
+// made on exFAT.
+void ExpectExfatNames(const std::string& folder) {
+  std::set<std::string> folded;
+  for (const auto& [name, data] : Files(folder)) {
+    EXPECT_TRUE(folded.insert(FoldAscii(name)).second) << name;
+    EXPECT_EQ(name.find_first_of(":*?\"<>|"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+
+TEST(Import, IntoACaseBlindFolderThatRefusesMarksEveryCaseGetsAFile) {
+  Program p;
+  Program other;
+  const char* names[] = {"a:b", "星*号?", "\"引\"<>|", "Tom", "TOM", "tom"};
+  for (const char* n : names) other.Add(Sample(n), false);  // each keeps its own name: Tom_202403050807 ...
+  // A name of the store that one of the new ones would match in all but case.
+  p.WriteRemark("TOM_202403050807_0", "旧");
+  faultsteps::StepFault() = ExfatRefuses;
+  const int added = p.store.ImportDb(other.db);
+  faultsteps::StepFault() = nullptr;
+  ASSERT_EQ(added, 6) << p.store.ErrorText;
+  for (int id = 1; id <= 6; ++id) {
+    TRecordData r;
+    ASSERT_TRUE(p.store.GetRecord(id, r));
+    std::string path;
+    ASSERT_TRUE(p.store.RemarkPath(r.remarkFile, path)) << r.remarkFile;
+    std::string text;
+    ASSERT_TRUE(ReadRemarkPlainText(path, text)) << path;
+    EXPECT_EQ(text, "评语" + std::string(names[id - 1]));
+  }
+  ExpectExfatNames(p.remarks);
+  EXPECT_EQ(Files(p.remarks).size(), 7u);
+}
+
+TEST(RemarkNames, NoNewNameDiffersFromAnotherOnlyInCase) {
+  Program p;
+  p.WriteRemark("TOM_202403050807", "旧");  // an existing name keeps its case
+  for (const char* n : {"Tom", "tom", "TOM", "Ünal", "ÜNAL", "Ｋａｔｅ", "ＫＡＴＥ", "Σοφια", "ΣΟΦΙΑ"}) {
+    TRecordData r = Sample(n);
+    std::string name;
+    const std::string path = p.store.MakeRemarkFileName(r, name);
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
+  std::set<std::string> names;
+  for (const auto& [name, data] : Files(p.remarks)) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"TOM_202403050807.rtf", "Tom_202403050807_0.rtf", "tom_202403050807_1.rtf",
+                                          "TOM_202403050807_2.rtf", "Ünal_202403050807.rtf", "ÜNAL_202403050807_0.rtf",
+                                          "Ｋａｔｅ_202403050807.rtf", "ＫＡＴＥ_202403050807_0.rtf",
+                                          "Σοφια_202403050807.rtf", "ΣΟΦΙΑ_202403050807_0.rtf"}));
+  // And marks FAT and exFAT refuse stay out of a new name.
+  TRecordData r = Sample("问:谁*?\"<>|");
+  std::string name;
+  p.store.MakeRemarkFileName(r, name);
+  EXPECT_EQ(name, "问谁_202403050807");
 }
