@@ -327,7 +327,8 @@ class MRecordBase {
   // The distinct whole-number ids the query's first column gives, in its
   // order; false with ErrorText when the query fails.
   bool ReadIdColumn(const std::string& sql, std::vector<long long>& ids);
-  int QuickCheckNoOpen(std::string& detail);
+  int QuickCheckNoOpen(std::string& detail, const char* table = nullptr);
+  int OpeningCheckNoOpen(std::string& detail);
   // ErrorText after a failed Connect: the refusal of a refused store, else text.
   void FailText(const char* text);
   bool CreateTables(bool data, bool extra);

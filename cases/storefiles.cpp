@@ -359,17 +359,28 @@ bool RemoveTree(const std::string& path) {
 
 namespace {
 
-std::vector<std::string> ListEntries(const std::string& folder, const std::string& suffix, bool filesOnly) {
+// The names of a folder that accept takes, each tested by its name before
+// anything else is looked at; filesOnly: regular files alone, by the type
+// the folder gives (a stat only where the file system gives none).
+std::vector<std::string> ListEntries(const std::string& folder, const std::function<bool(const std::string&)>& accept,
+                                     bool filesOnly) {
   std::vector<std::string> names;
   DIR* d = opendir(folder.c_str());
   if (!d) return names;
   const std::string base = WithSlash(folder);
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name == "." || name == ".." || !EndsWithNoCase(name, suffix)) continue;
-    if (!filesOnly || IsFile(base + name)) names.push_back(std::move(name));
+    if (name == "." || name == ".." || !accept(name)) continue;
+    const bool file = !filesOnly || (e->d_type == DT_UNKNOWN ? IsFile(base + name) : e->d_type == DT_REG);
+    if (file) names.push_back(std::move(name));
   }
   closedir(d);
+  return names;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder, const std::string& suffix, bool filesOnly) {
+  std::vector<std::string> names =
+      ListEntries(folder, [&](const std::string& name) { return EndsWithNoCase(name, suffix); }, filesOnly);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -377,11 +388,16 @@ std::vector<std::string> ListEntries(const std::string& folder, const std::strin
 }  // namespace
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix) {
-  return ListEntries(folder, suffix, true);
+  return SortedEntries(folder, suffix, true);
 }
 
 std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix) {
-  return ListEntries(folder, suffix, false);
+  return SortedEntries(folder, suffix, false);
+}
+
+std::vector<std::string> ListFilesNamed(const std::string& folder,
+                                        const std::function<bool(const std::string&)>& accept) {
+  return ListEntries(folder, accept, true);
 }
 
 namespace {

@@ -60,6 +60,12 @@ bool RemoveTree(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
 // The same for every kind of entry (folders, links, FIFOs too).
 std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix);
+// The regular files of a folder whose names accept takes, in the folder's
+// order: a name is tested before anything else is looked at, and the file's
+// type is the one the folder gives, so a folder of many files costs one
+// read of its names.
+std::vector<std::string> ListFilesNamed(const std::string& folder,
+                                        const std::function<bool(const std::string&)>& accept);
 
 // The steps a store transaction (cases/storetxn.h) makes its files with;
 // none of them syncs: the transaction syncs all of its files at once.

@@ -334,6 +334,13 @@ std::vector<std::string> MRecordBase::NotePaths() const {
 }
 
 void MRecordBase::RecoverNotes() {
+  // Every write into the remark folder is made while a note of its
+  // operation is there (a save's, a rebuild's, an import's ...), and the
+  // note goes only after the write's temporary file: without a note no
+  // write was cut short, and the folder, however many files it holds, is
+  // not looked into.
+  bool cutShort = fsx::Exists(ClearNote()) || fsx::Exists(RebuildNote());
+  for (const std::string& note : NotePaths()) cutShort = cutShort || fsx::Exists(note);
   // A restore cut short between its renames first: it decides which remark
   // folder is the store's.
   RecoverRestore();
@@ -346,11 +353,11 @@ void MRecordBase::RecoverNotes() {
   // A compaction file is only ever a build that did not finish (a finished
   // one is renamed over the store at once), noted or not.
   RemoveMade(CompactPath());
-  // Temporary files of remark writes: never the remark of a case.
-  std::vector<std::string> names;
-  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ""))
-    if (IsRemarkWriteLeftover(n)) names.push_back(n);
-  for (const std::string& n : names) fsx::RemoveFile(RemarkFolder() + n);
+  // Temporary files of remark writes: never the remark of a case. Only
+  // their names are read: the folder holds every case's file.
+  if (cutShort)
+    for (const std::string& n : fsx::ListFilesNamed(RemarkFolder(), IsRemarkWriteLeftover))
+      fsx::RemoveFile(RemarkFolder() + n);
   // A rebuild that cannot write its files says why, once the store is open;
   // its note stays for the start after.
   if (fsx::Exists(RebuildNote()) && !RebuildRemarkFiles())

@@ -1,6 +1,8 @@
 // Backup, restore, delete all, import, export and compaction of the case
 // store, and what each leaves behind when one of its steps fails or the
 // process is killed.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -1185,6 +1187,11 @@ TEST(Export, KilledAtAnyMomentLeavesNoPartFile) {
 TEST(Leftovers, TheNextStartRemovesWhatKilledOperationsWrote) {
   Program p;
   p.Add(Sample("甲"));
+  // What the killed writes' operations leave too: a save's note and a
+  // rebuild's (only a write cut short leaves such files, and only while
+  // its note is there).
+  WriteFileBytes((p.db + ".case"), "named\n+ " + p.remarks + "乙_202403050807.rtf\n");
+  WriteFileBytes((p.db + ".rebuild"), "rebuild\n");
   for (const char* n : {"甲_202403050807.rtf.tmp-Ab12Cd", "乙_202403050807.rtf.part"})
     WriteFileBytes(p.remarks + n, "{\\rtf1 half");
   for (const char* n : {"notes.tmp-Ab12Cd", "甲.rtf.tmp-12", "甲.rtf.tmp-Ab12C!"}) WriteFileBytes(p.remarks + n, "mine");
@@ -1386,4 +1393,91 @@ TEST(FullDisk, ImportIntoARemarkFolderThatCannotBeWrittenSaysWhy) {
   chmod(p->remarks.c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(p->Take() == before) << Describe(p->Take());
+}
+
+// ---------------------------------------------------------------------------
+// The opening
+
+namespace {
+
+// What the process looks at in one folder while Looks::on: listings of the
+// folder and stat calls of what is in it (this test program's own opendir,
+// stat and lstat stand in for the C library's).
+struct Looks {
+  std::atomic<bool> on{false};
+  std::string folder;  // with a trailing '/'
+  std::atomic<int> lists{0}, stats{0};
+  void Saw(const char* path, bool list) {
+    if (!on.load() || !path) return;
+    const std::string p = path;
+    if (list && (p == folder || p + "/" == folder)) ++lists;
+    if (!list && p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0) ++stats;
+  }
+};
+
+Looks& Seen() {
+  static Looks l;
+  return l;
+}
+
+template <class Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" {
+
+DIR* opendir(const char* name) {
+  static auto real = Next<DIR* (*)(const char*)>("opendir");
+  Seen().Saw(name, true);
+  return real(name);
+}
+
+int stat(const char* path, struct stat* st) noexcept {
+  static auto real = Next<int (*)(const char*, struct stat*)>("stat");
+  Seen().Saw(path, false);
+  return real(path, st);
+}
+
+int lstat(const char* path, struct stat* st) noexcept {
+  static auto real = Next<int (*)(const char*, struct stat*)>("lstat");
+  Seen().Saw(path, false);
+  return real(path, st);
+}
+
+}  // extern "C"
+
+// The start's cost must not grow with the store: after operations that all
+// ended, the opening does not look into the remark folder at all; after one
+// cut short it reads the folder's names once and looks at the leftovers
+// alone, never at every case's file.
+TEST(Opening, LooksIntoTheRemarkFolderOnlyForWhatAWriteCutShortLeft) {
+  Program p;
+  for (int i = 0; i < 40; ++i) p.Add(Sample("案" + std::to_string(i)));
+  const auto before = Files(p.remarks);
+  Looks& seen = Seen();
+  seen.folder = p.remarks;
+  auto open = [&] {
+    seen.lists = 0;
+    seen.stats = 0;
+    seen.on = true;
+    Restart(p);
+    seen.on = false;
+  };
+  open();
+  EXPECT_EQ(seen.lists.load(), 0);
+  EXPECT_EQ(seen.stats.load(), 0);
+
+  // A save killed while writing its remark file.
+  const std::string part = p.remarks + "新_202403050807.rtf.part";
+  WriteFileBytes((p.db + ".case"), "named\n+ " + p.remarks + "新_202403050807.rtf\n");
+  WriteFileBytes(part, "{\\rtf1 half");
+  open();
+  EXPECT_EQ(seen.lists.load(), 1);
+  EXPECT_LE(seen.stats.load(), 4) << "more than the leftover looked at";
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_FALSE(fs::exists((p.db + ".case")));
+  EXPECT_TRUE(Files(p.remarks) == before);
 }
