@@ -126,12 +126,27 @@ std::string MRecordBase::CompactPath() const {
 }
 
 // A hot journal beside the database belongs to it: it is rolled back by the
-// first reading connection. Files are only ever replaced without one.
+// first connection that locks the file. Files are only ever replaced
+// without one. A journal is made only by a writer holding the store's write
+// lock, so one that is still there once this connection holds that lock
+// (SQLite rolled back what it took for hot: one with a header, while no
+// other writer held the lock) is no other program's: what a kill left
+// before its journal was synced (a zeroed header) or before anything was
+// written into it (empty). It is removed while the lock is held, and the
+// operation goes on. False only while another connection writes, or when
+// a hot journal cannot be rolled back.
 bool MRecordBase::RecoverJournal() {
   const std::string journal = DbPath + "-journal";
   if (!fsx::Exists(journal)) return true;
-  ReadPrimaryId();
-  return !fsx::Exists(journal);
+  if (!Connect(false)) return false;
+  bool ok = Exec("BEGIN IMMEDIATE");
+  if (ok) {
+    // Nothing is written under this lock, so SQLite has no journal open.
+    ok = fsx::RemoveFile(journal);
+    Exec("COMMIT");
+  }
+  Disconnect();
+  return ok && !fsx::Exists(journal);
 }
 
 // A consistent copy of a database (read through SQLite, so a transaction of

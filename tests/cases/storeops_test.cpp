@@ -1481,3 +1481,96 @@ TEST(Opening, LooksIntoTheRemarkFolderOnlyForWhatAWriteCutShortLeft) {
   EXPECT_FALSE(fs::exists((p.db + ".case")));
   EXPECT_TRUE(Files(p.remarks) == before);
 }
+
+// ---------------------------------------------------------------------------
+// A journal a kill left
+
+// A single-case operation killed at any of its steps: a kill before SQLite
+// synced its journal leaves the journal with its header zeroed, one before
+// anything was written into it leaves it empty; neither is another
+// program's. The next start's backup, compaction and restore go on.
+TEST(Journal, AJournalAKillLeftIsNoSignOfAnotherProgram) {
+  auto p = FiveCases();
+  Program other;
+  AddMany(other, 3, "外");
+  TempDir pristine;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  const MRecordBase::RemarkWriter write = [](const std::string& path, std::string& error) {
+    return WriteRemarkText(path, "新的评语", false, &error);
+  };
+  auto opened = [&](MRecordBase& s) { return s.OpenBase(p->db, false, p->app) == 0; };
+  struct Op {
+    const char* name;
+    std::function<int()> run;
+  };
+  const Op ops[] = {
+      {"存新",
+       [&] {
+         MRecordBase s;
+         TRecordData r = Sample("新");
+         std::string path;
+         return opened(s) && s.AddCase(r, write, path) > 0 ? 0 : 1;
+       }},
+      {"存旧",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(2, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         r.matter = "改过的事";
+         return s.ModifyCase(2, r, write, path) ? 0 : 2;
+       }},
+      {"删除案例",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(3, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         return s.DeleteCase(3, path) ? 0 : 2;
+       }},
+      {"类别改名",
+       [&] {
+         MRecordBase s;
+         TClassMap map;
+         std::vector<std::string> listed;
+         if (!opened(s) || !map.Load(s, listed)) return 1;
+         return map.MoveCases(s, "出行", "远行").empty() ? 0 : 2;
+       }},
+      {"导入",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.ImportDb(other.db) == 3 ? 0 : 1;
+       }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    int journals = 0;
+    const int steps = faultsteps::KillLoop(
+        1000,
+        [&] {
+          fs::remove_all(p->dir.path());
+          fs::copy(pristine.path(), p->dir.path(), fs::copy_options::recursive);
+        },
+        op.run,
+        [&](int) {
+          journals += fs::exists(p->db + "-journal");
+          Restart(*p);
+          TempDir backup;
+          {
+            MRecordBase s;
+            ASSERT_TRUE(opened(s));
+            EXPECT_TRUE(s.BackupData(backup.path())) << s.ErrorText;
+          }
+          {
+            MRecordBase s;
+            ASSERT_TRUE(opened(s));
+            EXPECT_GT(s.CompactDb(), 0) << s.ErrorText;
+          }
+          MRecordBase s;
+          ASSERT_TRUE(opened(s));
+          EXPECT_TRUE(s.RestoreData(backup.path())) << s.ErrorText;
+        });
+    std::printf("[ journal ] %s: %d steps, each killed; a journal left by %d kills\n", op.name, steps, journals);
+    EXPECT_GT(journals, 0);
+  }
+}
