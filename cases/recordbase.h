@@ -316,6 +316,7 @@ class MRecordBase {
   int ReadPrimaryId();
 
  private:
+  friend class NoteRecovery;  // the recovery of one note (storetxn.cpp)
   struct Cached;
   bool Connect(bool create, bool readOnly = false);
   void Disconnect();

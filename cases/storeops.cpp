@@ -472,6 +472,10 @@ void MRecordBase::RemoveRemarkFiles() {
   for (const std::string& n : fsx::ListNames(RemarkFolder(), ".rtf"))
     if (!fsx::RemoveEntry(RemarkFolder() + n) && errno == ENOTEMPTY) kept += (kept.empty() ? "" : "、") + n;
   if (!kept.empty()) ErrorText = kRemarkFoldersLeft + kept;
+  // The removals on the disk before the note that asks for them goes: else
+  // a power cut after a later sync of dat/ brings every file back beside
+  // the empty store, and no note removes them again.
+  if (fsx::IsDir(RemarkFolder())) fsx::SyncFolder(RemarkFolder());
 }
 
 // ---------------------------------------------------------------------------

@@ -225,10 +225,12 @@ bool StoreTxn::Keep() {
     if (fsx::IsDir(f)) fsx::SyncFolder(f);
   // A step that failed is the next start's to finish, by the note.
   if (!ok || !begun_) return ok;
+  // The end is not synced: a note a power cut brings back is one of a
+  // stored operation, and its recovery at the next start keeps what was
+  // kept (its files are named, or past the id it noted, or moved away
+  // from the names it gives them up by), and any later commit or note of
+  // the store syncs dat/ with the end in it.
   fsx::NoteEnd(note_);
-  // The end of a note lasts too: a note back after a power cut would undo
-  // what was kept.
-  fsx::SyncFolder(fsx::DirName(note_));
   return true;
 }
 
@@ -394,8 +396,134 @@ int MRecordBase::StoredRemarkHash(int id, std::string& hash) {
   return found;
 }
 
-void MRecordBase::RecoverNote(const std::string& note) {
+// The recovery of one note that was read: whether its operation was
+// stored, then each of its files kept, finished or given up by that, then
+// the folders it made. Every folder something was removed from is synced
+// before the note ends: a removal a power cut undid would bring back a
+// file no note names any more (a deleted case's remark, a backup's
+// unfinished copy).
+class NoteRecovery {
+ public:
   using Entry = StoreTxn::Entry;
+  NoteRecovery(MRecordBase& store, const StoreTxn::NoteText& text) : store_(store), text_(text) {}
+
+  // False when the store cannot be read now, or a step failed: the note
+  // stays, for the next start.
+  bool Run() {
+    const int stored = Stored();
+    if (stored < 0) return false;
+    stored_ = stored == 1;
+    notOurs_.clear();
+    for (const Entry& e : text_.entries)
+      if (e.kind == Entry::kNotOurs) notOurs_.insert(e.path);
+    for (const Entry& e : text_.entries)
+      if (!Recover(e)) return false;
+    // Folders last, the innermost first: each is empty only once the files
+    // in it are gone.
+    if (text_.rule != StoreTxn::kNamed && !stored_)
+      for (auto it = text_.entries.rbegin(); it != text_.entries.rend(); ++it)
+        if (it->kind == Entry::kFolder && fsx::RemoveDir(it->path)) Touched(it->path);
+    for (const std::string& f : touched_)
+      if (fsx::IsDir(f) && !fsx::SyncFolder(f)) return false;
+    return true;
+  }
+
+ private:
+  // 1 when the operation was stored, 0 when not, -1 when that cannot be
+  // told now. A marked operation that was stored gets its moves finished.
+  int Stored() {
+    if (text_.rule == StoreTxn::kAfterId) {
+      const int now = store_.ReadPrimaryId();
+      if (now < 0) return -1;  // the store cannot be read now; the next start decides
+      return std::max(now, store_.GetMaxId()) > text_.afterId ? 1 : 0;
+    }
+    if (text_.rule != StoreTxn::kMarked) return 0;
+    // The marker is written only once every other file is whole on the
+    // disk, and the moves are noted after it: with both, the moves that
+    // put the files in place are finished. Without the marker the
+    // operation is stored only when its last move was made (the marker
+    // went with it), and not when none was (or all were undone).
+    const Entry* last = nullptr;
+    bool marker = false;
+    for (const Entry& e : text_.entries) {
+      if (e.kind == Entry::kMove) last = &e;
+      if (e.kind == Entry::kMarker && fsx::IsFile(e.path)) marker = true;
+    }
+    if (last && marker) {
+      for (const Entry& e : text_.entries)
+        if (e.kind == Entry::kMove && fsx::Exists(e.path) && !fsx::Exists(e.to) && !fsx::Rename(e.path, e.to))
+          return -1;  // the next start tries again
+      return 1;
+    }
+    return last && !fsx::Exists(last->path) && fsx::Exists(last->to) ? 1 : 0;
+  }
+
+  // A remark file of this store, and its name; under the named rule no
+  // other file is touched.
+  bool RemarkName(const std::string& path, std::string& name) const {
+    const std::string folder = store_.RemarkFolder();
+    if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) return false;
+    if (path.compare(path.size() - 4, 4, ".rtf") != 0) return false;
+    name = path.substr(folder.size(), path.size() - folder.size() - 4);
+    std::string check;
+    return store_.RemarkPath(name, check) && check == path;
+  }
+
+  void Touched(const std::string& path) { AddOnce(touched_, fsx::DirName(path)); }
+  bool Removed(bool ok, const std::string& path) {
+    if (ok) Touched(path);
+    return ok;
+  }
+
+  bool Recover(const Entry& e) {
+    switch (e.kind) {
+      case Entry::kMade:
+      case Entry::kRemoveAfter:
+        if (notOurs_.count(e.path)) return true;
+        if (text_.rule == StoreTxn::kNamed) return RecoverNamed(e);
+        if (e.kind == Entry::kMade && !stored_) return Removed(RemoveMade(e.path), e.path);
+        if (e.kind == Entry::kRemoveAfter && stored_) return Removed(RemovedOrFull(e.path), e.path);
+        return true;
+      case Entry::kMarker:  // not stored: at most a write of the marker cut short
+        return stored_ || Removed(RemoveMade(e.path), e.path);
+      case Entry::kStaged:
+        return RecoverStaged(e);
+      default:
+        return true;
+    }
+  }
+
+  // A remark file stays when a stored case names it.
+  bool RecoverNamed(const Entry& e) {
+    std::string name;
+    if (!RemarkName(e.path, name) || !fsx::Exists(e.path)) return true;
+    const int named = store_.RemarkNamed(name);
+    if (named < 0) return false;  // the next start decides
+    return named == 1 || Removed(RemovedOrFull(e.path), e.path);
+  }
+
+  // The case holds the new text: its file follows; else the new file goes
+  // and the old one stays with the old text.
+  bool RecoverStaged(const Entry& e) {
+    std::string name;
+    if (!RemarkName(e.path, name)) return true;
+    const std::string staged = StoreTxn::StagedName(e.path);
+    if (!fsx::Exists(staged)) return Removed(RemoveMade(staged), staged);
+    std::string now;
+    const int found = store_.StoredRemarkHash(e.caseId, now);
+    if (found < 0) return false;
+    if (found == 1 && now == e.hash) return fsx::Rename(staged, e.path);
+    return Removed(RemoveMade(staged), staged);
+  }
+
+  MRecordBase& store_;
+  const StoreTxn::NoteText& text_;
+  bool stored_ = false;
+  std::set<std::string> notOurs_;
+  std::vector<std::string> touched_;  // folders something was removed from
+};
+
+void MRecordBase::RecoverNote(const std::string& note) {
   StoreTxn::NoteText text;
   switch (StoreTxn::ReadNote(note, text)) {
     case StoreTxn::NoteFound::kNone:
@@ -407,102 +535,10 @@ void MRecordBase::RecoverNote(const std::string& note) {
     case StoreTxn::NoteFound::kRead:
       break;
   }
-  const StoreTxn::Rule rule = text.rule;
-  const std::vector<Entry>& entries = text.entries;
-  bool stored = false;
-  if (rule == StoreTxn::kAfterId) {
-    int now = ReadPrimaryId();
-    if (now < 0) return;  // the store cannot be read now; the next start decides
-    stored = std::max(now, PrimaryId) > text.afterId;
-  }
-  if (rule == StoreTxn::kMarked) {
-    // The marker is written only once every other file is whole on the
-    // disk, and the moves are noted after it: with both, the moves that
-    // put the files in place are finished. Without the marker the
-    // operation is stored only when its last move was made (the marker
-    // went with it), and not when none was (or all were undone).
-    const Entry* last = nullptr;
-    bool marker = false;
-    for (const Entry& e : entries) {
-      if (e.kind == Entry::kMove) last = &e;
-      if (e.kind == Entry::kMarker && fsx::IsFile(e.path)) marker = true;
-    }
-    stored = last && marker;
-    if (stored) {
-      for (const Entry& e : entries)
-        if (e.kind == Entry::kMove && fsx::Exists(e.path) && !fsx::Exists(e.to) && !fsx::Rename(e.path, e.to))
-          return;  // the next start tries again
-    } else if (last) {
-      stored = !fsx::Exists(last->path) && fsx::Exists(last->to);
-    }
-  }
-  // A remark file of this store, and its name; under the named rule no
-  // other file is touched.
-  const std::string folder = RemarkFolder();
-  auto remarkName = [&](const std::string& path, std::string& name) {
-    if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) return false;
-    if (path.compare(path.size() - 4, 4, ".rtf") != 0) return false;
-    name = path.substr(folder.size(), path.size() - folder.size() - 4);
-    std::string check;
-    return RemarkPath(name, check) && check == path;
-  };
-  std::set<std::string> notOurs;
-  for (const Entry& e : entries)
-    if (e.kind == Entry::kNotOurs) notOurs.insert(e.path);
-  bool ok = true;
-  for (size_t i = 0; i < entries.size() && ok; ++i) {
-    const Entry& e = entries[i];
-    switch (e.kind) {
-      case Entry::kMade:
-      case Entry::kRemoveAfter: {
-        if (notOurs.count(e.path)) break;
-        if (rule == StoreTxn::kNamed) {
-          std::string name;
-          if (!remarkName(e.path, name) || !fsx::Exists(e.path)) break;
-          const int named = RemarkNamed(name);
-          if (named < 0) {
-            ok = false;  // the next start decides
-            break;
-          }
-          if (named == 0) ok = RemovedOrFull(e.path);
-          break;
-        }
-        if (e.kind == Entry::kMade && !stored) ok = RemoveMade(e.path);
-        if (e.kind == Entry::kRemoveAfter && stored) ok = RemovedOrFull(e.path);
-        break;
-      }
-      case Entry::kMarker:  // not stored: at most a write of the marker cut short
-        if (!stored) ok = RemoveMade(e.path);
-        break;
-      case Entry::kStaged: {
-        std::string name;
-        if (!remarkName(e.path, name)) break;
-        const std::string staged = StoreTxn::StagedName(e.path);
-        if (!fsx::Exists(staged)) {
-          RemoveMade(staged);
-          break;
-        }
-        std::string now;
-        const int found = StoredRemarkHash(e.caseId, now);
-        if (found < 0) {
-          ok = false;
-          break;
-        }
-        // The case holds the new text: its file follows; else the new file
-        // goes and the old one stays with the old text.
-        ok = found == 1 && now == e.hash ? fsx::Rename(staged, e.path) : RemoveMade(staged);
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  // Folders last, the innermost first: each is empty only once the files
-  // in it are gone.
-  if (ok && rule != StoreTxn::kNamed && !stored)
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-      if (it->kind == Entry::kFolder) fsx::RemoveDir(it->path);
-  if (!ok) return;
+  if (!NoteRecovery(*this, text).Run()) return;
+  // The end is not synced: a note a power cut brings back is recovered
+  // again at the next start, to the same end (every removal and move it
+  // shows is made already, and a file it keeps is kept by the same rule),
+  // and any later commit or note of the store syncs dat/ with the end in it.
   fsx::NoteEnd(note);
-  fsx::SyncFolder(fsx::DirName(note));
 }
