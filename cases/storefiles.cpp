@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -311,6 +314,49 @@ bool ReadFile(const std::string& path, std::string& data) {
   const bool ok = ReadRest(fd, data);
   close(fd);
   return ok;
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;  // bytes
+
+}  // namespace
+
+FileBytes::~FileBytes() { std::free(data_); }
+
+bool FileBytes::Read(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bool ok = Reserve(expected + 1);  // a byte more, so that the end is seen without growing
+  while (ok) {
+    if (size_ == capacity_ && !(ok = Reserve(2 * capacity_))) break;
+    const ssize_t r = read(fd, data_ + size_, capacity_ - size_);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    size_ += static_cast<size_t>(r);
+  }
+  close(fd);
+  return ok;
+}
+
+bool FileBytes::Reserve(size_t n) {
+  char* p;
+  size_t capacity = n;
+  if (n < kHugePage) {
+    p = static_cast<char*>(std::malloc(n));
+  } else {
+    capacity = (n + kHugePage - 1) / kHugePage * kHugePage;
+    p = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+    if (p) madvise(p, capacity, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  }
+  if (!p) return false;
+  if (size_ > 0) std::memcpy(p, data_, size_);
+  std::free(data_);
+  data_ = p;
+  capacity_ = capacity;
+  return true;
 }
 
 bool SyncFolder(const std::string& folder) { return SyncPath(folder, O_RDONLY | O_DIRECTORY); }
