@@ -226,7 +226,11 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   // noted: a backup that fails or is cut short before its marker takes its
   // files away again (the next start does it after a kill or a power cut),
   // and one cut short after it is put in place by the next start.
-  RecoverNote(BackupNote());
+  if (!RecoverBackupNote()) {
+    ErrorText = WithReason(kNoteFailed, 0, errno);
+    return false;
+  }
+  SettleBackupFolder(target);
   const std::string staging = FreeName(target + std::string(DbBaseName) + ".new");
   const std::string newRemarks = staging + "/" + std::string(DbBaseName) + "_f";
   const std::string newDb = staging + "/" + std::string(DbBaseName) + ".db";

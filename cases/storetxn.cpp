@@ -19,6 +19,10 @@ namespace fsx = storefiles;
 
 namespace {
 
+constexpr const char kNoteAway[] = "上次有一项备份或导出没有做完，它用到的文件夹现在无法访问：";
+constexpr const char kNoteAwayTail[] =
+    "。这个文件夹（例如移动硬盘或U盘）重新接上以后，程序下次启动时会把那次操作做完或者撤销。";
+
 // A path a note line can hold.
 bool Notable(const std::string& path) { return !path.empty() && path.find_first_of("\r\n") == std::string::npos; }
 
@@ -341,7 +345,7 @@ void MRecordBase::RecoverNotes() {
   // note goes only after the write's temporary file: without a note no
   // write was cut short, and the folder, however many files it holds, is
   // not looked into.
-  bool cutShort = fsx::Exists(ClearNote()) || fsx::Exists(RebuildNote());
+  bool cutShort = fsx::Exists(ClearNote()) || fsx::Exists(RebuildNote()) || !KeptBackupNotes().empty();
   for (const std::string& note : NotePaths()) cutShort = cutShort || fsx::Exists(note);
   // A restore cut short between its renames first: it decides which remark
   // folder is the store's.
@@ -351,7 +355,12 @@ void MRecordBase::RecoverNotes() {
     RemoveRemarkFiles();
     fsx::RemoveFile(ClearNote());
   }
+  away_.clear();
   for (const std::string& note : NotePaths()) RecoverNote(note);
+  for (const std::string& note : KeptBackupNotes()) RecoverNote(note);
+  // Said once, however many notes wait for it.
+  if (!away_.empty())
+    OpenNotice += (OpenNotice.empty() ? "" : "\n") + std::string(kNoteAway) + away_ + kNoteAwayTail;
   // A compaction file is only ever a build that did not finish (a finished
   // one is renamed over the store at once), noted or not.
   RemoveMade(CompactPath());
@@ -406,6 +415,32 @@ class NoteRecovery {
  public:
   using Entry = StoreTxn::Entry;
   NoteRecovery(MRecordBase& store, const StoreTxn::NoteText& text) : store_(store), text_(text) {}
+
+  // The first folder that the note's files lie in and that cannot be
+  // reached now (a drive that is away, a folder moved); empty when every
+  // one can. Only folders outside the program folder can go away; a folder
+  // the operation made itself counts once its parent is there, and the
+  // marker, written last, into one of them.
+  std::string Away() const {
+    std::vector<std::string> made;
+    for (const Entry& e : text_.entries)
+      if (e.kind == Entry::kFolder) made.push_back(e.path + "/");
+    auto inMade = [&](const std::string& path) {
+      for (const std::string& f : made)
+        if (path.compare(0, f.size(), f) == 0) return true;
+      return false;
+    };
+    const std::string& own = store_.ProgramDir;
+    for (const Entry& e : text_.entries) {
+      if (e.kind == Entry::kMarker || e.kind == Entry::kNotOurs) continue;
+      for (const std::string* p : {&e.path, &e.to}) {
+        if (p->empty() || p->compare(0, own.size(), own) == 0 || inMade(*p)) continue;
+        const std::string folder = fsx::DirName(*p);
+        if (!fsx::IsDir(folder)) return folder;
+      }
+    }
+    return std::string();
+  }
 
   // False when the store cannot be read now, or a step failed: the note
   // stays, for the next start.
@@ -523,22 +558,133 @@ class NoteRecovery {
   std::vector<std::string> touched_;  // folders something was removed from
 };
 
-void MRecordBase::RecoverNote(const std::string& note) {
+bool MRecordBase::RecoverNote(const std::string& note) {
   StoreTxn::NoteText text;
   switch (StoreTxn::ReadNote(note, text)) {
     case StoreTxn::NoteFound::kNone:
-      return;
+      return true;
     case StoreTxn::NoteFound::kEmpty:    // nothing was made
     case StoreTxn::NoteFound::kForeign:  // not a note this program wrote: nothing is touched
       fsx::NoteEnd(note);
-      return;
+      return true;
     case StoreTxn::NoteFound::kRead:
       break;
   }
-  if (!NoteRecovery(*this, text).Run()) return;
+  NoteRecovery recovery(*this, text);
+  // Files that cannot be reached are neither finished nor given up: they
+  // would count as missing, and the note would end with nothing done.
+  const std::string away = recovery.Away();
+  if (!away.empty()) {
+    if (away_.empty()) away_ = away;
+    return false;
+  }
+  if (!recovery.Run()) return false;
   // The end is not synced: a note a power cut brings back is recovered
   // again at the next start, to the same end (every removal and move it
   // shows is made already, and a file it keeps is kept by the same rule),
   // and any later commit or note of the store syncs dat/ with the end in it.
   fsx::NoteEnd(note);
+  return true;
+}
+
+std::vector<std::string> MRecordBase::KeptBackupNotes() const {
+  const std::string folder = fsx::DirName(BackupNote());
+  const std::string head = BackupNote().substr(folder.size() + 1) + ".";
+  std::vector<std::string> out;
+  for (const std::string& n : fsx::ListFilesNamed(folder, [&](const std::string& name) {
+         return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+                name.find_first_not_of("0123456789", head.size()) == std::string::npos;
+       }))
+    out.push_back(folder + "/" + n);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool MRecordBase::RecoverBackupNote() {
+  // Kept ones first: their drive may be back.
+  for (const std::string& kept : KeptBackupNotes()) RecoverNote(kept);
+  if (RecoverNote(BackupNote()) || !fsx::Exists(BackupNote())) return true;
+  std::string kept;
+  for (int k = 1; fsx::Exists(kept = BackupNote() + "." + std::to_string(k)); ++k) {
+  }
+  return fsx::Rename(BackupNote(), kept);
+}
+
+// ---------------------------------------------------------------------------
+// What other backups left in a backup folder
+
+namespace {
+
+// The files a backup makes in a folder it builds or sets aside (its
+// database, what a copy of it cut short leaves, its remark files, its
+// marker), removed; then the folders, when nothing else is in them. What
+// else the user put there stays, and so does its folder.
+bool RemoveBackupFiles(const std::string& folder) {
+  const std::string remarks = folder + "/" + std::string(DbBaseName) + "_f";
+  bool ok = RemoveMade(folder + "/" + std::string(DbBaseName) + ".db");
+  if (fsx::IsFolder(remarks)) {
+    for (const std::string& n : fsx::ListFilesNamed(remarks, [](const std::string& name) {
+           auto ends = [&](const char* tail) {
+             const size_t n = std::char_traits<char>::length(tail);
+             return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+           };
+           return ends(".rtf") || ends(".rtf.part") || name == "save.txt" || name == "save.txt.part";
+         }))
+      ok = fsx::RemoveFile(remarks + "/" + n) && ok;
+    fsx::SyncFolder(remarks);
+    ok = fsx::RemoveDir(remarks) && ok;
+  }
+  fsx::SyncFolder(folder);
+  ok = fsx::RemoveDir(folder) && ok;
+  fsx::SyncFolder(fsx::DirName(folder));
+  return ok;
+}
+
+}  // namespace
+
+void MRecordBase::SettleBackupFolder(const std::string& targetFolder) {
+  // A note of this store that still waits for its files is the one to
+  // decide; without one, what the folder holds decides.
+  if (!KeptBackupNotes().empty() || fsx::Exists(BackupNote())) return;
+  const std::string target = fsx::WithSlash(targetFolder);
+  const std::string base(DbBaseName);
+  const std::string db = target + base + ".db", remarks = target + base + "_f";
+  auto marked = [&](const std::string& folder) { return fsx::IsFile(folder + "/" + base + "_f/save.txt"); };
+  auto whole = [&] { return fsx::IsFile(db) && marked(fsx::DirName(db)); };
+  std::vector<std::string> staged, aside;
+  for (const std::string& n : fsx::ListNames(target, "")) {
+    auto numbered = [&](const std::string& head) {
+      return n.compare(0, head.size(), head) == 0 &&
+             n.find_first_not_of("0123456789", head.size()) == std::string::npos;
+    };
+    if (!fsx::IsFolder(target + n)) continue;
+    if (numbered(base + ".new")) staged.push_back(target + n);
+    else if (numbered(base + ".old")) aside.push_back(target + n);
+  }
+  // A whole new backup whose moves were cut short after the older backup's
+  // remark folder went aside: its moves are finished (the older database
+  // joins its remark folder first).
+  if (!whole() && !fsx::Exists(remarks)) {
+    for (const std::string& s : staged) {
+      if (!marked(s)) continue;
+      const std::string newDb = s + "/" + base + ".db";
+      if (fsx::Exists(newDb) && fsx::Exists(db)) {
+        std::string to;
+        for (const std::string& a : aside)
+          if (fsx::IsFolder(a + "/" + base + "_f") && !fsx::Exists(a + "/" + base + ".db")) to = a + "/" + base + ".db";
+        if (to.empty() || !fsx::Rename(db, to)) break;
+      }
+      if (fsx::Exists(newDb) && !fsx::Rename(newDb, db)) break;
+      fsx::Rename(s + "/" + base + "_f", remarks);
+      break;
+    }
+  }
+  // The rest is given up: a staging folder holds no backup in place, and an
+  // aside folder an older backup that a whole one replaced. A whole backup
+  // that is in no place yet is kept while the folder holds none in place.
+  const bool inPlace = whole();
+  for (const std::string& s : staged)
+    if (inPlace || !marked(s)) RemoveBackupFiles(s);
+  if (inPlace)
+    for (const std::string& a : aside) RemoveBackupFiles(a);
 }

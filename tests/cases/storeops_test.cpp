@@ -493,6 +493,87 @@ TEST(Backup, KilledAtAnyMomentLeavesTheOlderOrTheNewBackup) {
   EXPECT_GT(leftParts, 0);  // some kills came between a copy and its rename
 }
 
+// A backup killed at any step, its target away at the next start (a drive
+// unplugged: the folder is not there) and back at the one after: the note
+// waits, said once, and the start with the drive back finishes or undoes
+// it, so the folder restores to the older backup or to the new one. A
+// backup elsewhere meanwhile keeps the waiting note.
+TEST(Backup, KilledWhileItsDriveGoesAwayIsFinishedOnceTheDriveIsBack) {
+  OlderBackup f;
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    return s.BackupData(f.target.path()) ? 0 : 1;
+  };
+  const std::string away = f.target.path() + ".away";
+  TempDir elsewhere;
+  int older = 0, newer = 0, waited = 0;
+  faultsteps::KillLoop(1000, [&] { f.Reset(); }, backup, [&](int k) {
+    fs::rename(f.target.path(), away);
+    {
+      MRecordBase s;
+      ASSERT_EQ(s.OpenBase(f.p->db, true, f.p->app), 0) << s.ErrorText;
+      const bool waits = fs::exists(f.p->db + ".backup");
+      waited += waits;
+      if (waits) {
+        const std::string said = "它用到的文件夹现在无法访问：" + f.target.path();
+        EXPECT_NE(s.OpenNotice.find(said), std::string::npos) << s.OpenNotice;
+        EXPECT_EQ(s.OpenNotice.find("无法访问"), s.OpenNotice.rfind("无法访问")) << "said more than once";
+      }
+      // Every third kill, a backup to another drive in between.
+      if (k % 3 == 0) {
+        EXPECT_TRUE(s.BackupData(elsewhere.path())) << s.ErrorText;
+        fs::remove_all(elsewhere.path());
+        fs::create_directories(elsewhere.path());
+      }
+    }
+    fs::rename(away, f.target.path());
+    Restart(*f.p);
+    std::string left;
+    for (auto& e : fs::directory_iterator(f.p->app + "dat"))
+      if (e.path().filename().string().find(".backup") != std::string::npos) left += " " + e.path().filename().string();
+    EXPECT_EQ(left, "") << "a note left";
+    const auto now = Tree(f.target.path());
+    if (now == f.older) {
+      ++older;
+    } else {
+      ++newer;
+      f.ExpectNewBackup();
+    }
+    std::string why;
+    EXPECT_EQ(f.Restores(&why), now == f.older ? 1 : 2) << why;
+  });
+  std::printf("[ drive away ] 备份: a note waited for the drive after %d kills; older %d, new %d\n", waited, older,
+              newer);
+  EXPECT_GT(waited, 0);
+  EXPECT_GT(older, 0);
+  EXPECT_GT(newer, 0);
+}
+
+// What another backup left in the folder (its note lost: another store's
+// backup, or one whose note is gone) is finished or given up by the next
+// backup into it, killed at any step: the folder holds the new backup and
+// nothing else, however often it happens.
+TEST(Backup, WhatAnotherBackupLeftInTheFolderDoesNotGather) {
+  OlderBackup f;
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    return s.BackupData(f.target.path()) ? 0 : 1;
+  };
+  int left = 0;
+  faultsteps::KillLoop(1000, [&] { f.Reset(); }, backup, [&](int) {
+    for (auto& e : fs::directory_iterator(f.target.path()))
+      left += e.path().filename() != "Kavro.db" && e.path().filename() != "Kavro_f";
+    fs::remove(f.p->db + ".backup");
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(RunInChild(backup), 0);
+    f.ExpectNewBackup();
+    std::string why;
+    EXPECT_EQ(f.Restores(&why), 2) << why;
+  });
+  EXPECT_GT(left, 0);
+}
+
 // Foreign things in an older backup's remark folder are not the backup's
 // to remove: they stay, aside; a link in place of the folder is moved
 // aside as a link, and what it leads to is not touched.
