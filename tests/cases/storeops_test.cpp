@@ -1655,3 +1655,120 @@ TEST(Journal, AJournalAKillLeftIsNoSignOfAnotherProgram) {
     EXPECT_GT(journals, 0);
   }
 }
+
+// ---------------------------------------------------------------------------
+// Kills inside the next start's recovery
+
+// An operation killed at a step, then the next start killed inside its
+// recovery at a step of its own, then a start that runs to the end: the
+// store holds the old values or the new, every case its remark file with
+// its stored text, no remark file that no case names, and no note.
+TEST(Recovery, KilledInsideTheNextStartIsFinishedByTheOneAfter) {
+  auto p = FiveCases();
+  Program other;
+  AddMany(other, 3, "外");
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  p->Add(Sample("后加的"));
+  ASSERT_TRUE(p->store.DeleteRecord(2));
+  fs::remove(p->remarks + "人1_202103050807.rtf");
+  TempDir pristine, killed;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  auto lay = [&](const std::string& from) {
+    fs::remove_all(p->dir.path());
+    fs::copy(from, p->dir.path(), fs::copy_options::recursive);
+  };
+  const MRecordBase::RemarkWriter write = [](const std::string& path, std::string& error) {
+    return WriteRemarkText(path, "新的评语", false, &error);
+  };
+  auto opened = [&](MRecordBase& s) { return s.OpenBase(p->db, false, p->app) == 0; };
+  struct Op {
+    const char* name;
+    std::function<int()> run;
+  };
+  const Op ops[] = {
+      {"存新",
+       [&] {
+         MRecordBase s;
+         TRecordData r = Sample("新");
+         r.remarkText = "新的评语";
+         std::string path;
+         return opened(s) && s.AddCase(r, write, path) > 0 ? 0 : 1;
+       }},
+      {"存旧",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(3, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         r.remarkText = "新的评语";
+         return s.ModifyCase(3, r, write, path) ? 0 : 2;
+       }},
+      {"删除案例",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(4, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         return s.DeleteCase(4, path) ? 0 : 2;
+       }},
+      {"导入",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.ImportDb(other.db) == 3 ? 0 : 1;
+       }},
+      {"还原",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.RestoreData(backup.path()) ? 0 : 1;
+       }},
+      {"整理数据",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.CompactDb() == 5 ? 0 : 1;
+       }},
+      {"删除案例数据",
+       [&] {
+         MRecordBase s;
+         if (!opened(s)) return 1;
+         s.ClearData();
+         return 0;
+       }},
+  };
+  auto start = [&] {
+    MRecordBase s;
+    return s.OpenBase(p->db, true, p->app) == 0 ? 0 : 1;
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    lay(pristine.path());
+    Restart(*p);
+    const std::string before = Dump(p->db);
+    lay(pristine.path());
+    ASSERT_EQ(RunInChild(op.run), 0);
+    Restart(*p);
+    const std::string after = Dump(p->db);
+    int chains = 0, recoverySteps = 0;
+    const int steps = faultsteps::KillLoop(
+        8, [&] { lay(pristine.path()); }, op.run, [&](int k) {
+          fs::remove_all(killed.path());
+          fs::copy(p->app, killed.path(), fs::copy_options::recursive);
+          const int n = faultsteps::CountSteps(start);
+          recoverySteps = std::max(recoverySteps, n);
+          for (int j : faultsteps::Spread(n, 6)) {
+            SCOPED_TRACE("killed at step " + std::to_string(k) + ", the next start at its step " + std::to_string(j));
+            lay(killed.path());
+            EXPECT_EQ(faultsteps::RunKilledAt(j, start), faultsteps::kKilled);
+            Restart(*p);
+            ++chains;
+            EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
+            const std::string now = Dump(p->db);
+            EXPECT_TRUE(now == before || now == after) << "neither the old values nor the new";
+            EXPECT_EQ(StrayOrWrongRemarks(*p), "");
+            EXPECT_EQ(OtherFilesOfDat(*p), "");
+          }
+        });
+    std::printf("[ recovery kills ] %s: %d steps, 8 kills, at most %d steps of the next start, %d chains\n", op.name,
+                steps, recoverySteps, chains);
+  }
+}
