@@ -1561,6 +1561,18 @@ TEST(Opening, LooksIntoTheRemarkFolderOnlyForWhatAWriteCutShortLeft) {
   EXPECT_FALSE(fs::exists(part));
   EXPECT_FALSE(fs::exists((p.db + ".case")));
   EXPECT_TRUE(Files(p.remarks) == before);
+
+  // Nor does it read every page of the store: its steps (each read of the
+  // database one) stay the same with 25 times the cases.
+  auto start = [&] {
+    MRecordBase s;
+    return s.OpenBase(p.db, true, p.app) == 0 ? 0 : 1;
+  };
+  const int small = faultsteps::CountSteps(start);
+  AddMany(p, 1000);
+  const int large = faultsteps::CountSteps(start);
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 4) << "the opening reads more of a larger store";
 }
 
 // ---------------------------------------------------------------------------
