@@ -345,8 +345,9 @@ class MRecordBase {
   void RecoverRestore();
   // The one recovery of the program's own opening (cases/storetxn.cpp):
   // a restore cut short, a delete-all, every note of a killed operation
-  // (finished or undone by its rule), temporary files of remark writes, a
-  // remark rebuild cut short.
+  // (finished or undone by its rule; one whose folder is away waits, and
+  // OpenNotice says so once), temporary files of remark writes, a remark
+  // rebuild cut short.
   void RecoverNotes();
   // One note: what it shows is finished or undone, and it ends. False when
   // it stays: the store cannot be read now, a step failed, or its files lie

@@ -399,8 +399,9 @@ inline int CutLoop(int trials, const std::string& root, const std::function<void
     const int rc = op();
     return rc != 0 ? rc : later();
   };
-  std::printf("[ power cuts ] %d steps; cut before %zu of them, after the whole run%s\n", steps, ks.size() - 1 - (later ? 1 : 0),
-              later ? " and after a later commit" : "");
+  std::printf("[ power cuts ] %d steps; cut before %zu of them, after the whole run%s%s\n", steps,
+              ks.size() - 1 - (later ? 1 : 0), later ? " and after a later commit" : "",
+              recover ? "; each layout also after the next start and a commit, cut after them" : "");
   int runs = 0;
   for (int k : ks) {
     reset();
