@@ -363,6 +363,7 @@ class MRecordBase {
   int ReadPrimaryId();
 
  private:
+  friend class NoteRecovery;  // the recovery of one note (storetxn.cpp)
   struct Cached;
   bool Connect(bool create, bool readOnly = false);
   void Disconnect();
@@ -374,7 +375,8 @@ class MRecordBase {
   // The distinct whole-number ids the query's first column gives, in its
   // order; false with ErrorText when the query fails.
   bool ReadIdColumn(const std::string& sql, std::vector<long long>& ids);
-  int QuickCheckNoOpen(std::string& detail);
+  int QuickCheckNoOpen(std::string& detail, const char* table = nullptr);
+  int OpeningCheckNoOpen(std::string& detail);
   // ErrorText after a failed Connect: the refusal of a refused store, else text.
   void FailText(const char* text);
   bool CreateTables(bool data, bool extra);
@@ -390,12 +392,27 @@ class MRecordBase {
   void RecoverRestore();
   // The one recovery of the program's own opening (cases/storetxn.cpp):
   // a restore cut short, a delete-all, every note of a killed operation
-  // (finished or undone by its rule), temporary files of remark writes, a
-  // remark rebuild cut short.
+  // (finished or undone by its rule; one whose folder is away waits, and
+  // OpenNotice says so once), temporary files of remark writes, a remark
+  // rebuild cut short.
   void RecoverNotes();
-  // One note: what it shows is finished or undone, and it ends; it stays
-  // when the store cannot be read now.
-  void RecoverNote(const std::string& note);
+  // One note: what it shows is finished or undone, and it ends. False when
+  // it stays: the store cannot be read now, a step failed, or its files lie
+  // in a folder that cannot be reached now (a drive that is away; away_
+  // then names the folder, for the start to say once).
+  bool RecoverNote(const std::string& note);
+  // The note of an earlier backup, before a new backup takes its name: one
+  // whose files cannot be reached now is kept under a name of its own
+  // (BackupNote() + ".N"), which every start tries again. False when it
+  // could not be kept so (errno).
+  bool RecoverBackupNote();
+  std::vector<std::string> KeptBackupNotes() const;
+  // Before a backup into a folder: the staging and aside folders another
+  // backup left there (Kavro.new, Kavro.old, numbered too) without a note
+  // of this store are finished (a whole new backup whose moves were cut
+  // short) or given up (what a backup makes in them is removed), so that
+  // they do not gather. Nothing when a note of this store still waits.
+  void SettleBackupFolder(const std::string& targetFolder);
   std::vector<std::string> NotePaths() const;
   // The note of the single-case operations, when one is left (singlecase.cpp).
   void RecoverCaseNote();
@@ -437,6 +454,7 @@ class MRecordBase {
   bool primaryDamaged_ = false;  // the last reading of primaryId found no valid id
   int depth_ = 0;
   int txPrimaryId_ = 0;  // PrimaryId when the caller's transaction began
+  std::string away_;  // the first folder a note's files lie in that cannot be reached now
   int busyMs_ = 3000;
   BusyPump busyPump_;
   bool waited_ = false;  // the open connection waited with the pump

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,66 +133,6 @@ bool WriteRemarkText(const std::string& path, const std::string& text, bool excl
   return WriteRemarkFile(path, doc, exclusive, error);
 }
 
-namespace {
-
-// The bytes of a whole file, read in one piece. A large file goes into memory
-// the kernel may back with 2 MiB pages: a remark of tens of megabytes
-// faulted in 4 KiB page by page (and zeroed first, as a string is) costs
-// many times what reading it does.
-class FileBytes {
- public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() { std::free(data_); }
-
-  // False when the file cannot be opened. What a writer adds while it is
-  // read is read too; a read error ends it with what was read.
-  bool Read(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    const size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    bool ok = Reserve(expected + 1);  // a byte more, so that the end is seen without growing
-    while (ok) {
-      if (size_ == capacity_ && !(ok = Reserve(2 * capacity_))) break;
-      const ssize_t r = read(fd, data_ + size_, capacity_ - size_);
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      size_ += static_cast<size_t>(r);
-    }
-    close(fd);
-    return ok;
-  }
-
-  std::string_view View() const { return std::string_view(data_ ? data_ : "", size_); }
-
- private:
-  static constexpr size_t kHugePage = size_t{2} << 20;  // bytes
-
-  bool Reserve(size_t n) {
-    char* p;
-    size_t capacity = n;
-    if (n < kHugePage) {
-      p = static_cast<char*>(std::malloc(n));
-    } else {
-      capacity = (n + kHugePage - 1) / kHugePage * kHugePage;
-      p = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
-      if (p) madvise(p, capacity, MADV_HUGEPAGE);  // only advice: without it the pages are small
-    }
-    if (!p) return false;
-    if (size_ > 0) std::memcpy(p, data_, size_);
-    std::free(data_);
-    data_ = p;
-    capacity_ = capacity;
-    return true;
-  }
-
-  char* data_ = nullptr;
-  size_t size_ = 0, capacity_ = 0;
-};
-
-}  // namespace
 
 bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error) {
   RtfLeftOut leftOut;
@@ -203,7 +142,7 @@ bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* err
 bool ReadRemarkFile(const std::string& path, RichDocument& doc, std::string* error,
                     const std::function<bool(const RichDocument&)>& tooLong, RtfLeftOut& leftOut) {
   leftOut = RtfLeftOut{};
-  FileBytes bytes;
+  storefiles::FileBytes bytes;
   if (!bytes.Read(path)) {
     if (error) *error = "无法打开评语文件：" + path;
     return false;

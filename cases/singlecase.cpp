@@ -118,7 +118,10 @@ bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGo
   // folder that holds anything, which is not the case's to empty.
   const bool there = !remarkPath.empty() && storefiles::Exists(remarkPath);
   const bool full = there && storefiles::IsFullFolder(remarkPath);
-  if (there && !full && !files.RemoveAfter(remarkPath)) {
+  // The note on the disk before the delete commits: a power cut between the
+  // commit and the removal would otherwise leave the note without its line,
+  // and the gone case's remark file for good.
+  if ((there && !full && !files.RemoveAfter(remarkPath)) || !files.Sync()) {
     ErrorText = WithReason(kDeleteFailed, 0, files.Error());
     return false;
   }

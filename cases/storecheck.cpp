@@ -1,5 +1,5 @@
-// Checking and repairing a case store: the opening, which checks every
-// page before anything is written, makes missing tables and mends the
+// Checking and repairing a case store: the opening, which checks the pages
+// it reads and writes before anything is written, makes missing tables and mends the
 // bookkeeping of case_extra; the read-only opening of a source store; the
 // page check; the rebuild of missing remark files.
 #include <sqlite3.h>
@@ -40,8 +40,10 @@ constexpr const char kCreateExtra[] =
 constexpr const char kInsertExtra[] =
     "INSERT INTO case_extra (PlatformId, verCode, primaryId, className, baseType) "
     "VALUES (0, 1000, ?1, ?2, ?3)";
+// id is the rowid: each count is a walk from one end of the table that
+// stops at the first sound id, not a read of every row.
 constexpr const char kCountDamaged[] =
-    "SELECT COUNT(*) FROM case_data WHERE NOT coalesce(id BETWEEN 1 AND 2147483646, 0)";
+    "SELECT (SELECT COUNT(*) FROM case_data WHERE id < 1) + (SELECT COUNT(*) FROM case_data WHERE id > 2147483646)";
 static_assert(kMaxCaseId == 2147483646, "the SQL texts above spell the highest id out");
 
 // The columns of case_extra as the store makes them; case_data's are
@@ -209,9 +211,10 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     }
   } else {
     if (!Connect(false)) return -1;
-    // Every page before anything is written: a damaged file stays as it is.
+    // The pages the opening reads and writes, before anything is written:
+    // a damaged file stays as it is.
     std::string detail;
-    int rc = QuickCheckNoOpen(detail);
+    int rc = OpeningCheckNoOpen(detail);
     if (rc != SQLITE_OK) {
       Disconnect();
       if (rc == SQLITE_CORRUPT) {
@@ -336,10 +339,11 @@ bool MRecordBase::CountDamagedRows(long long& count) {
 
 // SQLITE_OK when every page passes, SQLITE_CORRUPT when one does not (detail
 // the first finding), or the code of the failure that kept the check from
-// running (detail SQLite's message).
-int MRecordBase::QuickCheckNoOpen(std::string& detail) {
+// running (detail SQLite's message). table: only the pages of that table.
+int MRecordBase::QuickCheckNoOpen(std::string& detail, const char* table) {
   sqlite3_stmt* s = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &s, nullptr);
+  const std::string sql = std::string("PRAGMA quick_check(") + (table ? table : "1") + ")";
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) {
     detail = std::string(ColumnText(s, 0));
@@ -360,6 +364,34 @@ int MRecordBase::QuickCheckNoOpen(std::string& detail) {
   }
   sqlite3_finalize(s);
   return rc;
+}
+
+// The opening reads the table list and case_extra and writes nothing else:
+// their pages are checked, and the file's length, which a copy cut short
+// leaves at no whole number of pages (SQLite itself refuses a file shorter
+// than its header says). The case rows are checked by the operations that
+// copy them (CheckPages); a read of a damaged row fails and says so. A
+// check of every page would read the whole file at every start.
+int MRecordBase::OpeningCheckNoOpen(std::string& detail) {
+  int rc = QuickCheckNoOpen(detail, "sqlite_schema");
+  if (rc != SQLITE_OK) return rc;
+  // Read after the check, which rolled a hot journal back first.
+  sqlite3_stmt* s = nullptr;
+  long long pageSize = 0;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    pageSize = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  struct stat st;
+  if (pageSize > 0 && stat(DbPath.c_str(), &st) == 0 && st.st_size % pageSize != 0) {
+    detail = "file length " + std::to_string(st.st_size) + " is no whole number of pages";
+    return SQLITE_CORRUPT;
+  }
+  bool extra = false;
+  if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'case_extra'", -1, &s,
+                         nullptr) == SQLITE_OK)
+    extra = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return extra ? QuickCheckNoOpen(detail, "case_extra") : SQLITE_OK;
 }
 
 bool MRecordBase::CheckPages(bool* damaged) {

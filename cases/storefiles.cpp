@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
@@ -313,6 +316,49 @@ bool ReadFile(const std::string& path, std::string& data) {
   return ok;
 }
 
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;  // bytes
+
+}  // namespace
+
+FileBytes::~FileBytes() { std::free(data_); }
+
+bool FileBytes::Read(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bool ok = Reserve(expected + 1);  // a byte more, so that the end is seen without growing
+  while (ok) {
+    if (size_ == capacity_ && !(ok = Reserve(2 * capacity_))) break;
+    const ssize_t r = read(fd, data_ + size_, capacity_ - size_);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    size_ += static_cast<size_t>(r);
+  }
+  close(fd);
+  return ok;
+}
+
+bool FileBytes::Reserve(size_t n) {
+  char* p;
+  size_t capacity = n;
+  if (n < kHugePage) {
+    p = static_cast<char*>(std::malloc(n));
+  } else {
+    capacity = (n + kHugePage - 1) / kHugePage * kHugePage;
+    p = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+    if (p) madvise(p, capacity, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  }
+  if (!p) return false;
+  if (size_ > 0) std::memcpy(p, data_, size_);
+  std::free(data_);
+  data_ = p;
+  capacity_ = capacity;
+  return true;
+}
+
 bool SyncFolder(const std::string& folder) { return SyncPath(folder, O_RDONLY | O_DIRECTORY); }
 
 bool Rename(const std::string& from, const std::string& to) {
@@ -359,17 +405,28 @@ bool RemoveTree(const std::string& path) {
 
 namespace {
 
-std::vector<std::string> ListEntries(const std::string& folder, const std::string& suffix, bool filesOnly) {
+// The names of a folder that accept takes, each tested by its name before
+// anything else is looked at; filesOnly: regular files alone, by the type
+// the folder gives (a stat only where the file system gives none).
+std::vector<std::string> ListEntries(const std::string& folder, const std::function<bool(const std::string&)>& accept,
+                                     bool filesOnly) {
   std::vector<std::string> names;
   DIR* d = opendir(folder.c_str());
   if (!d) return names;
   const std::string base = WithSlash(folder);
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name == "." || name == ".." || !EndsWithNoCase(name, suffix)) continue;
-    if (!filesOnly || IsFile(base + name)) names.push_back(std::move(name));
+    if (name == "." || name == ".." || !accept(name)) continue;
+    const bool file = !filesOnly || (e->d_type == DT_UNKNOWN ? IsFile(base + name) : e->d_type == DT_REG);
+    if (file) names.push_back(std::move(name));
   }
   closedir(d);
+  return names;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder, const std::string& suffix, bool filesOnly) {
+  std::vector<std::string> names =
+      ListEntries(folder, [&](const std::string& name) { return EndsWithNoCase(name, suffix); }, filesOnly);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -377,11 +434,16 @@ std::vector<std::string> ListEntries(const std::string& folder, const std::strin
 }  // namespace
 
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix) {
-  return ListEntries(folder, suffix, true);
+  return SortedEntries(folder, suffix, true);
 }
 
 std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix) {
-  return ListEntries(folder, suffix, false);
+  return SortedEntries(folder, suffix, false);
+}
+
+std::vector<std::string> ListFilesNamed(const std::string& folder,
+                                        const std::function<bool(const std::string&)>& accept) {
+  return ListEntries(folder, accept, true);
 }
 
 namespace {

@@ -3,9 +3,10 @@
 // export, compaction, old-file conversion) and of remark writes. Every step
 // that changes a file or a folder goes through here, so a test can make any
 // one of them fail, or stop the process there, and check what the operation
-// leaves.
+// leaves. Also the reading of whole files of any size.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace storefiles {
@@ -60,6 +61,12 @@ bool RemoveTree(const std::string& path);
 std::vector<std::string> ListFiles(const std::string& folder, const std::string& suffix);
 // The same for every kind of entry (folders, links, FIFOs too).
 std::vector<std::string> ListNames(const std::string& folder, const std::string& suffix);
+// The regular files of a folder whose names accept takes, in the folder's
+// order: a name is tested before anything else is looked at, and the file's
+// type is the one the folder gives, so a folder of many files costs one
+// read of its names.
+std::vector<std::string> ListFilesNamed(const std::string& folder,
+                                        const std::function<bool(const std::string&)>& accept);
 
 // The steps a store transaction (cases/storetxn.h) makes its files with;
 // none of them syncs: the transaction syncs all of its files at once.
@@ -91,6 +98,29 @@ BatchSync GetBatchSync();
 
 // A whole file's bytes; false when it cannot be read.
 bool ReadFile(const std::string& path, std::string& data);
+
+// The bytes of a whole file, read in one piece, for files of any size. A
+// large file goes into memory the kernel may back with 2 MiB pages: a file
+// of tens of megabytes faulted in 4 KiB page by page (and zeroed first, as
+// a string is) costs many times what reading it does.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes();
+
+  // False when the file cannot be opened. What a writer adds while it is
+  // read is read too; a read error ends it with what was read.
+  bool Read(const std::string& path);
+  std::string_view View() const { return std::string_view(data_ ? data_ : "", size_); }
+
+ private:
+  bool Reserve(size_t n);
+
+  char* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
 
 // A note an operation keeps beside the store while it runs: what it is
 // making, so that the next start can tell its leftovers from everything

@@ -126,12 +126,27 @@ std::string MRecordBase::CompactPath() const {
 }
 
 // A hot journal beside the database belongs to it: it is rolled back by the
-// first reading connection. Files are only ever replaced without one.
+// first connection that locks the file. Files are only ever replaced
+// without one. A journal is made only by a writer holding the store's write
+// lock, so one that is still there once this connection holds that lock
+// (SQLite rolled back what it took for hot: one with a header, while no
+// other writer held the lock) is no other program's: what a kill left
+// before its journal was synced (a zeroed header) or before anything was
+// written into it (empty). It is removed while the lock is held, and the
+// operation goes on. False only while another connection writes, or when
+// a hot journal cannot be rolled back.
 bool MRecordBase::RecoverJournal() {
   const std::string journal = DbPath + "-journal";
   if (!fsx::Exists(journal)) return true;
-  ReadPrimaryId();
-  return !fsx::Exists(journal);
+  if (!Connect(false)) return false;
+  bool ok = Exec("BEGIN IMMEDIATE");
+  if (ok) {
+    // Nothing is written under this lock, so SQLite has no journal open.
+    ok = fsx::RemoveFile(journal);
+    Exec("COMMIT");
+  }
+  Disconnect();
+  return ok && !fsx::Exists(journal);
 }
 
 // A consistent copy of a database (read through SQLite, so a transaction of
@@ -211,7 +226,11 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
   // noted: a backup that fails or is cut short before its marker takes its
   // files away again (the next start does it after a kill or a power cut),
   // and one cut short after it is put in place by the next start.
-  RecoverNote(BackupNote());
+  if (!RecoverBackupNote()) {
+    ErrorText = WithReason(kNoteFailed, 0, errno);
+    return false;
+  }
+  SettleBackupFolder(target);
   const std::string staging = FreeName(target + std::string(DbBaseName) + ".new");
   const std::string newRemarks = staging + "/" + std::string(DbBaseName) + "_f";
   const std::string newDb = staging + "/" + std::string(DbBaseName) + ".db";
@@ -457,6 +476,10 @@ void MRecordBase::RemoveRemarkFiles() {
   for (const std::string& n : fsx::ListNames(RemarkFolder(), ".rtf"))
     if (!fsx::RemoveEntry(RemarkFolder() + n) && errno == ENOTEMPTY) kept += (kept.empty() ? "" : "、") + n;
   if (!kept.empty()) ErrorText = kRemarkFoldersLeft + kept;
+  // The removals on the disk before the note that asks for them goes: else
+  // a power cut after a later sync of dat/ brings every file back beside
+  // the empty store, and no note removes them again.
+  if (fsx::IsDir(RemarkFolder())) fsx::SyncFolder(RemarkFolder());
 }
 
 // ---------------------------------------------------------------------------

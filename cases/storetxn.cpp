@@ -19,6 +19,10 @@ namespace fsx = storefiles;
 
 namespace {
 
+constexpr const char kNoteAway[] = "上次有一项备份或导出没有做完，它用到的文件夹现在无法访问：";
+constexpr const char kNoteAwayTail[] =
+    "。这个文件夹（例如移动硬盘或U盘）重新接上以后，程序下次启动时会把那次操作做完或者撤销。";
+
 // A path a note line can hold.
 bool Notable(const std::string& path) { return !path.empty() && path.find_first_of("\r\n") == std::string::npos; }
 
@@ -225,10 +229,12 @@ bool StoreTxn::Keep() {
     if (fsx::IsDir(f)) fsx::SyncFolder(f);
   // A step that failed is the next start's to finish, by the note.
   if (!ok || !begun_) return ok;
+  // The end is not synced: a note a power cut brings back is one of a
+  // stored operation, and its recovery at the next start keeps what was
+  // kept (its files are named, or past the id it noted, or moved away
+  // from the names it gives them up by), and any later commit or note of
+  // the store syncs dat/ with the end in it.
   fsx::NoteEnd(note_);
-  // The end of a note lasts too: a note back after a power cut would undo
-  // what was kept.
-  fsx::SyncFolder(fsx::DirName(note_));
   return true;
 }
 
@@ -334,6 +340,13 @@ std::vector<std::string> MRecordBase::NotePaths() const {
 }
 
 void MRecordBase::RecoverNotes() {
+  // Every write into the remark folder is made while a note of its
+  // operation is there (a save's, a rebuild's, an import's ...), and the
+  // note goes only after the write's temporary file: without a note no
+  // write was cut short, and the folder, however many files it holds, is
+  // not looked into.
+  bool cutShort = fsx::Exists(ClearNote()) || fsx::Exists(RebuildNote()) || !KeptBackupNotes().empty();
+  for (const std::string& note : NotePaths()) cutShort = cutShort || fsx::Exists(note);
   // A restore cut short between its renames first: it decides which remark
   // folder is the store's.
   RecoverRestore();
@@ -342,15 +355,20 @@ void MRecordBase::RecoverNotes() {
     RemoveRemarkFiles();
     fsx::RemoveFile(ClearNote());
   }
+  away_.clear();
   for (const std::string& note : NotePaths()) RecoverNote(note);
+  for (const std::string& note : KeptBackupNotes()) RecoverNote(note);
+  // Said once, however many notes wait for it.
+  if (!away_.empty())
+    OpenNotice += (OpenNotice.empty() ? "" : "\n") + std::string(kNoteAway) + away_ + kNoteAwayTail;
   // A compaction file is only ever a build that did not finish (a finished
   // one is renamed over the store at once), noted or not.
   RemoveMade(CompactPath());
-  // Temporary files of remark writes: never the remark of a case.
-  std::vector<std::string> names;
-  for (const std::string& n : fsx::ListFiles(RemarkFolder(), ""))
-    if (IsRemarkWriteLeftover(n)) names.push_back(n);
-  for (const std::string& n : names) fsx::RemoveFile(RemarkFolder() + n);
+  // Temporary files of remark writes: never the remark of a case. Only
+  // their names are read: the folder holds every case's file.
+  if (cutShort)
+    for (const std::string& n : fsx::ListFilesNamed(RemarkFolder(), IsRemarkWriteLeftover))
+      fsx::RemoveFile(RemarkFolder() + n);
   // A rebuild that cannot write its files says why, once the store is open;
   // its note stays for the start after.
   if (fsx::Exists(RebuildNote()) && !RebuildRemarkFiles())
@@ -387,28 +405,74 @@ int MRecordBase::StoredRemarkHash(int id, std::string& hash) {
   return found;
 }
 
-void MRecordBase::RecoverNote(const std::string& note) {
+// The recovery of one note that was read: whether its operation was
+// stored, then each of its files kept, finished or given up by that, then
+// the folders it made. Every folder something was removed from is synced
+// before the note ends: a removal a power cut undid would bring back a
+// file no note names any more (a deleted case's remark, a backup's
+// unfinished copy).
+class NoteRecovery {
+ public:
   using Entry = StoreTxn::Entry;
-  StoreTxn::NoteText text;
-  switch (StoreTxn::ReadNote(note, text)) {
-    case StoreTxn::NoteFound::kNone:
-      return;
-    case StoreTxn::NoteFound::kEmpty:    // nothing was made
-    case StoreTxn::NoteFound::kForeign:  // not a note this program wrote: nothing is touched
-      fsx::NoteEnd(note);
-      return;
-    case StoreTxn::NoteFound::kRead:
-      break;
+  NoteRecovery(MRecordBase& store, const StoreTxn::NoteText& text) : store_(store), text_(text) {}
+
+  // The first folder that the note's files lie in and that cannot be
+  // reached now (a drive that is away, a folder moved); empty when every
+  // one can. Only folders outside the program folder can go away; a folder
+  // the operation made itself counts once its parent is there, and the
+  // marker, written last, into one of them.
+  std::string Away() const {
+    std::vector<std::string> made;
+    for (const Entry& e : text_.entries)
+      if (e.kind == Entry::kFolder) made.push_back(e.path + "/");
+    auto inMade = [&](const std::string& path) {
+      for (const std::string& f : made)
+        if (path.compare(0, f.size(), f) == 0) return true;
+      return false;
+    };
+    const std::string& own = store_.ProgramDir;
+    for (const Entry& e : text_.entries) {
+      if (e.kind == Entry::kMarker || e.kind == Entry::kNotOurs) continue;
+      for (const std::string* p : {&e.path, &e.to}) {
+        if (p->empty() || p->compare(0, own.size(), own) == 0 || inMade(*p)) continue;
+        const std::string folder = fsx::DirName(*p);
+        if (!fsx::IsDir(folder)) return folder;
+      }
+    }
+    return std::string();
   }
-  const StoreTxn::Rule rule = text.rule;
-  const std::vector<Entry>& entries = text.entries;
-  bool stored = false;
-  if (rule == StoreTxn::kAfterId) {
-    int now = ReadPrimaryId();
-    if (now < 0) return;  // the store cannot be read now; the next start decides
-    stored = std::max(now, PrimaryId) > text.afterId;
+
+  // False when the store cannot be read now, or a step failed: the note
+  // stays, for the next start.
+  bool Run() {
+    const int stored = Stored();
+    if (stored < 0) return false;
+    stored_ = stored == 1;
+    notOurs_.clear();
+    for (const Entry& e : text_.entries)
+      if (e.kind == Entry::kNotOurs) notOurs_.insert(e.path);
+    for (const Entry& e : text_.entries)
+      if (!Recover(e)) return false;
+    // Folders last, the innermost first: each is empty only once the files
+    // in it are gone.
+    if (text_.rule != StoreTxn::kNamed && !stored_)
+      for (auto it = text_.entries.rbegin(); it != text_.entries.rend(); ++it)
+        if (it->kind == Entry::kFolder && fsx::RemoveDir(it->path)) Touched(it->path);
+    for (const std::string& f : touched_)
+      if (fsx::IsDir(f) && !fsx::SyncFolder(f)) return false;
+    return true;
   }
-  if (rule == StoreTxn::kMarked) {
+
+ private:
+  // 1 when the operation was stored, 0 when not, -1 when that cannot be
+  // told now. A marked operation that was stored gets its moves finished.
+  int Stored() {
+    if (text_.rule == StoreTxn::kAfterId) {
+      const int now = store_.ReadPrimaryId();
+      if (now < 0) return -1;  // the store cannot be read now; the next start decides
+      return std::max(now, store_.GetMaxId()) > text_.afterId ? 1 : 0;
+    }
+    if (text_.rule != StoreTxn::kMarked) return 0;
     // The marker is written only once every other file is whole on the
     // disk, and the moves are noted after it: with both, the moves that
     // put the files in place are finished. Without the marker the
@@ -416,86 +480,211 @@ void MRecordBase::RecoverNote(const std::string& note) {
     // went with it), and not when none was (or all were undone).
     const Entry* last = nullptr;
     bool marker = false;
-    for (const Entry& e : entries) {
+    for (const Entry& e : text_.entries) {
       if (e.kind == Entry::kMove) last = &e;
       if (e.kind == Entry::kMarker && fsx::IsFile(e.path)) marker = true;
     }
-    stored = last && marker;
-    if (stored) {
-      for (const Entry& e : entries)
+    if (last && marker) {
+      for (const Entry& e : text_.entries)
         if (e.kind == Entry::kMove && fsx::Exists(e.path) && !fsx::Exists(e.to) && !fsx::Rename(e.path, e.to))
-          return;  // the next start tries again
-    } else if (last) {
-      stored = !fsx::Exists(last->path) && fsx::Exists(last->to);
+          return -1;  // the next start tries again
+      return 1;
     }
+    return last && !fsx::Exists(last->path) && fsx::Exists(last->to) ? 1 : 0;
   }
+
   // A remark file of this store, and its name; under the named rule no
   // other file is touched.
-  const std::string folder = RemarkFolder();
-  auto remarkName = [&](const std::string& path, std::string& name) {
+  bool RemarkName(const std::string& path, std::string& name) const {
+    const std::string folder = store_.RemarkFolder();
     if (path.size() <= folder.size() + 4 || path.compare(0, folder.size(), folder) != 0) return false;
     if (path.compare(path.size() - 4, 4, ".rtf") != 0) return false;
     name = path.substr(folder.size(), path.size() - folder.size() - 4);
     std::string check;
-    return RemarkPath(name, check) && check == path;
-  };
-  std::set<std::string> notOurs;
-  for (const Entry& e : entries)
-    if (e.kind == Entry::kNotOurs) notOurs.insert(e.path);
-  bool ok = true;
-  for (size_t i = 0; i < entries.size() && ok; ++i) {
-    const Entry& e = entries[i];
+    return store_.RemarkPath(name, check) && check == path;
+  }
+
+  void Touched(const std::string& path) { AddOnce(touched_, fsx::DirName(path)); }
+  bool Removed(bool ok, const std::string& path) {
+    if (ok) Touched(path);
+    return ok;
+  }
+
+  bool Recover(const Entry& e) {
     switch (e.kind) {
       case Entry::kMade:
-      case Entry::kRemoveAfter: {
-        if (notOurs.count(e.path)) break;
-        if (rule == StoreTxn::kNamed) {
-          std::string name;
-          if (!remarkName(e.path, name) || !fsx::Exists(e.path)) break;
-          const int named = RemarkNamed(name);
-          if (named < 0) {
-            ok = false;  // the next start decides
-            break;
-          }
-          if (named == 0) ok = RemovedOrFull(e.path);
-          break;
-        }
-        if (e.kind == Entry::kMade && !stored) ok = RemoveMade(e.path);
-        if (e.kind == Entry::kRemoveAfter && stored) ok = RemovedOrFull(e.path);
-        break;
-      }
+      case Entry::kRemoveAfter:
+        if (notOurs_.count(e.path)) return true;
+        if (text_.rule == StoreTxn::kNamed) return RecoverNamed(e);
+        if (e.kind == Entry::kMade && !stored_) return Removed(RemoveMade(e.path), e.path);
+        if (e.kind == Entry::kRemoveAfter && stored_) return Removed(RemovedOrFull(e.path), e.path);
+        return true;
       case Entry::kMarker:  // not stored: at most a write of the marker cut short
-        if (!stored) ok = RemoveMade(e.path);
-        break;
-      case Entry::kStaged: {
-        std::string name;
-        if (!remarkName(e.path, name)) break;
-        const std::string staged = StoreTxn::StagedName(e.path);
-        if (!fsx::Exists(staged)) {
-          RemoveMade(staged);
-          break;
-        }
-        std::string now;
-        const int found = StoredRemarkHash(e.caseId, now);
-        if (found < 0) {
-          ok = false;
-          break;
-        }
-        // The case holds the new text: its file follows; else the new file
-        // goes and the old one stays with the old text.
-        ok = found == 1 && now == e.hash ? fsx::Rename(staged, e.path) : RemoveMade(staged);
-        break;
-      }
+        return stored_ || Removed(RemoveMade(e.path), e.path);
+      case Entry::kStaged:
+        return RecoverStaged(e);
       default:
-        break;
+        return true;
     }
   }
-  // Folders last, the innermost first: each is empty only once the files
-  // in it are gone.
-  if (ok && rule != StoreTxn::kNamed && !stored)
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-      if (it->kind == Entry::kFolder) fsx::RemoveDir(it->path);
-  if (!ok) return;
+
+  // A remark file stays when a stored case names it.
+  bool RecoverNamed(const Entry& e) {
+    std::string name;
+    if (!RemarkName(e.path, name) || !fsx::Exists(e.path)) return true;
+    const int named = store_.RemarkNamed(name);
+    if (named < 0) return false;  // the next start decides
+    return named == 1 || Removed(RemovedOrFull(e.path), e.path);
+  }
+
+  // The case holds the new text: its file follows; else the new file goes
+  // and the old one stays with the old text.
+  bool RecoverStaged(const Entry& e) {
+    std::string name;
+    if (!RemarkName(e.path, name)) return true;
+    const std::string staged = StoreTxn::StagedName(e.path);
+    if (!fsx::Exists(staged)) return Removed(RemoveMade(staged), staged);
+    std::string now;
+    const int found = store_.StoredRemarkHash(e.caseId, now);
+    if (found < 0) return false;
+    if (found == 1 && now == e.hash) return fsx::Rename(staged, e.path);
+    return Removed(RemoveMade(staged), staged);
+  }
+
+  MRecordBase& store_;
+  const StoreTxn::NoteText& text_;
+  bool stored_ = false;
+  std::set<std::string> notOurs_;
+  std::vector<std::string> touched_;  // folders something was removed from
+};
+
+bool MRecordBase::RecoverNote(const std::string& note) {
+  StoreTxn::NoteText text;
+  switch (StoreTxn::ReadNote(note, text)) {
+    case StoreTxn::NoteFound::kNone:
+      return true;
+    case StoreTxn::NoteFound::kEmpty:    // nothing was made
+    case StoreTxn::NoteFound::kForeign:  // not a note this program wrote: nothing is touched
+      fsx::NoteEnd(note);
+      return true;
+    case StoreTxn::NoteFound::kRead:
+      break;
+  }
+  NoteRecovery recovery(*this, text);
+  // Files that cannot be reached are neither finished nor given up: they
+  // would count as missing, and the note would end with nothing done.
+  const std::string away = recovery.Away();
+  if (!away.empty()) {
+    if (away_.empty()) away_ = away;
+    return false;
+  }
+  if (!recovery.Run()) return false;
+  // The end is not synced: a note a power cut brings back is recovered
+  // again at the next start, to the same end (every removal and move it
+  // shows is made already, and a file it keeps is kept by the same rule),
+  // and any later commit or note of the store syncs dat/ with the end in it.
   fsx::NoteEnd(note);
-  fsx::SyncFolder(fsx::DirName(note));
+  return true;
+}
+
+std::vector<std::string> MRecordBase::KeptBackupNotes() const {
+  const std::string folder = fsx::DirName(BackupNote());
+  const std::string head = BackupNote().substr(folder.size() + 1) + ".";
+  std::vector<std::string> out;
+  for (const std::string& n : fsx::ListFilesNamed(folder, [&](const std::string& name) {
+         return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+                name.find_first_not_of("0123456789", head.size()) == std::string::npos;
+       }))
+    out.push_back(folder + "/" + n);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool MRecordBase::RecoverBackupNote() {
+  // Kept ones first: their drive may be back.
+  for (const std::string& kept : KeptBackupNotes()) RecoverNote(kept);
+  if (RecoverNote(BackupNote()) || !fsx::Exists(BackupNote())) return true;
+  std::string kept;
+  for (int k = 1; fsx::Exists(kept = BackupNote() + "." + std::to_string(k)); ++k) {
+  }
+  return fsx::Rename(BackupNote(), kept);
+}
+
+// ---------------------------------------------------------------------------
+// What other backups left in a backup folder
+
+namespace {
+
+// The files a backup makes in a folder it builds or sets aside (its
+// database, what a copy of it cut short leaves, its remark files, its
+// marker), removed; then the folders, when nothing else is in them. What
+// else the user put there stays, and so does its folder.
+bool RemoveBackupFiles(const std::string& folder) {
+  const std::string remarks = folder + "/" + std::string(DbBaseName) + "_f";
+  bool ok = RemoveMade(folder + "/" + std::string(DbBaseName) + ".db");
+  if (fsx::IsFolder(remarks)) {
+    for (const std::string& n : fsx::ListFilesNamed(remarks, [](const std::string& name) {
+           auto ends = [&](const char* tail) {
+             const size_t n = std::char_traits<char>::length(tail);
+             return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+           };
+           return ends(".rtf") || ends(".rtf.part") || name == "save.txt" || name == "save.txt.part";
+         }))
+      ok = fsx::RemoveFile(remarks + "/" + n) && ok;
+    fsx::SyncFolder(remarks);
+    ok = fsx::RemoveDir(remarks) && ok;
+  }
+  fsx::SyncFolder(folder);
+  ok = fsx::RemoveDir(folder) && ok;
+  fsx::SyncFolder(fsx::DirName(folder));
+  return ok;
+}
+
+}  // namespace
+
+void MRecordBase::SettleBackupFolder(const std::string& targetFolder) {
+  // A note of this store that still waits for its files is the one to
+  // decide; without one, what the folder holds decides.
+  if (!KeptBackupNotes().empty() || fsx::Exists(BackupNote())) return;
+  const std::string target = fsx::WithSlash(targetFolder);
+  const std::string base(DbBaseName);
+  const std::string db = target + base + ".db", remarks = target + base + "_f";
+  auto marked = [&](const std::string& folder) { return fsx::IsFile(folder + "/" + base + "_f/save.txt"); };
+  auto whole = [&] { return fsx::IsFile(db) && marked(fsx::DirName(db)); };
+  std::vector<std::string> staged, aside;
+  for (const std::string& n : fsx::ListNames(target, "")) {
+    auto numbered = [&](const std::string& head) {
+      return n.compare(0, head.size(), head) == 0 &&
+             n.find_first_not_of("0123456789", head.size()) == std::string::npos;
+    };
+    if (!fsx::IsFolder(target + n)) continue;
+    if (numbered(base + ".new")) staged.push_back(target + n);
+    else if (numbered(base + ".old")) aside.push_back(target + n);
+  }
+  // A whole new backup whose moves were cut short after the older backup's
+  // remark folder went aside: its moves are finished (the older database
+  // joins its remark folder first).
+  if (!whole() && !fsx::Exists(remarks)) {
+    for (const std::string& s : staged) {
+      if (!marked(s)) continue;
+      const std::string newDb = s + "/" + base + ".db";
+      if (fsx::Exists(newDb) && fsx::Exists(db)) {
+        std::string to;
+        for (const std::string& a : aside)
+          if (fsx::IsFolder(a + "/" + base + "_f") && !fsx::Exists(a + "/" + base + ".db")) to = a + "/" + base + ".db";
+        if (to.empty() || !fsx::Rename(db, to)) break;
+      }
+      if (fsx::Exists(newDb) && !fsx::Rename(newDb, db)) break;
+      fsx::Rename(s + "/" + base + "_f", remarks);
+      break;
+    }
+  }
+  // The rest is given up: a staging folder holds no backup in place, and an
+  // aside folder an older backup that a whole one replaced. A whole backup
+  // that is in no place yet is kept while the folder holds none in place.
+  const bool inPlace = whole();
+  for (const std::string& s : staged)
+    if (inPlace || !marked(s)) RemoveBackupFiles(s);
+  if (inPlace)
+    for (const std::string& a : aside) RemoveBackupFiles(a);
 }

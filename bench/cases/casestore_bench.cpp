@@ -11,6 +11,15 @@
 //                     holding them all (its label, in MB)
 //   QuickCheck100k    SQLite's quick check of every page of the store
 //   OpenBase100k      the opening of the store, the quick check included
+//   ProgramOpen       the program's own opening (with the recovery of what
+//                     operations cut short left) of a store of 1k, 20k and
+//                     100k cases, each with its remark file, after
+//                     operations that all ended; its time should not grow
+//                     with the store
+//   ProgramOpenReadingAll  the same opening plus what the opening once did
+//                     besides, for comparison in the same run: every file of
+//                     the remark folder looked at (a stat each) and its names
+//                     sorted, every page checked, every row's id counted
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,10 +29,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
+#include "cases/storefiles.h"
 #include "cases/ui/casetreeview.h"
 
 namespace {
@@ -202,5 +213,55 @@ void OpenBase100k(benchmark::State& state) {
   }
 }
 BENCHMARK(OpenBase100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A program folder of n cases, each with its remark file, made once per
+// size: dat/Kavro.db and Kavro_f/.
+std::string ProgramFolder(int n) {
+  static std::map<int, std::string> made;
+  auto it = made.find(n);
+  if (it != made.end()) return it->second;
+  const std::string app = Folder() + "/program" + std::to_string(n) + "/";
+  std::filesystem::create_directories(app + "dat");
+  std::filesystem::create_directories(app + "Kavro_f");
+  MRecordBase s;
+  if (s.OpenBase(app + "dat/Kavro.db", false, app) != 0) std::abort();
+  s.OpenDb();
+  s.BeginTransaction();
+  for (int i = 0; i < n; ++i) {
+    TRecordData r;
+    r.name = "某某";
+    r.year = static_cast<int16_t>(1950 + i % 80);
+    r.matter = "问近期的财运和事业发展如何，是否适合投资";
+    r.remarkText = std::string("这是一段评语，记录了起课时的情况和后来的应验。") + std::to_string(i);
+    r.remarkFile = "某某_" + std::to_string(i);
+    s.AddRecordNoOpen(r);
+    std::ofstream(app + "Kavro_f/" + r.remarkFile + ".rtf") << "{\\rtf1 " << i << "}";
+  }
+  s.CommitTransaction();
+  s.CloseDb();
+  return made[n] = app;
+}
+
+void ProgramOpen(benchmark::State& state) {
+  const std::string app = ProgramFolder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    MRecordBase s;
+    if (s.OpenBase(app + "dat/Kavro.db", true, app) != 0) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ProgramOpen)->ArgName("cases")->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void ProgramOpenReadingAll(benchmark::State& state) {
+  const std::string app = ProgramFolder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    MRecordBase s;
+    if (s.OpenBase(app + "dat/Kavro.db", true, app) != 0) state.SkipWithError(s.ErrorText.c_str());
+    benchmark::DoNotOptimize(storefiles::ListFiles(app + "Kavro_f", "").size());
+    if (!s.CheckPages()) state.SkipWithError(s.ErrorText.c_str());
+    std::vector<int> ids;
+    if (!s.ReadCaseIds(ids)) state.SkipWithError(s.ErrorText.c_str());
+  }
+}
+BENCHMARK(ProgramOpenReadingAll)->ArgName("cases")->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -354,12 +354,24 @@ struct Cut {
   int step = 0;
   bool torn = false;
   bool later = false;  // after the whole run and a later commit of the store
+  bool recovered = false;  // then the next start and a commit of it, cut after them
   bool finished() const { return step == 0; }
   std::string Describe() const {
     return (step == 0 ? std::string("power cut after the whole run") : "power cut before step " + std::to_string(step)) +
-           (later ? " and a later commit" : "") + (torn ? ", last write torn" : "");
+           (later ? " and a later commit" : "") + (torn ? ", last write torn" : "") +
+           (recovered ? ", then the next start and a commit cut after them" : "");
   }
 };
+
+// Runs recover (the next start, typically) in a child over what a cut left
+// in root, and lays out what its syncs made durable: what a start that
+// ended reports as mended must be on the disk.
+inline void CutAfter(const std::string& root, const std::string& logPath, const std::function<int()>& recover) {
+  EXPECT_EQ(RunCut(0, root, logPath, recover), 0) << "the start after the cut failed";
+  Durable d;
+  EXPECT_TRUE(ReadLog(logPath, d));
+  Rebuild(root, d, false);
+}
 
 // Cuts op at trials steps spread over one whole run of it and once after
 // the whole run; for each, the durable state is laid out with and without a
@@ -369,9 +381,11 @@ struct Cut {
 // the same process, with one more cut after it: what op left unsynced must
 // not be lost by what a later sync makes durable. Gives the number of cut
 // runs made.
+// recover, when given, is the next start (and a commit after it): each
+// layout is looked at once more after it ran on it and was cut in turn.
 inline int CutLoop(int trials, const std::string& root, const std::function<void()>& reset,
                    const std::function<int()>& op, const std::function<void(const Cut&)>& check,
-                   const std::function<int()>& later = nullptr) {
+                   const std::function<int()>& later = nullptr, const std::function<int()>& recover = nullptr) {
   TempDir logs;
   const std::string logPath = logs.File("log");
   reset();
@@ -385,8 +399,9 @@ inline int CutLoop(int trials, const std::string& root, const std::function<void
     const int rc = op();
     return rc != 0 ? rc : later();
   };
-  std::printf("[ power cuts ] %d steps; cut before %zu of them, after the whole run%s\n", steps, ks.size() - 1 - (later ? 1 : 0),
-              later ? " and after a later commit" : "");
+  std::printf("[ power cuts ] %d steps; cut before %zu of them, after the whole run%s%s\n", steps,
+              ks.size() - 1 - (later ? 1 : 0), later ? " and after a later commit" : "",
+              recover ? "; each layout also after the next start and a commit, cut after them" : "");
   int runs = 0;
   for (int k : ks) {
     reset();
@@ -400,6 +415,13 @@ inline int CutLoop(int trials, const std::string& root, const std::function<void
       Cut cut{k < 0 ? 0 : k, torn, k < 0};
       SCOPED_TRACE(cut.Describe() + " (" + std::to_string(steps) + " steps)");
       Rebuild(root, d, torn);
+      check(cut);
+      if (::testing::Test::HasFatalFailure()) return runs;
+      if (!recover) continue;
+      Rebuild(root, d, torn);
+      cut.recovered = true;
+      SCOPED_TRACE(cut.Describe());
+      CutAfter(root, logs.File("recovery"), recover);
       check(cut);
       if (::testing::Test::HasFatalFailure()) return runs;
     }

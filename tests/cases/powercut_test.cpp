@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "cases/classmap.h"
 #include "cases/recordbase.h"
@@ -35,6 +36,8 @@ struct Disk {
   std::string remarks = app + "Kavro_f/";
   TempDir pristine;
   TempDir logs;
+  // Remark files an operation leaves when no case names them any more.
+  std::set<std::string> unnamedStay;
 
   Disk() {
     fs::create_directories(app + "dat");
@@ -108,6 +111,15 @@ std::string OpenAndCheck(const Disk& d, bool converts = false) {
     else if (!ReadRemarkPlainText(path, text) || text != texts[i]) wrong += " different:" + files[i];
   }
   EXPECT_EQ(wrong, "") << "remark files of the stored cases";
+  // What the user deleted stays deleted: no file is left that no case names.
+  std::set<std::string> named;
+  for (const std::string& f : files) named.insert(f + ".rtf");
+  std::string strays;
+  if (fs::is_directory(d.remarks))
+    for (auto& e : fs::directory_iterator(d.remarks))
+      if (!named.count(e.path().filename().string()) && !d.unnamedStay.count(e.path().filename().string()))
+        strays += " " + e.path().filename().string();
+  EXPECT_EQ(strays, "") << "remark files no case names";
   return Dump(d.db);
 }
 
@@ -187,11 +199,24 @@ std::string ValuesAfter(const Disk& d, const std::function<int()>& op, const std
   return OpenAndCheck(d, converts);
 }
 
+// The next start, and a commit after it (the user's next save).
+std::function<int()> NextStart(const Disk& d) {
+  return [&d] {
+    {
+      MRecordBase s;
+      const int rc = s.OpenBase(d.db, true, d.app);
+      if (rc != 0 && rc != 1) return 21;
+    }
+    return LaterCommit(d)();
+  };
+}
+
 struct Frame {
   bool converts = false;           // the operation is the opening's conversion
   std::function<int()> firstStep;  // the first of two commits, whose values may stand alone
   // Looks further at what a cut left, given the values after the opening.
   std::function<void(const powercut::Cut&, const std::string&)> more;
+  int trials = kTrials;  // cut points inside the run
 };
 
 // The common frame: op cut all over; each cut leaves the old values or the
@@ -212,9 +237,10 @@ void CutEverywhere(const char* name, Disk& d, const std::function<int()>& op, co
   const std::string later = ValuesAfter(d, op, LaterCommit(d), converts);
   int olds = 0, news = 0;
   const int runs = powercut::CutLoop(
-      kTrials, d.root.path(), [&] { d.Reset(); }, op,
+      frame.trials, d.root.path(), [&] { d.Reset(); }, op,
       [&](const powercut::Cut& cut) {
         const std::string now = OpenAndCheck(d, converts);
+        if (cut.recovered) return;  // the start and its commit: only what OpenAndCheck asks
         if (cut.later) {
           EXPECT_TRUE(now == later) << "a later commit lost what the operation left: " << Against(now, later);
           return;
@@ -229,7 +255,7 @@ void CutEverywhere(const char* name, Disk& d, const std::function<int()>& op, co
           if (!cut.torn && !cut.later) NextCommitSurvives(d);
         }
       },
-      LaterCommit(d));
+      LaterCommit(d), NextStart(d));
   std::printf("[ power cuts ] %s: %d cut runs; layouts with the old values %d, with the new %d\n", name, runs, olds,
               news);
   EXPECT_GT(news, 0);
@@ -265,6 +291,21 @@ TEST_F(PowerCut, SaveNew) {
   });
 }
 
+// The first 存新 of a program folder that ships without its remark folder:
+// the folder the save makes lasts with the case.
+TEST(PowerCutFresh, FirstSaveNewMakesTheRemarkFolder) {
+  Disk d;
+  fs::remove_all(d.remarks);
+  CutEverywhere("存新（无评语文件夹）", d, [&] {
+    MRecordBase s;
+    if (s.OpenBase(d.db, false, d.app) != 0) return 1;
+    TRecordData r = Sample("新", "出行");
+    r.remarkText = "新的评语";
+    std::string path;
+    return s.AddCase(r, Writer(r.remarkText), path) > 0 ? 0 : 2;
+  });
+}
+
 TEST_F(PowerCut, SaveOld) {
   CutEverywhere("存旧", d, [&] {
     MRecordBase s;
@@ -286,7 +327,7 @@ TEST_F(PowerCut, DeleteCase) {
     std::string path;
     if (!s.GetRecord(3, r) || !s.RemarkPath(r.remarkFile, path)) return 2;
     return s.DeleteCase(3, path) ? 0 : 3;
-  });
+  }, {false, nullptr, nullptr, 1000});  // every step: the delete's commit and its removal are a few steps apart
 }
 
 // ---------------------------------------------------------------------------
@@ -318,6 +359,8 @@ TEST_F(PowerCut, ClassRename) {
 }
 
 TEST_F(PowerCut, ClassDelete) {
+  // The class editor deletes the rows of the class only.
+  d.unnamedStay = {"人1_201103050807.rtf", "人5_201503050807.rtf"};
   CutEverywhere("类别删除", d, ClassCommand(d, "疾病", "", true), {false, ClassCommand(d, "疾病", "", false), nullptr});
 }
 

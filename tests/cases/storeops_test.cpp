@@ -1,6 +1,8 @@
 // Backup, restore, delete all, import, export and compaction of the case
 // store, and what each leaves behind when one of its steps fails or the
 // process is killed.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -491,6 +493,87 @@ TEST(Backup, KilledAtAnyMomentLeavesTheOlderOrTheNewBackup) {
   EXPECT_GT(older, 0);
   EXPECT_GT(newer, 0);
   EXPECT_GT(leftParts, 0);  // some kills came between a copy and its rename
+}
+
+// A backup killed at any step, its target away at the next start (a drive
+// unplugged: the folder is not there) and back at the one after: the note
+// waits, said once, and the start with the drive back finishes or undoes
+// it, so the folder restores to the older backup or to the new one. A
+// backup elsewhere meanwhile keeps the waiting note.
+TEST(Backup, KilledWhileItsDriveGoesAwayIsFinishedOnceTheDriveIsBack) {
+  OlderBackup f;
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    return s.BackupData(f.target.path()) ? 0 : 1;
+  };
+  const std::string away = f.target.path() + ".away";
+  TempDir elsewhere;
+  int older = 0, newer = 0, waited = 0;
+  faultsteps::KillLoop(1000, [&] { f.Reset(); }, backup, [&](int k) {
+    fs::rename(f.target.path(), away);
+    {
+      MRecordBase s;
+      ASSERT_EQ(s.OpenBase(f.p->db, true, f.p->app), 0) << s.ErrorText;
+      const bool waits = fs::exists(f.p->db + ".backup");
+      waited += waits;
+      if (waits) {
+        const std::string said = "它用到的文件夹现在无法访问：" + f.target.path();
+        EXPECT_NE(s.OpenNotice.find(said), std::string::npos) << s.OpenNotice;
+        EXPECT_EQ(s.OpenNotice.find("无法访问"), s.OpenNotice.rfind("无法访问")) << "said more than once";
+      }
+      // Every third kill, a backup to another drive in between.
+      if (k % 3 == 0) {
+        EXPECT_TRUE(s.BackupData(elsewhere.path())) << s.ErrorText;
+        fs::remove_all(elsewhere.path());
+        fs::create_directories(elsewhere.path());
+      }
+    }
+    fs::rename(away, f.target.path());
+    Restart(*f.p);
+    std::string left;
+    for (auto& e : fs::directory_iterator(f.p->app + "dat"))
+      if (e.path().filename().string().find(".backup") != std::string::npos) left += " " + e.path().filename().string();
+    EXPECT_EQ(left, "") << "a note left";
+    const auto now = Tree(f.target.path());
+    if (now == f.older) {
+      ++older;
+    } else {
+      ++newer;
+      f.ExpectNewBackup();
+    }
+    std::string why;
+    EXPECT_EQ(f.Restores(&why), now == f.older ? 1 : 2) << why;
+  });
+  std::printf("[ drive away ] 备份: a note waited for the drive after %d kills; older %d, new %d\n", waited, older,
+              newer);
+  EXPECT_GT(waited, 0);
+  EXPECT_GT(older, 0);
+  EXPECT_GT(newer, 0);
+}
+
+// What another backup left in the folder (its note lost: another store's
+// backup, or one whose note is gone) is finished or given up by the next
+// backup into it, killed at any step: the folder holds the new backup and
+// nothing else, however often it happens.
+TEST(Backup, WhatAnotherBackupLeftInTheFolderDoesNotGather) {
+  OlderBackup f;
+  auto backup = [&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    return s.BackupData(f.target.path()) ? 0 : 1;
+  };
+  int left = 0;
+  faultsteps::KillLoop(1000, [&] { f.Reset(); }, backup, [&](int) {
+    for (auto& e : fs::directory_iterator(f.target.path()))
+      left += e.path().filename() != "Kavro.db" && e.path().filename() != "Kavro_f";
+    fs::remove(f.p->db + ".backup");
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(RunInChild(backup), 0);
+    f.ExpectNewBackup();
+    std::string why;
+    EXPECT_EQ(f.Restores(&why), 2) << why;
+  });
+  EXPECT_GT(left, 0);
 }
 
 // Foreign things in an older backup's remark folder are not the backup's
@@ -1187,6 +1270,11 @@ TEST(Export, KilledAtAnyMomentLeavesNoPartFile) {
 TEST(Leftovers, TheNextStartRemovesWhatKilledOperationsWrote) {
   Program p;
   p.Add(Sample("甲"));
+  // What the killed writes' operations leave too: a save's note and a
+  // rebuild's (only a write cut short leaves such files, and only while
+  // its note is there).
+  WriteFileBytes((p.db + ".case"), "named\n+ " + p.remarks + "乙_202403050807.rtf\n");
+  WriteFileBytes((p.db + ".rebuild"), "rebuild\n");
   for (const char* n : {"甲_202403050807.rtf.tmp-Ab12Cd", "乙_202403050807.rtf.part"})
     WriteFileBytes(p.remarks + n, "{\\rtf1 half");
   for (const char* n : {"notes.tmp-Ab12Cd", "甲.rtf.tmp-12", "甲.rtf.tmp-Ab12C!"}) WriteFileBytes(p.remarks + n, "mine");
@@ -1436,6 +1524,38 @@ void ExpectExfatNames(const std::string& folder) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// The opening
+
+namespace {
+
+// What the process looks at in one folder while Looks::on: listings of the
+// folder and stat calls of what is in it (this test program's own opendir,
+// stat and lstat stand in for the C library's).
+struct Looks {
+  std::atomic<bool> on{false};
+  std::string folder;  // with a trailing '/'
+  std::atomic<int> lists{0}, stats{0};
+  void Saw(const char* path, bool list) {
+    if (!on.load() || !path) return;
+    const std::string p = path;
+    if (list && (p == folder || p + "/" == folder)) ++lists;
+    if (!list && p.size() > folder.size() && p.compare(0, folder.size(), folder) == 0) ++stats;
+  }
+};
+
+Looks& Seen() {
+  static Looks l;
+  return l;
+}
+
+template <class Fn>
+Fn Next(const char* name) {
+  return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
 TEST(Import, IntoACaseBlindFolderThatRefusesMarksEveryCaseGetsAFile) {
   Program p;
   Program other;
@@ -1480,4 +1600,281 @@ TEST(RemarkNames, NoNewNameDiffersFromAnotherOnlyInCase) {
   std::string name;
   p.store.MakeRemarkFileName(r, name);
   EXPECT_EQ(name, "问谁_202403050807");
+}
+
+extern "C" {
+
+DIR* opendir(const char* name) {
+  static auto real = Next<DIR* (*)(const char*)>("opendir");
+  Seen().Saw(name, true);
+  return real(name);
+}
+
+int stat(const char* path, struct stat* st) noexcept {
+  static auto real = Next<int (*)(const char*, struct stat*)>("stat");
+  Seen().Saw(path, false);
+  return real(path, st);
+}
+
+int lstat(const char* path, struct stat* st) noexcept {
+  static auto real = Next<int (*)(const char*, struct stat*)>("lstat");
+  Seen().Saw(path, false);
+  return real(path, st);
+}
+
+}  // extern "C"
+
+// The start's cost must not grow with the store: after operations that all
+// ended, the opening does not look into the remark folder at all; after one
+// cut short it reads the folder's names once and looks at the leftovers
+// alone, never at every case's file.
+TEST(Opening, LooksIntoTheRemarkFolderOnlyForWhatAWriteCutShortLeft) {
+  Program p;
+  for (int i = 0; i < 40; ++i) p.Add(Sample("案" + std::to_string(i)));
+  const auto before = Files(p.remarks);
+  Looks& seen = Seen();
+  seen.folder = p.remarks;
+  auto open = [&] {
+    seen.lists = 0;
+    seen.stats = 0;
+    seen.on = true;
+    Restart(p);
+    seen.on = false;
+  };
+  open();
+  EXPECT_EQ(seen.lists.load(), 0);
+  EXPECT_EQ(seen.stats.load(), 0);
+
+  // A save killed while writing its remark file.
+  const std::string part = p.remarks + "新_202403050807.rtf.part";
+  WriteFileBytes((p.db + ".case"), "named\n+ " + p.remarks + "新_202403050807.rtf\n");
+  WriteFileBytes(part, "{\\rtf1 half");
+  open();
+  EXPECT_EQ(seen.lists.load(), 1);
+  EXPECT_LE(seen.stats.load(), 4) << "more than the leftover looked at";
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_FALSE(fs::exists((p.db + ".case")));
+  EXPECT_TRUE(Files(p.remarks) == before);
+
+  // Nor does it read every page of the store: its steps (each read of the
+  // database one) stay the same with 25 times the cases.
+  auto start = [&] {
+    MRecordBase s;
+    return s.OpenBase(p.db, true, p.app) == 0 ? 0 : 1;
+  };
+  const int small = faultsteps::CountSteps(start);
+  AddMany(p, 1000);
+  const int large = faultsteps::CountSteps(start);
+  EXPECT_GT(small, 0);
+  EXPECT_LE(large, small + 4) << "the opening reads more of a larger store";
+}
+
+// ---------------------------------------------------------------------------
+// A journal a kill left
+
+// A single-case operation killed at any of its steps: a kill before SQLite
+// synced its journal leaves the journal with its header zeroed, one before
+// anything was written into it leaves it empty; neither is another
+// program's. The next start's backup, compaction and restore go on.
+TEST(Journal, AJournalAKillLeftIsNoSignOfAnotherProgram) {
+  auto p = FiveCases();
+  Program other;
+  AddMany(other, 3, "外");
+  TempDir pristine;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  const MRecordBase::RemarkWriter write = [](const std::string& path, std::string& error) {
+    return WriteRemarkText(path, "新的评语", false, &error);
+  };
+  auto opened = [&](MRecordBase& s) { return s.OpenBase(p->db, false, p->app) == 0; };
+  struct Op {
+    const char* name;
+    std::function<int()> run;
+  };
+  const Op ops[] = {
+      {"存新",
+       [&] {
+         MRecordBase s;
+         TRecordData r = Sample("新");
+         std::string path;
+         return opened(s) && s.AddCase(r, write, path) > 0 ? 0 : 1;
+       }},
+      {"存旧",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(2, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         r.matter = "改过的事";
+         return s.ModifyCase(2, r, write, path) ? 0 : 2;
+       }},
+      {"删除案例",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(3, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         return s.DeleteCase(3, path) ? 0 : 2;
+       }},
+      {"类别改名",
+       [&] {
+         MRecordBase s;
+         TClassMap map;
+         std::vector<std::string> listed;
+         if (!opened(s) || !map.Load(s, listed)) return 1;
+         return map.MoveCases(s, "出行", "远行").empty() ? 0 : 2;
+       }},
+      {"导入",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.ImportDb(other.db) == 3 ? 0 : 1;
+       }},
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    int journals = 0;
+    const int steps = faultsteps::KillLoop(
+        1000,
+        [&] {
+          fs::remove_all(p->dir.path());
+          fs::copy(pristine.path(), p->dir.path(), fs::copy_options::recursive);
+        },
+        op.run,
+        [&](int) {
+          journals += fs::exists(p->db + "-journal");
+          Restart(*p);
+          TempDir backup;
+          {
+            MRecordBase s;
+            ASSERT_TRUE(opened(s));
+            EXPECT_TRUE(s.BackupData(backup.path())) << s.ErrorText;
+          }
+          {
+            MRecordBase s;
+            ASSERT_TRUE(opened(s));
+            EXPECT_GT(s.CompactDb(), 0) << s.ErrorText;
+          }
+          MRecordBase s;
+          ASSERT_TRUE(opened(s));
+          EXPECT_TRUE(s.RestoreData(backup.path())) << s.ErrorText;
+        });
+    std::printf("[ journal ] %s: %d steps, each killed; a journal left by %d kills\n", op.name, steps, journals);
+    EXPECT_GT(journals, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kills inside the next start's recovery
+
+// An operation killed at a step, then the next start killed inside its
+// recovery at a step of its own, then a start that runs to the end: the
+// store holds the old values or the new, every case its remark file with
+// its stored text, no remark file that no case names, and no note.
+TEST(Recovery, KilledInsideTheNextStartIsFinishedByTheOneAfter) {
+  auto p = FiveCases();
+  Program other;
+  AddMany(other, 3, "外");
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  p->Add(Sample("后加的"));
+  ASSERT_TRUE(p->store.DeleteRecord(2));
+  fs::remove(p->remarks + "人1_202103050807.rtf");
+  TempDir pristine, killed;
+  fs::copy(p->app, pristine.path(), fs::copy_options::recursive);
+  auto lay = [&](const std::string& from) {
+    fs::remove_all(p->dir.path());
+    fs::copy(from, p->dir.path(), fs::copy_options::recursive);
+  };
+  const MRecordBase::RemarkWriter write = [](const std::string& path, std::string& error) {
+    return WriteRemarkText(path, "新的评语", false, &error);
+  };
+  auto opened = [&](MRecordBase& s) { return s.OpenBase(p->db, false, p->app) == 0; };
+  struct Op {
+    const char* name;
+    std::function<int()> run;
+  };
+  const Op ops[] = {
+      {"存新",
+       [&] {
+         MRecordBase s;
+         TRecordData r = Sample("新");
+         r.remarkText = "新的评语";
+         std::string path;
+         return opened(s) && s.AddCase(r, write, path) > 0 ? 0 : 1;
+       }},
+      {"存旧",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(3, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         r.remarkText = "新的评语";
+         return s.ModifyCase(3, r, write, path) ? 0 : 2;
+       }},
+      {"删除案例",
+       [&] {
+         MRecordBase s;
+         TRecordData r;
+         std::string path;
+         if (!opened(s) || !s.GetRecord(4, r) || !s.RemarkPath(r.remarkFile, path)) return 1;
+         return s.DeleteCase(4, path) ? 0 : 2;
+       }},
+      {"导入",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.ImportDb(other.db) == 3 ? 0 : 1;
+       }},
+      {"还原",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.RestoreData(backup.path()) ? 0 : 1;
+       }},
+      {"整理数据",
+       [&] {
+         MRecordBase s;
+         return opened(s) && s.CompactDb() == 5 ? 0 : 1;
+       }},
+      {"删除案例数据",
+       [&] {
+         MRecordBase s;
+         if (!opened(s)) return 1;
+         s.ClearData();
+         return 0;
+       }},
+  };
+  auto start = [&] {
+    MRecordBase s;
+    return s.OpenBase(p->db, true, p->app) == 0 ? 0 : 1;
+  };
+  for (const Op& op : ops) {
+    SCOPED_TRACE(op.name);
+    lay(pristine.path());
+    Restart(*p);
+    const std::string before = Dump(p->db);
+    lay(pristine.path());
+    ASSERT_EQ(RunInChild(op.run), 0);
+    Restart(*p);
+    const std::string after = Dump(p->db);
+    int chains = 0, recoverySteps = 0;
+    const int steps = faultsteps::KillLoop(
+        8, [&] { lay(pristine.path()); }, op.run, [&](int k) {
+          fs::remove_all(killed.path());
+          fs::copy(p->app, killed.path(), fs::copy_options::recursive);
+          const int n = faultsteps::CountSteps(start);
+          recoverySteps = std::max(recoverySteps, n);
+          for (int j : faultsteps::Spread(n, 6)) {
+            SCOPED_TRACE("killed at step " + std::to_string(k) + ", the next start at its step " + std::to_string(j));
+            lay(killed.path());
+            EXPECT_EQ(faultsteps::RunKilledAt(j, start), faultsteps::kKilled);
+            Restart(*p);
+            ++chains;
+            EXPECT_EQ(RawDb(p->db).One("PRAGMA integrity_check"), "ok");
+            const std::string now = Dump(p->db);
+            EXPECT_TRUE(now == before || now == after) << "neither the old values nor the new";
+            EXPECT_EQ(StrayOrWrongRemarks(*p), "");
+            EXPECT_EQ(OtherFilesOfDat(*p), "");
+          }
+        });
+    std::printf("[ recovery kills ] %s: %d steps, 8 kills, at most %d steps of the next start, %d chains\n", op.name,
+                steps, recoverySteps, chains);
+  }
 }
