@@ -1,6 +1,6 @@
 #pragma once
-// QtCanvas: the picture canvas painted on a QImage with the Windows canvas
-// semantics described in platform/canvas.h (exclusive right and bottom
+// QtCanvas: the picture canvas painted on a QImage with the canvas rules
+// described in platform/canvas.h (exclusive right and bottom
 // edges, points at 96 dpi, no antialiasing, rotated fonts). Coordinates are
 // logical pixels; on a screen with more device pixels to the pixel the
 // shown image has that many more, so the picture is as sharp as the text
