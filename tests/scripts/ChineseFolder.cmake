@@ -1,7 +1,7 @@
 # Runs CTest entries of this build once more from a copy in a folder whose
 # name has spaces and Chinese characters: the entries' programs, the files
-# beside the program (bin/) and the sources' fixture folders are copied
-# there, and each entry runs with its own command, environment and working
+# beside the program (bin/), the tests' font sets and the sources' fixture
+# folders are copied there, and each entry runs with its own command, environment and working
 # folder, with every path into the build or source folders turned into the
 # copy's; the temporary folder is there too, so the files the tests make
 # have such names as well.
@@ -15,6 +15,8 @@ foreach(dir tests resources engine)
   file(COPY "${SRC}/${dir}" DESTINATION "${root}/src" PATTERN "*.cpp" EXCLUDE PATTERN "*.h" EXCLUDE)
 endforeach()
 file(COPY "${BUILD}/bin" DESTINATION "${root}/build")
+# The tests' own font sets (their cache stays where the build has it).
+file(COPY "${BUILD}/tests/platform/fontsets" DESTINATION "${root}/build/tests/platform")
 
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --show-only=json-v1 WORKING_DIRECTORY "${BUILD}"
                 OUTPUT_VARIABLE json RESULT_VARIABLE rc)
