@@ -14,10 +14,11 @@
 set -eu
 # fonts-dejavu-core and fonts-noto-cjk give the text tests the font sets
 # they run under, openbox and x11-utils the window-manager tests their
-# desktop; the program itself needs only fonts-arphic-uming.
+# desktop and libxcb1-dev their own talk with the window manager; the
+# program itself needs only fonts-arphic-uming.
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
-fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils"
+fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils libxcb1-dev"
 locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
 wait_limit="${KAVRO_LOCK_WAIT:-600}"
 
