@@ -154,8 +154,9 @@ class WmAnswer {
   WmAnswer(const WmAnswer&) = delete;
   WmAnswer& operator=(const WmAnswer&) = delete;
 
-  // False when the test cannot talk to the X server.
-  bool Wait(const QWindow* win) {
+  // False when the test cannot talk to the X server. `handle`: the program
+  // handles what the manager sent it.
+  bool Wait(const QWindow* win, bool handle = true) {
     if (xcb_connection_has_error(conn_) || !win) return false;
     ProgramRoundTrip();
     const xcb_window_t id = static_cast<xcb_window_t>(win->winId());
@@ -167,6 +168,7 @@ class WmAnswer {
     const std::string name = Read(id, name_);
     const std::string mark = name + " #" + std::to_string(++marks_);
     if (!Shows(id, mark, true) || !Shows(id, mark, false)) return false;
+    if (!handle) return true;
     ProgramRoundTrip();
     QApplication::processEvents();
     QApplication::processEvents();
@@ -337,6 +339,28 @@ bool Near(const QRect& a, const QRect& b) {
 
 bool IsChild() { return std::getenv("KAVRO_WM_CHILD") != nullptr; }
 
+// The window manager at its quickest: as the program has asked for the
+// window's map, the manager maps it before the program asks anything more
+// (the program's own handling of the show comes after), so the window is
+// mapped by what the program asked before the map, and by that alone.
+class ManagerMapsAtOnce : public QObject {
+ public:
+  explicit ManagerMapsAtOnce(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::ShowToParent && obj == w_ && !mapped_) {
+      mapped_ = true;
+      Wm().Wait(w_->windowHandle(), false);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+  bool mapped_ = false;
+};
+
 // One start: the window opens, its frame is checked where the parent
 // expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
 // that corner moved in as far as the work area needs), and it is closed,
@@ -352,6 +376,7 @@ TEST(WindowManagerChild, Start) {
   MRecordBase store;
   TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
   Wm();  // watching the frames from before the map
+  ManagerMapsAtOnce quick(&w);
   w.show();
   const std::string expect = std::getenv("KAVRO_WM_EXPECT");
   const QRect area = w.screen()->availableGeometry();
