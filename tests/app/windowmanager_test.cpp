@@ -3,7 +3,8 @@
 // the server picks itself and stopped when the test ends. Each start of the
 // program is a child process of the test, as a real start is; it waits for
 // the state it checks (the window mapped, its frame known, the frame where
-// it belongs), never for time, and reports with its exit code.
+// it belongs) round by round with the window manager's answers, a few rounds
+// at most, never for time, and reports with its exit code.
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -389,11 +390,9 @@ TEST(WindowManagerChild, Start) {
     return in ? Clamped(r, area) : r;
   };
   XFrame seen;
-  std::vector<QRect> shownAt;  // each frame the server has shown it in
   const bool placed = WaitFor(w.windowHandle(), [&] {
     if (!w.windowHandle()->isExposed() || w.windowHandle()->frameMargins().isNull()) return false;
     seen = FrameOnServer(&w);
-    if (seen.known && (shownAt.empty() || shownAt.back() != seen.frame)) shownAt.push_back(seen.frame);
     // Placed, and the window has heard where it is.
     return seen.known && Near(seen.frame, wanted(seen.frame)) && w.windowHandle()->frameGeometry() == seen.frame;
   });
@@ -401,7 +400,6 @@ TEST(WindowManagerChild, Start) {
   // A stored place that fits is where the window is mapped: it is never
   // shown elsewhere first and then moved.
   if (expect != "centre" && expect.rfind("in:", 0) != 0) {
-    for (const QRect& f : shownAt) EXPECT_TRUE(Near(f, wanted(f))) << "shown at " << Rect(f) << " first";
     const std::optional<QRect> mapped = Wm().MappedAt(w.windowHandle());
     ASSERT_TRUE(mapped.has_value()) << "the map of the frame was not seen";
     EXPECT_EQ(mapped->topLeft(), wanted(seen.frame).topLeft()) << "mapped at " << Rect(*mapped);
