@@ -362,8 +362,8 @@ class ManagerMapsAtOnce : public QObject {
   bool mapped_ = false;
 };
 
-// One start: the window opens, its frame is checked where the parent
-// expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
+// One start (KAVRO_WM_QUICK: with the manager at its quickest): the window
+// opens, its frame is checked where the parent expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
 // that corner moved in as far as the work area needs), and it is closed,
 // writing dat/kvinit.ini.
 TEST(WindowManagerChild, Start) {
@@ -377,7 +377,8 @@ TEST(WindowManagerChild, Start) {
   MRecordBase store;
   TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
   Wm();  // watching the frames from before the map
-  ManagerMapsAtOnce quick(&w);
+  std::optional<ManagerMapsAtOnce> quick;
+  if (std::getenv("KAVRO_WM_QUICK")) quick.emplace(&w);
   w.show();
   const std::string expect = std::getenv("KAVRO_WM_EXPECT");
   const QRect area = w.screen()->availableGeometry();
@@ -563,12 +564,12 @@ class WindowManager : public ::testing::Test {
   }
 
   // One start of the program in a child; the frame's corner it opened with.
-  QPoint Start(const std::string& expect, const char* test = "Start") {
+  QPoint Start(const std::string& expect, const char* test = "Start", bool quick = false) {
     std::string out;
-    const int rc = RunTool({self_, std::string("--gtest_filter=WindowManagerChild.") + test},
-                       {"KAVRO_WM_CHILD=1", "KAVRO_WM_DIR=" + dir.path(), "KAVRO_WM_EXPECT=" + expect,
-                        "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
-                       &out);
+    std::vector<std::string> env{"KAVRO_WM_CHILD=1", "KAVRO_WM_DIR=" + dir.path(), "KAVRO_WM_EXPECT=" + expect,
+                                 "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"};
+    if (quick) env.push_back("KAVRO_WM_QUICK=1");
+    const int rc = RunTool({self_, std::string("--gtest_filter=WindowManagerChild.") + test}, env, &out);
     EXPECT_EQ(rc, 0) << out;
     int x = -1, y = -1;
     const size_t at = out.find("frame ");
@@ -634,12 +635,14 @@ TEST_F(WindowManager, AStoredPlaceOpensThereStartAfterStart) {
 
 // A stored place whose kept size is smaller than the layout needs: the start
 // grows the window as it shows, and the frame still opens at the stored
-// corner (it is mapped there, never moved there after), start after start.
+// corner (it is mapped there, never moved there after), start after start;
+// the first start with a window manager that maps the window as soon as it
+// is asked to, before the program goes on.
 TEST_F(WindowManager, AStoredPlaceOfASmallWindowOpensThere) {
   StorePlace(300, 40, 700, 500);
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
-    EXPECT_EQ(Start("300,40"), QPoint(300, 40));
+    EXPECT_EQ(Start("300,40", "Start", start == 1), QPoint(300, 40));
     EXPECT_EQ(Stored(), QPoint(300, 40));
   }
 }
