@@ -20,7 +20,8 @@
 namespace {
 
 constexpr const char* kPictureFilter = "bmp格式 (*.bmp);;jpg格式 (*.jpg)";
-// VCL's JPEG default quality.
+// JPEG quality on libjpeg's 1..100 scale: at 90 the chart's thin lines and
+// small characters keep sharp edges, at a fraction of the bitmap's size.
 constexpr int kJpegQuality = 90;
 
 }  // namespace

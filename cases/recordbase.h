@@ -10,8 +10,9 @@
 //
 // Safety: every value goes in as a bound parameter; an operation of several
 // statements runs in one transaction, so a crash leaves all of it or none;
-// the journal stays the rollback journal (the file stays readable by the
-// Windows program); a busy store is waited for, up to a timeout.
+// the journal stays the rollback journal (the store stays one file, which
+// older copies of the program read); a busy store is waited for, up to a
+// timeout.
 //
 // Units: recordrows.cpp (connections, transactions, the rows and id lists),
 // singlecase.cpp (a case with its remark file: the save and delete
@@ -91,7 +92,7 @@ class MRecordBase {
   // schema is read before anything is made.
   // A case_extra.primaryId below the highest stored id is raised to it.
   // programDir: where Kavro_f/ and dat/ live (the program's folder).
-  // convert: take over dat/Kavro.dat of the old program (ConvertOldData);
+  // convert: take over the older case file dat/Kavro.dat (ConvertOldData);
   // then 1 after a conversion and 2 when the old file could not be taken
   // over (it is kept, the store is open and unchanged); in both cases
   // ErrorText holds the message to show. The convert flag also marks the

@@ -104,7 +104,7 @@ inline constexpr const char* XiongGeNames[30] = {
     "天网四张", "地网遮蔽", "小格", "年格"};
 inline constexpr int kBadPatternBase = 10000;
 
-// Picture colours (Windows colour values 0x00BBGGRR).
+// Picture colours (values 0x00BBGGRR, red in the low byte).
 inline constexpr uint32_t WuXingColours[5] = {0x000000, 0x008000, 0x0000FF, 0x00C0FF, 0xC0C0C0};
 inline constexpr uint32_t PicColours[11] = {0xFFFFFF, 0xA00000, 0x008000, 0x9A009A,
                                             0x008080, 0x808080, 0x93F0CD, 0xC0C0C0,

@@ -25,7 +25,7 @@ inline constexpr int kMaxPatterns = 30;
 // Points one pattern adds (good) or takes (bad).
 inline constexpr int kPatternPoints = 2;
 
-// Windows colour values of the judgement's lines.
+// Colours of the judgement's lines (0x00BBGGRR).
 inline constexpr uint32_t kGreen = 0x008000;
 inline constexpr uint32_t kBlue = 0xFF0000;
 

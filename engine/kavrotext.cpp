@@ -32,7 +32,7 @@ using art::Mod;
 
 namespace {
 
-// Windows colour values (0x00BBGGRR).
+// Colour values (0x00BBGGRR).
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kRed = 0x0000FF;
 constexpr uint32_t kBlue = 0xFF0000;

@@ -1,6 +1,6 @@
 #pragma once
-// Canvas: the drawing surface of the chart picture, with the semantics of the
-// Windows canvas the picture was designed on:
+// Canvas: the drawing surface of the chart picture, with the rules its
+// coordinates and sizes are drawn by:
 //   - coordinates are pixels, y downwards; a rectangle (left, top, right,
 //     bottom) excludes its right and bottom edges, and with a clear pen the
 //     filled area is one pixel smaller in width and height;
@@ -11,7 +11,7 @@
 //   - TextOut places the top-left of the text cell; with a solid brush the
 //     cell is filled in the brush colour first, with a clear brush the text
 //     is transparent;
-//   - colours are Windows colour values 0x00BBGGRR.
+//   - colours are values 0x00BBGGRR (red in the low byte).
 // The picture code keeps no state of its own in the canvas: each step sets
 // the pen, brush and font it needs, and what the last step left stays.
 #include <cstdint>
@@ -47,8 +47,8 @@ struct TTextSize {
   int cy = 0;
 };
 
-// Pixel height of the em of a font of `points` points at 96 dpi, rounded as
-// the Windows font mapper does (MulDiv(points, 96, 72)).
+// Pixel height of the em of a font of `points` points at 96 dpi, rounded to
+// the nearest pixel, halves up.
 inline int FontPixelHeight(int points) { return points > 0 ? (points * 96 + 36) / 72 : 0; }
 
 // Contrast of two colours (Windows colour values) as the web's accessibility
@@ -86,7 +86,7 @@ class Canvas {
   TCanvasBrush Brush;
   TCanvasFont Font;
 
-  // Giving the brush a colour makes it solid, as on the Windows canvas.
+  // Giving the brush a colour makes it solid.
   void SetBrushColour(uint32_t colour) {
     Brush.colour = colour;
     Brush.style = BrushStyle::Solid;

@@ -1,5 +1,5 @@
 #pragma once
-// INI file access with the behaviour of the Windows profile functions:
+// INI file access, as INI files are read and written everywhere:
 // sections and keys match without regard to ASCII case, the file's order and
 // every byte not written are kept, an unknown key reads as its default, a
 // value that is not a number reads as the default, and every write reaches

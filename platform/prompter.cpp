@@ -33,7 +33,7 @@ std::optional<ScriptedPrompter::Answer> ScriptedPrompter::Next() {
 
 MsgResult ScriptedPrompter::Message(const std::string& text, const std::string& caption,
                                     MsgIcon icon, MsgButtons buttons, MsgResult defaultButton) {
-  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton, Asker(), std::nullopt, ""});
+  asked_.push_back(Asked{"message", text, caption, icon, buttons, defaultButton, Asker(), std::nullopt, "", {}});
   if (buttons == MsgButtons::Ok) {
     // A plain notice takes no planned answer, so plans stay with questions.
     return MsgResult::Ok;
@@ -48,8 +48,8 @@ std::optional<std::string> ScriptedPrompter::TextDialog(const std::string& kind,
                                                         const std::string& caption,
                                                         const std::string& text,
                                                         const std::string& initialDir) {
-  asked_.push_back(
-      Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt, initialDir});
+  asked_.push_back(Asked{kind, text, caption, MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(),
+                         std::nullopt, initialDir, {}});
   auto a = Next();
   if (!a || !a->accept || !a->text) return std::nullopt;
   return a->text;
@@ -84,21 +84,23 @@ std::optional<std::string> ScriptedPrompter::BrowseFolder(const std::string& cap
 }
 
 std::optional<FontChoice> ScriptedPrompter::ChooseFont(const FontChoice& initial) {
-  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), initial, ""});
+  asked_.push_back(Asked{"font", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), initial, "", {}});
   auto a = Next();
   if (!a || !a->accept || !a->font) return std::nullopt;
   return a->font;
 }
 
 std::optional<uint32_t> ScriptedPrompter::ChooseColour(uint32_t) {
-  asked_.push_back(Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt, ""});
+  asked_.push_back(
+      Asked{"colour", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt, "", {}});
   auto a = Next();
   if (!a || !a->accept || !a->colour) return std::nullopt;
   return a->colour;
 }
 
 bool ScriptedPrompter::ChoosePrinter() {
-  asked_.push_back(Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt, ""});
+  asked_.push_back(
+      Asked{"print", "", "", MsgIcon::None, MsgButtons::OkCancel, MsgResult::Ok, Asker(), std::nullopt, "", {}});
   auto a = Next();
   return a && a->accept;
 }

@@ -7,13 +7,18 @@
 # first waits (at most KAVRO_LOCK_WAIT seconds, 600 unless set) until no
 # process holds them. KAVRO_PACKAGE_LOCKS, when set, names the lock files
 # to wait for instead of apt's and dpkg's own (the test uses its own file).
+#
+# A machine that has every package needs no root. Otherwise the packages are
+# installed as root, or through sudo; without either the script names the
+# missing packages, says that installing them needs root, and fails.
 set -eu
 # fonts-dejavu-core and fonts-noto-cjk give the text tests the font sets
 # they run under, openbox and x11-utils the window-manager tests their
-# desktop; the program itself needs only fonts-arphic-uming.
+# desktop and libxcb1-dev their own talk with the window manager; the
+# program itself needs only fonts-arphic-uming.
 pkgs="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-translations-l10n libgl-dev \
 libsqlite3-dev sqlite3 libjpeg62-turbo-dev googletest libgtest-dev libbenchmark-dev \
-fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils"
+fonts-arphic-uming fonts-dejavu-core fonts-noto-cjk fontconfig xvfb xauth openbox x11-utils libxcb1-dev"
 locks="${KAVRO_PACKAGE_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
 wait_limit="${KAVRO_LOCK_WAIT:-600}"
 
@@ -54,8 +59,18 @@ for p in $pkgs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
+  # Installing needs root: as root directly, otherwise through sudo; without
+  # either the user is told what is missing and that it needs root.
+  if [ "$(id -u)" -eq 0 ]; then
+    SUDO=
+  elif command -v sudo >/dev/null 2>&1; then
+    SUDO=sudo
+  else
+    echo "Missing packages:$missing" >&2
+    echo "Installing them needs root: run this command again as root, or with sudo installed, as a user who may use it." >&2
+    exit 1
+  fi
   echo "Installing:$missing"
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
   # Another install may have started since the check: wait again (apt-get
   # update does not wait for its lists lock), and let apt-get wait for the
   # dpkg lock itself should one start later still.

@@ -300,6 +300,8 @@ void PerChar(benchmark::State& state, size_t n) {
 void BM_OpenRemark(benchmark::State& state, bool refusedRow) {
   Window& win = TheWindow();
   win.Ready(state);
+  // A row that finds no chart shown measures a first cast too: it says so.
+  if (!win.w->PanValid) return state.SkipWithError("no chart is shown before the row");
   const bool narrowest = state.range(2) == 1;
   win.SetPane(narrowest);
   SetIni("");

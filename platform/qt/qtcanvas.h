@@ -1,6 +1,6 @@
 #pragma once
-// QtCanvas: the picture canvas painted on a QImage with the Windows canvas
-// semantics described in platform/canvas.h (exclusive right and bottom
+// QtCanvas: the picture canvas painted on a QImage with the canvas rules
+// described in platform/canvas.h (exclusive right and bottom
 // edges, points at 96 dpi, rotated fonts), its text and curves smoothed
 // (antialiased) and its straight lines and fills on whole pixels.
 // Coordinates are logical pixels; on a screen with more device pixels to

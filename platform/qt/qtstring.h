@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 std::string <-> QString, and Windows colour values <-> QColor.
+// UTF-8 std::string <-> QString, and colour values 0x00BBGGRR <-> QColor.
 #include <QColor>
 #include <QString>
 #include <cstdint>

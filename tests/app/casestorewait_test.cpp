@@ -12,6 +12,7 @@
 #include <QTreeWidgetItem>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,39 @@
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+// The default SQLite file system with its sleep counted: every wait of a
+// busy connection sleeps through it, the program's busy pump between pumps
+// and SQLite's own busy timeout without any. `onSleep` runs before each
+// sleep; the shim is the default while it lives.
+class CountedSleeps {
+ public:
+  CountedSleeps() {
+    base_ = sqlite3_vfs_find(nullptr);
+    // The file system's own data (pAppData) stays: its methods read it.
+    shim_ = *base_;
+    shim_.zName = "kavro_counted_sleeps";
+    shim_.xSleep = [](sqlite3_vfs* vfs, int us) {
+      if (live_->onSleep) live_->onSleep();
+      return live_->base_->xSleep(vfs, us);
+    };
+    live_ = this;
+    sqlite3_vfs_register(&shim_, 1);
+  }
+  ~CountedSleeps() {
+    sqlite3_vfs_unregister(&shim_);
+    sqlite3_vfs_register(base_, 1);
+    live_ = nullptr;
+  }
+  CountedSleeps(const CountedSleeps&) = delete;
+  CountedSleeps& operator=(const CountedSleeps&) = delete;
+  std::function<void()> onSleep;
+
+ private:
+  sqlite3_vfs* base_;
+  sqlite3_vfs shim_;
+  static inline CountedSleeps* live_ = nullptr;
+};
 
 // Counts the paint events of a widget.
 class PaintCount : public QObject {
@@ -219,19 +253,28 @@ TEST_F(StoreWait, NewAndOpenKeepTheEditWhenItsSaveFails) {
 
 // While a save waits for another program the busy cursor is up, the window
 // paints, and a close is refused without a question; the save then ends
-// when the other program lets go, and the cursor comes back.
+// when the other program lets go, and the cursor comes back. The other
+// program lets go at once should the wait sleep three times in a row with
+// no pump between, or pump 100 times with no paint: a wait that shows
+// nothing fails in a moment instead of at the busy timeout.
 TEST_F(StoreWait, AStoreWaitShowsTheBusyCursorAndPaints) {
-  store.SetBusyTimeout(10 * 60 * 1000);  // a safety net: the wait ends when the lock goes
+  store.SetBusyTimeout(10 * 60 * 1000);  // only a safety net: the lock goes long before
+  CountedSleeps sleeps;
   auto w = Start();
   OpenAndEdit(*w, "新的评语");
   PaintCount count;
   w->Tree->viewport()->installEventFilter(&count);
   Hold("BEGIN IMMEDIATE");
   bool cursorSeen = false, closeRefused = false;
-  int steps = 0;
+  int steps = 0, sleepsUnpumped = 0, mostUnpumped = 0, pumpsUnpainted = 0;
   size_t askedBefore = 0;
+  sleeps.onSleep = [&] {
+    mostUnpumped = std::max(mostUnpumped, ++sleepsUnpumped);
+    if (other && sleepsUnpumped >= 3) Release();
+  };
   w->CaseState().OnStoreWait = [&] {
     ++steps;
+    sleepsUnpumped = 0;
     if (steps == 1) {
       cursorSeen = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       askedBefore = prompter.asked().size();
@@ -241,11 +284,15 @@ TEST_F(StoreWait, AStoreWaitShowsTheBusyCursorAndPaints) {
       count.paints = 0;
       return;
     }
-    if (other && count.paints > 0) Release();
+    if (other && (count.paints > 0 || ++pumpsUnpainted >= 100)) Release();
   };
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   EXPECT_EQ(w->SaveCase(), TFrmMain::TSaveResult::Saved);
+  sleeps.onSleep = nullptr;
+  EXPECT_LT(mostUnpumped, 3) << "the store waited without pumping the window";
+  EXPECT_LT(pumpsUnpainted, 100) << "the window did not paint while the store waited";
+  EXPECT_GT(count.paints, 0);
   EXPECT_TRUE(cursorSeen);
   EXPECT_TRUE(closeRefused);
   EXPECT_GE(steps, 2);

@@ -190,19 +190,19 @@ TEST_F(Look, PictureStripKeepsItsDayButtonSmallAtTheRight) {
   }
 }
 
-// The picture is drawn at the screen's device pixel ratio (run at
-// QT_SCALE_FACTOR=2 as well): the shown image has that many times the
-// pixels, while clicks, the widget and the saved picture keep the logical
-// size, and the saved picture is the one a screen of ratio 1 shows.
+// The picture is drawn at the screen's device pixel ratio: the shown image
+// has that many times the pixels, while clicks, the widget and the saved
+// picture keep the logical size, and the saved picture is the one a screen
+// of ratio 1 shows. At ratio 1 the two are one image and nothing here could
+// fail, so the test runs at two device pixels a pixel (app_look_scaled_test,
+// QT_SCALE_FACTOR=2) and fails on any other screen.
 TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   Start();
   w->AskGongMove = [](TFrmMain&, int) { return -1; };
   Cast(*w);
   ASSERT_TRUE(w->PanValid);
   const double ratio = w->ImgKavro->devicePixelRatioF();
-  if (qgetenv("QT_SCALE_FACTOR") == "2") {
-    EXPECT_EQ(ratio, 2.0);
-  }
+  ASSERT_EQ(ratio, 2.0) << "this test needs a screen of two device pixels a pixel (QT_SCALE_FACTOR=2)";
   MKavroEx& shown = *w->KavroEx;
   const QImage& image = w->ImgKavro->Image();
   EXPECT_EQ(image.width(), std::lround(shown.PicWidth * ratio));

@@ -4,7 +4,8 @@
 // itself and stopped when the test ends. Each start of the
 // program is a child process of the test, as a real start is; it waits for
 // the state it checks (the window mapped, its frame known, the frame where
-// it belongs), never for time, and reports with its exit code.
+// it belongs) round by round with the window manager's answers, a few rounds
+// at most, never for time, and reports with its exit code.
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -20,11 +21,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
-#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <cstdlib>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,15 +119,160 @@ int RunTool(const std::vector<std::string>& args, const std::vector<std::string>
 
 // ---- the child: one start of the program ----
 
-// Runs the event loop until `done` holds; false when it never did within
-// the safety cap (two minutes, far beyond any start).
-bool WaitFor(const std::function<bool()>& done) {
-  const auto cap = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > cap) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 50);
+// The window manager's answer to all the program has asked so far: once the
+// X server has taken every request of the program (a round trip on its own
+// connection), the test renames the window on a connection of its own, and
+// the manager answers by setting the name it shows (_NET_WM_VISIBLE_NAME).
+// It deals with what it gets in order, so when the shown name carries the
+// test's mark every earlier request of the program is dealt with; the name
+// is then put back, and what the manager sent the program is read by the
+// program's event loop.
+class WmAnswer {
+ public:
+  WmAnswer() : conn_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(conn_)) return;
+    name_ = Atom("_NET_WM_NAME");
+    shown_ = Atom("_NET_WM_VISIBLE_NAME");
+    utf8_ = Atom("UTF8_STRING");
+    // The frames the manager makes and maps on the root window, and where.
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn_);
   }
-  return true;
+
+  // Where the frame of the window was as the manager first mapped it (none
+  // when that was not seen).
+  std::optional<QRect> MappedAt(const QWindow* win) {
+    xcb_window_t w = static_cast<xcb_window_t>(win->winId());
+    for (;;) {
+      xcb_query_tree_reply_t* t = xcb_query_tree_reply(conn_, xcb_query_tree(conn_, w), nullptr);
+      if (!t) return std::nullopt;
+      const xcb_window_t parent = t->parent;
+      free(t);
+      if (parent == root_ || parent == XCB_WINDOW_NONE) break;
+      w = parent;
+    }
+    const auto it = mapped_.find(w);
+    if (it == mapped_.end()) return std::nullopt;
+    return it->second;
+  }
+  ~WmAnswer() { xcb_disconnect(conn_); }
+  WmAnswer(const WmAnswer&) = delete;
+  WmAnswer& operator=(const WmAnswer&) = delete;
+
+  // False when the test cannot talk to the X server. `handle`: the program
+  // handles what the manager sent it.
+  bool Wait(const QWindow* win, bool handle = true) {
+    if (xcb_connection_has_error(conn_) || !win) return false;
+    ProgramRoundTrip();
+    const xcb_window_t id = static_cast<xcb_window_t>(win->winId());
+    if (std::find(watched_.begin(), watched_.end(), id) == watched_.end()) {
+      const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_change_window_attributes(conn_, id, XCB_CW_EVENT_MASK, &mask);
+      watched_.push_back(id);
+    }
+    const std::string name = Read(id, name_);
+    const std::string mark = name + " #" + std::to_string(++marks_);
+    if (!Shows(id, mark, true) || !Shows(id, mark, false)) return false;
+    if (!handle) return true;
+    ProgramRoundTrip();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return true;
+  }
+
+ private:
+  // Names the window `mark` (or back without it) and waits until the
+  // manager shows that name.
+  bool Shows(xcb_window_t id, const std::string& mark, bool marked) {
+    const std::string name = marked ? mark : mark.substr(0, mark.rfind(" #"));
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, id, name_, utf8_, 8, static_cast<uint32_t>(name.size()),
+                        name.data());
+    xcb_flush(conn_);
+    for (;;) {
+      xcb_generic_event_t* e = xcb_wait_for_event(conn_);
+      if (!e) return false;
+      Note(e);
+      const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+      const bool shown = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && p->window == id && p->atom == shown_;
+      free(e);
+      if (shown && (Read(id, shown_).find(mark) != std::string::npos) == marked) return true;
+    }
+  }
+  // Follows the root window's children: their place, and the place each
+  // had when first mapped.
+  void Note(const xcb_generic_event_t* e) {
+    switch (e->response_type & 0x7f) {
+      case XCB_CREATE_NOTIFY: {
+        const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+        if (c->parent == root_) places_[c->window] = QRect(c->x, c->y, c->width + 2 * c->border_width,
+                                                            c->height + 2 * c->border_width);
+        break;
+      }
+      case XCB_CONFIGURE_NOTIFY: {
+        const auto* c = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+        if (c->event == root_) places_[c->window] = QRect(c->x, c->y, c->width + 2 * c->border_width,
+                                                           c->height + 2 * c->border_width);
+        break;
+      }
+      case XCB_MAP_NOTIFY: {
+        const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+        if (m->event == root_ && places_.count(m->window)) mapped_.emplace(m->window, places_[m->window]);
+        break;
+      }
+      default: break;
+    }
+  }
+  std::string Read(xcb_window_t id, xcb_atom_t atom) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(conn_, xcb_get_property(conn_, 0, id, atom, utf8_, 0, 4096), nullptr);
+    std::string out;
+    if (r) out.assign(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+    free(r);
+    return out;
+  }
+  xcb_atom_t Atom(const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(r);
+    return a;
+  }
+  static void ProgramRoundTrip() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return;
+    xcb_connection_t* c = x11->connection();
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+
+  xcb_connection_t* conn_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  std::map<xcb_window_t, QRect> places_, mapped_;
+  xcb_atom_t name_ = XCB_ATOM_NONE, shown_ = XCB_ATOM_NONE, utf8_ = XCB_ATOM_NONE;
+  std::vector<xcb_window_t> watched_;
+  int marks_ = 0;
+};
+
+// The rounds of requests and answers a window may take to be shown, framed
+// and placed: its map; its frame's size known and its place asked again;
+// that place taken. A window not there after them never gets there.
+constexpr int kRounds = 6;
+
+// Waits round by round with the window manager until `done` holds; false
+// when it still does not after kRounds rounds.
+WmAnswer& Wm() {
+  static WmAnswer wm;
+  return wm;
+}
+
+bool WaitFor(const QWindow* win, const std::function<bool()>& done) {
+  WmAnswer& wm = Wm();
+  for (int round = 0; round < kRounds; ++round) {
+    if (done()) return true;
+    if (!wm.Wait(win)) return false;
+  }
+  return done();
 }
 
 // The output of an X tool about a window.
@@ -196,8 +346,30 @@ bool Near(const QRect& a, const QRect& b) {
 
 bool IsChild() { return std::getenv("KAVRO_WM_CHILD") != nullptr; }
 
-// One start: the window opens, its frame is checked where the parent
-// expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
+// The window manager at its quickest: as the program has asked for the
+// window's map, the manager maps it before the program asks anything more
+// (the program's own handling of the show comes after), so the window is
+// mapped by what the program asked before the map, and by that alone.
+class ManagerMapsAtOnce : public QObject {
+ public:
+  explicit ManagerMapsAtOnce(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (e->type() == QEvent::ShowToParent && obj == w_ && !mapped_) {
+      mapped_ = true;
+      Wm().Wait(w_->windowHandle(), false);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+  bool mapped_ = false;
+};
+
+// One start (KAVRO_WM_QUICK: with the manager at its quickest): the window
+// opens, its frame is checked where the parent expects it (KAVRO_WM_EXPECT: "centre"; "X,Y", the frame's corner; "in:X,Y",
 // that corner moved in as far as the work area needs), and it is closed,
 // writing dat/kvinit.ini.
 TEST(WindowManagerChild, Start) {
@@ -210,6 +382,9 @@ TEST(WindowManagerChild, Start) {
   MUiFont font(AppDir() + "dat/set.ini");
   MRecordBase store;
   TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
+  Wm();  // watching the frames from before the map
+  std::optional<ManagerMapsAtOnce> quick;
+  if (std::getenv("KAVRO_WM_QUICK")) quick.emplace(&w);
   w.show();
   const std::string expect = std::getenv("KAVRO_WM_EXPECT");
   const QRect area = w.screen()->availableGeometry();
@@ -222,13 +397,20 @@ TEST(WindowManagerChild, Start) {
     return in ? Clamped(r, area) : r;
   };
   XFrame seen;
-  const bool placed = WaitFor([&] {
+  const bool placed = WaitFor(w.windowHandle(), [&] {
     if (!w.windowHandle()->isExposed() || w.windowHandle()->frameMargins().isNull()) return false;
     seen = FrameOnServer(&w);
     // Placed, and the window has heard where it is.
     return seen.known && Near(seen.frame, wanted(seen.frame)) && w.windowHandle()->frameGeometry() == seen.frame;
   });
   EXPECT_TRUE(placed) << "frame " << Rect(seen.frame) << ", wanted " << Rect(wanted(seen.frame));
+  // A stored place that fits is where the window is mapped: it is never
+  // shown elsewhere first and then moved.
+  if (expect != "centre" && expect.rfind("in:", 0) != 0) {
+    const std::optional<QRect> mapped = Wm().MappedAt(w.windowHandle());
+    ASSERT_TRUE(mapped.has_value()) << "the map of the frame was not seen";
+    EXPECT_EQ(mapped->topLeft(), wanted(seen.frame).topLeft()) << "mapped at " << Rect(*mapped);
+  }
   // The whole frame, title bar included, lies on the work area.
   EXPECT_TRUE(area.contains(seen.frame)) << Rect(seen.frame) << " in " << Rect(area);
   std::printf("frame %d %d %d %d\n", seen.frame.x(), seen.frame.y(), seen.frame.width(), seen.frame.height());
@@ -257,7 +439,7 @@ TEST(WindowManagerChild, Dialogs) {
   // `over` (or its own rule gives up after the cap).
   auto checkDialog = [&](QWidget* d, const char* name, const std::function<QRect()>& over) {
     XFrame seen;
-    const bool placed = WaitFor([&] {
+    const bool placed = WaitFor(d->windowHandle(), [&] {
       if (!d->windowHandle() || !d->windowHandle()->isExposed() || d->windowHandle()->frameMargins().isNull())
         return false;
       seen = FrameOnServer(d);
@@ -288,8 +470,9 @@ TEST(WindowManagerChild, Dialogs) {
   watch.start();
   w.show();
   EXPECT_EQ(boxes, 1);
-  ASSERT_TRUE(WaitFor([&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitFor(w.windowHandle(),
+                      [&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
+  ASSERT_TRUE(WaitFor(w.windowHandle(), [&] {
     const XFrame f = FrameOnServer(&w);
     return f.known && Near(f.frame, Centred(area, f.frame.size()));
   }));
@@ -318,11 +501,11 @@ TEST(WindowManagerChild, WholePicture) {
   MRecordBase store;
   TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
   w.show();
-  ASSERT_TRUE(WaitFor([&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
+  ASSERT_TRUE(WaitFor(w.windowHandle(), [&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
   CastToPicture(w);
   const QRect area = w.screen()->availableGeometry();
   const std::vector<QWidget*> shown{w.ImgKavro, w.TbtoOne1, w.TbtoOne2, w.TbtoTwo1, w.TbtoTwo2, w.Button1};
-  const bool whole = WaitFor([&] {
+  const bool whole = WaitFor(w.windowHandle(), [&] {
     for (QWidget* c : shown)
       if (ShownOnPictureTab(w, c).size() != c->size()) return false;
     return !w.ScrollBox1->verticalScrollBar()->isVisible() && !w.ScrollBox1->horizontalScrollBar()->isVisible() &&
@@ -331,6 +514,38 @@ TEST(WindowManagerChild, WholePicture) {
   EXPECT_TRUE(whole) << "picture " << Rect(ShownOnPictureTab(w, w.ImgKavro)) << " of " << w.ImgKavro->width() << "x"
                      << w.ImgKavro->height() << ", frame " << Rect(w.windowHandle()->frameGeometry()) << " in "
                      << Rect(area);
+  prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
+  EXPECT_TRUE(w.close());
+}
+
+// A framed window asked to put its frame's corner where its client stands
+// now goes there (the window manager is asked for the client's own place;
+// a frame's corner asked where the client already is it takes for an old
+// client's mistake and leaves the window).
+TEST(WindowManagerChild, MoveOnceFramed) {
+  if (!IsChild()) GTEST_SKIP() << "run by the window manager tests";
+  App();
+  KeepModalsAboveStayOnTop();
+  KeepWindowsOnScreen();
+  SetAppDir(std::getenv("KAVRO_WM_DIR"));
+  ScriptedPrompter prompter;
+  MUiFont font(AppDir() + "dat/set.ini");
+  MRecordBase store;
+  TFrmMain w(TMainContext{&prompter, &font, &store, AppDir()});
+  w.show();
+  QWindow* win = w.windowHandle();
+  XFrame seen;
+  ASSERT_TRUE(WaitFor(win, [&] {
+    if (!win->isExposed() || win->frameMargins().isNull()) return false;
+    seen = FrameOnServer(&w);
+    return seen.known && seen.frame.topLeft() == QPoint(300, 40);
+  })) << "frame " << Rect(seen.frame);
+  const QPoint client = seen.frame.topLeft() + QPoint(win->frameMargins().left(), win->frameMargins().top());
+  PlaceFrameAt(&w, client);
+  EXPECT_TRUE(WaitFor(win, [&] {
+    seen = FrameOnServer(&w);
+    return seen.known && seen.frame.topLeft() == client;
+  })) << "frame " << Rect(seen.frame) << ", its corner asked at " << client.x() << "," << client.y();
   prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
   EXPECT_TRUE(w.close());
 }
@@ -387,12 +602,12 @@ class WindowManager : public ::testing::Test {
   }
 
   // One start of the program in a child; the frame's corner it opened with.
-  QPoint Start(const std::string& expect, const char* test = "Start") {
+  QPoint Start(const std::string& expect, const char* test = "Start", bool quick = false) {
     std::string out;
-    const int rc = RunTool({self_, std::string("--gtest_filter=WindowManagerChild.") + test},
-                       {"KAVRO_WM_CHILD=1", "KAVRO_WM_DIR=" + dir.path(), "KAVRO_WM_EXPECT=" + expect,
-                        "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
-                       &out);
+    std::vector<std::string> env{"KAVRO_WM_CHILD=1", "KAVRO_WM_DIR=" + dir.path(), "KAVRO_WM_EXPECT=" + expect,
+                                 "DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"};
+    if (quick) env.push_back("KAVRO_WM_QUICK=1");
+    const int rc = RunTool({self_, std::string("--gtest_filter=WindowManagerChild.") + test}, env, &out);
     EXPECT_EQ(rc, 0) << out;
     int x = -1, y = -1;
     const size_t at = out.find("frame ");
@@ -465,6 +680,20 @@ TEST_F(WindowManager, AStoredPlaceOpensThereStartAfterStart) {
   }
 }
 
+// A stored place whose kept size is smaller than the layout needs: the start
+// grows the window as it shows, and the frame still opens at the stored
+// corner (it is mapped there, never moved there after), start after start;
+// the first start with a window manager that maps the window as soon as it
+// is asked to, before the program goes on.
+TEST_F(WindowManager, AStoredPlaceOfASmallWindowOpensThere) {
+  StorePlace(300, 40, 700, 500);
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    EXPECT_EQ(Start("300,40", "Start", start == 1), QPoint(300, 40));
+    EXPECT_EQ(Stored(), QPoint(300, 40));
+  }
+}
+
 // The start-up error message, 万年历 and a message box: centred on the
 // screen (the main window is not on it yet) or over the main window, with
 // no minimise or maximise button asked for.
@@ -477,3 +706,10 @@ TEST_F(WindowManager, DialogsOpenCentredWithoutMinimiseOrMaximise) {
 // start shows it whole with its strips, under the window manager's frame.
 TEST_F(WindowManager1366x768, AFirstStartShowsTheWholePicture) { Start("centre", "WholePicture"); }
 TEST_F(WindowManager1280x720, AFirstStartShowsTheWholePicture) { Start("centre", "WholePicture"); }
+
+// A framed window moved so that its frame's corner comes where its client
+// stood goes there.
+TEST_F(WindowManager, AFramedWindowGoesWhereItsFrameIsAsked) {
+  StorePlace(300, 40, 1100, 900);
+  Start("300,40", "MoveOnceFramed");
+}

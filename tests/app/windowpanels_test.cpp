@@ -277,8 +277,9 @@ TEST_F(WindowPanels, TheReadingBoxShowsEightLinesUnlessAHeightIsKept) {
 
 // At every font step the settings offer, the window the program opens with
 // (a first start, or the size a first start at step 0 kept) shows the whole
-// picture of a time chart and its tool strip without scrolling, wherever
-// the screen can hold the window its layout needs.
+// picture of a time chart and its tool strip without scrolling. The screen
+// holds the window its layout needs at each step; a row whose window it
+// cannot hold says so and fails, as it could check nothing.
 TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
   QSize kept;
   {
@@ -300,14 +301,15 @@ TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
       ASSERT_TRUE(w->PanValid);
       const QRect area = w->screen()->availableGeometry();
       const QSize need = w->LayoutSize();
-      if (need.width() <= area.width() && need.height() <= area.height()) {
-        QWidget* port = w->ScrollBox1->viewport();
-        const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
-        EXPECT_TRUE(port->rect().contains(pic)) << pic.width() << "x" << pic.height() << " in " << port->width()
-                                                << "x" << port->height() << ", window " << w->width() << "x"
-                                                << w->height();
-        EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
-      }
+      EXPECT_TRUE(need.width() <= area.width() && need.height() <= area.height())
+          << "the window's layout needs " << need.width() << "x" << need.height() << ", the screen's work area is "
+          << area.width() << "x" << area.height() << ": this row cannot check the picture";
+      QWidget* port = w->ScrollBox1->viewport();
+      const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+      EXPECT_TRUE(port->rect().contains(pic)) << pic.width() << "x" << pic.height() << " in " << port->width()
+                                              << "x" << port->height() << ", window " << w->width() << "x"
+                                              << w->height();
+      EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
       Close(w);
     }
   }

@@ -115,7 +115,7 @@ TEST(LunarYear, ListingsAtTheEdges) {
 }
 
 // Years whose listing holds two months of one number (and leap flag): the
-// Parts' numbering of the old calendars from the -220 era on (a second 10,
+// program's numbering of the old calendars from the -220 era on (a second 10,
 // and 10 and 11 again where that era begins), the second 十二月 of 23 and
 // 239, 武周's 正月 and 一月 and the two 十二月 of 700, and 762's 四月 and
 // 五月 before and after the 巳 month.

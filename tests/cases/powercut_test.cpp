@@ -388,8 +388,7 @@ TEST_F(PowerCut, Import) {
   });
 }
 
-// The old case file dat/Kavro.dat of the Windows program, converted by the
-// program's opening.
+// The older case file dat/Kavro.dat, converted by the program's opening.
 TEST_F(PowerCut, OldFileConversion) {
   std::string data;
   for (int i = 0; i < 12; ++i) {

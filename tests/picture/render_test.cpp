@@ -1,4 +1,4 @@
-// The Qt canvas keeps the Windows canvas rules, and a few pixels of a real
+// The Qt canvas keeps the rules of platform/canvas.h, and a few pixels of a real
 // picture: the fills of the selected, 内 and void-target cells and the tai ji.
 #include <QGuiApplication>
 #include <QImage>

@@ -8,9 +8,9 @@
 
 namespace {
 
-// As a Windows program leaves it: GBK, CR LF, keys in mixed case, a comment,
-// quoted and padded values.
-const std::string kWindowsFile =
+// An INI file as other editors leave it: GBK, CR LF, keys in mixed case, a
+// comment, quoted and padded values.
+const std::string kEditorFile =
     "[Kavro]\r\n"
     "Shen=1\r\n"
     "ILEFT = 12 \r\n"
@@ -24,9 +24,9 @@ const std::string kWindowsFile =
 
 }  // namespace
 
-TEST(IniFile, ReadsAWindowsFile) {
+TEST(IniFile, ReadsAFileAsOtherEditorsLeaveIt) {
   TempDir dir;
-  WriteFileBytes(dir.File("set.ini"), kWindowsFile);
+  WriteFileBytes(dir.File("set.ini"), kEditorFile);
   IniFile ini(dir.File("set.ini"));
   EXPECT_EQ(ini.ReadInteger("kavro", "shen", 0), 1);
   EXPECT_EQ(ini.ReadInteger("KAVRO", "ileft", 0), 12);
@@ -43,10 +43,10 @@ TEST(IniFile, ReadsAWindowsFile) {
 TEST(IniFile, WritingOneKeyKeepsEveryOtherByte) {
   TempDir dir;
   const std::string path = dir.File("set.ini");
-  WriteFileBytes(path, kWindowsFile);
+  WriteFileBytes(path, kEditorFile);
   IniFile ini(path);
   ASSERT_TRUE(ini.WriteInteger("KAVRO", "shen", 0));
-  std::string expected = kWindowsFile;
+  std::string expected = kEditorFile;
   expected.replace(expected.find("Shen=1"), 6, "Shen=0");
   EXPECT_EQ(ReadFileBytes(path), expected);
 

@@ -176,11 +176,13 @@ TEST(RichTextBridge, FitsAtTheLeastWidthOfTheControl) {
   const RichDocument tall = Doc(Repeat("天", 150000), 72);
   // Short enough at 1400 pixels (some 1.1 million), far too tall at 60.
   EXPECT_LT(EstimatedTextHeight(tall, 1390, &edit), 5e6);
-  // Asked whether it passes a height, the estimate may stop there.
+  // Asked whether it passes a height, the estimate stops soon after it:
+  // some 4 000 characters on (one check's worth, a line each at 60 pixels),
+  // not the 150 000 lines of the whole.
   const double whole = EstimatedTextHeight(tall, 60, &edit);
   const double enough = EstimatedTextHeight(tall, 60, &edit, 1e5);
   EXPECT_GT(enough, 1e5);
-  EXPECT_LE(enough, whole);
+  EXPECT_LT(enough, whole / 10) << "whole " << whole;
   EXPECT_EQ(EstimatedTextHeight(tall, 60, &edit, whole), whole);
   EXPECT_FALSE(FitsTextEdit(&edit, tall));
   EXPECT_TRUE(FitsTextEdit(&edit, Doc(Repeat("天", 3000), 72)));
