@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace storefiles {
@@ -234,10 +235,64 @@ bool CopyOver(const std::string& from, const std::string& to) {
   return CopyBeside(from, to);
 }
 
+namespace {
+
+// From this many files on, a batch is made durable by its file systems'
+// syncfs (one journal commit and cache flush for all of them) instead of an
+// fsync of each file, which on a disk with a write cache costs a cache
+// flush per file even when the file is clean already.
+constexpr size_t kTogetherFrom = 4;
+
+// One syncfs of each file system the folders lie on (each folder holds, or
+// is, one of the batch's). False when a folder cannot be opened or a
+// syncfs fails: the error may be another program's, which the syncfs of a
+// file system reports too.
+bool SyncFileSystemsOf(const std::vector<std::string>& folders) {
+  std::vector<dev_t> done;
+  for (const std::string& folder : folders) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
+      ok = syncfs(fd) == 0;
+      done.push_back(st.st_dev);
+    }
+    close(fd);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// After the syncfs: each file's own write error, which its writeback left
+// on the file (a full disk found by the delayed allocation, an I/O error).
+// Waiting on a clean file's pages returns at once, with no cache flush.
+bool FileWrittenBack(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = sync_file_range(fd, 0, 0,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return ok;
+}
+
+}  // namespace
+
 bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
   if (files.empty() && folders.empty()) return true;
   if (Fault("sync", files.empty() ? folders.front() : files.front())) return false;
   if (!SyncOn()) return true;
+  // Many files: every one was written before this call, so one syncfs
+  // makes all of them and their names durable together; then each file's
+  // own error. A syncfs that fails falls back to the fsync of each file
+  // below, which tells the batch's own errors from another program's.
+  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(folders)) {
+    for (const std::string& p : files)
+      if (!FileWrittenBack(p)) return false;
+    return true;
+  }
   // First every file's write-back is started, so that the disk works on all
   // of them at once and their blocks are allocated in one journal
   // transaction; the fsync of each then mostly finds its file on the disk
@@ -398,6 +453,13 @@ OpenNote& Current() {
   return note;
 }
 
+// The note steps below hold it: a backup's note may end on a worker (its
+// removals after the call) while the caller begins the next note.
+std::mutex& NoteLock() {
+  static std::mutex m;
+  return m;
+}
+
 void CloseCurrent() {
   OpenNote& n = Current();
   if (n.fd >= 0) close(n.fd);
@@ -416,6 +478,7 @@ void NoteStep(const std::string& path) {
 }  // namespace
 
 bool NoteBegin(const std::string& path, const std::string& firstLine) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   CloseCurrent();
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -431,6 +494,7 @@ bool NoteBegin(const std::string& path, const std::string& firstLine) {
 }
 
 bool NoteAdd(const std::string& path, const std::string& line) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   const std::string data = line + "\n";
   if (Current().fd >= 0 && Current().path == path) return WriteAll(Current().fd, data.data(), data.size());
@@ -457,6 +521,7 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
 }
 
 bool NoteSync(const std::string& path) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   if (Fault("sync", path)) return false;
   if (!SyncOn()) return true;
   const bool open = Current().fd >= 0 && Current().path == path;
@@ -465,6 +530,7 @@ bool NoteSync(const std::string& path) {
 }
 
 void NoteEnd(const std::string& path) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   if (Current().path == path) CloseCurrent();
   unlink(path.c_str());

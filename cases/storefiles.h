@@ -75,8 +75,10 @@ bool FillEmpty(const std::string& path, const std::string& data);
 // written beside it as to + ".part" and renamed over it).
 bool CopyOver(const std::string& from, const std::string& to);
 // The data of every file and the names of every folder of the lists on the
-// disk: an fsync of each file (after all of them were written, so the disk
-// works on them together) and one of each folder. A failure is one of
+// disk (the folders hold the files, and the folders made). A few files: an
+// fsync of each file (after all of them were written, so the disk works on
+// them together) and one of each folder. Many: one syncfs of each file
+// system, then each file's own write error looked up. A failure is one of
 // these files' own.
 bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders);
 // The same by one syncfs(2) of each file system they lie on: fewer waits,
