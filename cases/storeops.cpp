@@ -136,10 +136,12 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 // The old remark folder a restore set aside, entry by entry so that stop
-// ends it between two (what is left, RecoverRestore removes). One step
-// for the fault hook, as the whole folder's removal.
+// ends it between two (what is left, RecoverRestore removes). Its one step
+// for the fault hook is taken before (StartRemovingAside), on the caller's
+// thread.
+bool StartRemovingAside(const std::string& aside) { return fsx::Exists(aside) && !fsx::Fault("remove", aside); }
+
 void RemoveAside(const std::string& aside, const std::atomic<bool>& stop) {
-  if (!fsx::Exists(aside) || fsx::Fault("remove", aside)) return;
   std::error_code ec;
   for (const std::string& n : fsx::ListNames(aside, "")) {
     if (stop.load()) return;
@@ -213,9 +215,12 @@ bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to, s
 // What a backup or restore replaced, removed after the call (see
 // RemoveReplacedLater): on a worker, or by the end of this value.
 struct MRecordBase::Replaced {
+  // The removal's first file step, on the caller's thread (a worker calls
+  // no fault hook that a test may be changing); false: nothing to remove.
+  std::function<bool()> start;
   std::function<void(const std::atomic<bool>& stop)> remove;
   std::atomic<bool> stop{false};
-  bool done = false;  // the worker ran it to its end
+  bool done = false;  // nothing left to make: made to its end, or nothing found
   std::thread worker;
 };
 
@@ -223,7 +228,7 @@ void MRecordBase::ReplacedEnd::operator()(Replaced* r) const {
   if (r->worker.joinable()) {
     r->stop = true;
     r->worker.join();
-  } else if (r->remove && !r->done) {
+  } else if (r->remove && !r->done && (!r->start || r->start())) {
     r->remove(r->stop);
   }
   delete r;
@@ -240,7 +245,11 @@ void MRecordBase::RemoveReplaced() {
 
 void MRecordBase::RemoveReplacedLater() {
   Replaced* r = replaced_.get();
-  if (!r || !r->remove || r->worker.joinable()) return;
+  if (!r || !r->remove || r->worker.joinable() || r->done) return;
+  if (r->start && !r->start()) {
+    r->done = true;
+    return;
+  }
   r->worker = std::thread([r] { r->remove(r->stop); });
 }
 
@@ -534,6 +543,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
   // goes after the call (RecoverRestore removes what is left of it).
   files.Keep();
   replaced_.reset(new Replaced);
+  replaced_->start = [aside] { return StartRemovingAside(aside); };
   replaced_->remove = [aside](const std::atomic<bool>& stop) { RemoveAside(aside, stop); };
   refused_.clear();  // the refused file is gone
   // The restore stands either way; a remark file that could not be written

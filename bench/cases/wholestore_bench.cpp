@@ -19,8 +19,9 @@
 //                       conversion cleans (so each gets a new remark name):
 //                       one name and minute (1) or each its own (0)
 // The last two run with both forms of making their batch of remark files
-// durable before the commit (argument 0: an fsync of each file and folder,
-// the program's form; 1: one syncfs of the file system), so that one run
+// durable before the commit (argument 0: the program's form, which for a
+// batch of many files is one syncfs of the file system and then each
+// file's own write error looked up; 1: the syncfs alone), so that one run
 // compares them against each other and against ExportDb100k.
 // Backup and restore beside the disk's floor, in one run (wall time: the
 // wait is the disk's):
@@ -192,7 +193,7 @@ struct SyncForm {
   explicit SyncForm(benchmark::State& state) {
     const bool fs = state.range(0) == 1;
     storefiles::SetBatchSync(fs ? storefiles::BatchSync::kFileSystem : storefiles::BatchSync::kEachFile);
-    state.SetLabel(fs ? "syncfs" : "fsync each");
+    state.SetLabel(fs ? "syncfs alone" : "the program's form");
   }
   ~SyncForm() { storefiles::SetBatchSync(storefiles::BatchSync::kEachFile); }
 };
@@ -413,15 +414,15 @@ void RestoreData(benchmark::State& state) {
   }
 }
 
-BENCHMARK(CopyFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(CopyFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BackupData)
     ->Args({5000, 0})
     ->Args({5000, 1})
     ->Args({50000, 0})
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(2)
     ->UseRealTime();
-BENCHMARK(RestoreData)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(RestoreData)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
