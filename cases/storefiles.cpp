@@ -264,6 +264,25 @@ bool SyncFileSystemsOf(const std::vector<std::string>& folders) {
   return true;
 }
 
+// step of every file, from several threads at once for many files (each
+// step mostly waits: for the disk, or for the system call itself); false
+// with the errno of a step that failed.
+bool EachFile(const std::vector<std::string>& files, bool (*step)(const std::string&)) {
+  std::atomic<size_t> next{0};
+  std::atomic<int> failed{0};
+  auto work = [&] {
+    for (size_t i; failed.load() == 0 && (i = next++) < files.size();)
+      if (!step(files[i])) failed = errno ? errno : EIO;
+  };
+  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failed.load() != 0) errno = failed.load();
+  return failed.load() == 0;
+}
+
 // After the syncfs: each file's own write error, which its writeback left
 // on the file (a full disk found by the delayed allocation, an I/O error).
 // Waiting on a clean file's pages returns at once, with no cache flush.
@@ -288,11 +307,7 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   // makes all of them and their names durable together; then each file's
   // own error. A syncfs that fails falls back to the fsync of each file
   // below, which tells the batch's own errors from another program's.
-  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(folders)) {
-    for (const std::string& p : files)
-      if (!FileWrittenBack(p)) return false;
-    return true;
-  }
+  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(folders)) return EachFile(files, FileWrittenBack);
   // First every file's write-back is started, so that the disk works on all
   // of them at once and their blocks are allocated in one journal
   // transaction; the fsync of each then mostly finds its file on the disk
@@ -305,18 +320,7 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   }
   // The fsyncs from several threads at once: the file system joins the
   // waits of concurrent fsyncs into one journal commit.
-  std::atomic<size_t> next{0};
-  std::atomic<bool> ok{true};
-  auto work = [&] {
-    for (size_t i; ok.load() && (i = next++) < files.size();)
-      if (!SyncPath(files[i], O_RDONLY)) ok = false;
-  };
-  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  if (!ok.load()) return false;
+  if (!EachFile(files, [](const std::string& p) { return SyncPath(p, O_RDONLY); })) return false;
   for (const std::string& f : folders)
     if (!SyncPath(f, O_RDONLY | O_DIRECTORY)) return false;
   return true;
