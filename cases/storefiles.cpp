@@ -243,13 +243,18 @@ namespace {
 // flush per file even when the file is clean already.
 constexpr size_t kTogetherFrom = 4;
 
-// One syncfs of each file system the folders lie on (each folder holds, or
-// is, one of the batch's). False when a folder cannot be opened or a
-// syncfs fails: the error may be another program's, which the syncfs of a
-// file system reports too.
-bool SyncFileSystemsOf(const std::vector<std::string>& folders) {
+// One syncfs of each file system the files' folders and the folders lie
+// on. False when a folder cannot be opened or a syncfs fails: the error may
+// be another program's, which the syncfs of a file system reports too.
+bool SyncFileSystemsOf(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  std::vector<std::string> all = folders;
+  for (const std::string& f : files)
+    if (all.empty() || DirName(f) != all.back()) all.push_back(DirName(f));
   std::vector<dev_t> done;
-  for (const std::string& folder : folders) {
+  std::vector<std::string> opened;
+  for (const std::string& folder : all) {
+    if (std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
+    opened.push_back(folder);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
@@ -307,7 +312,7 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   // makes all of them and their names durable together; then each file's
   // own error. A syncfs that fails falls back to the fsync of each file
   // below, which tells the batch's own errors from another program's.
-  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(folders)) return EachFile(files, FileWrittenBack);
+  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(files, folders)) return EachFile(files, FileWrittenBack);
   // First every file's write-back is started, so that the disk works on all
   // of them at once and their blocks are allocated in one journal
   // transaction; the fsync of each then mostly finds its file on the disk
