@@ -269,7 +269,7 @@ bool SyncFileSystemsOf(const std::vector<std::string>& files, const std::vector<
   return true;
 }
 
-// step of every file, from several threads at once for many files (each
+// The step for every file, from several threads at once for many files (each
 // step mostly waits: for the disk, or for the system call itself); false
 // with the errno of a step that failed.
 bool EachFile(const std::vector<std::string>& files, bool (*step)(const std::string&)) {
