@@ -156,6 +156,9 @@ void TFrmMain::N1Click() {
   // backup is copied; a failure leaves both as they are.
   MRecordBase& store = *ctx_.recordBase;
   if (store.RestoreData(folder)) {
+    // The old remark folder goes while the user reads the messages; what
+    // is left of it when the program ends, its next start removes.
+    store.RemoveReplacedLater();
     if (!store.ErrorText.empty()) prompter_.Info(store.ErrorText, "提示");
     prompter_.Plain("成功还原，请重新打开软件！");
     EndAfterStoreCommand();
@@ -181,6 +184,7 @@ void TFrmMain::N2Click() {
   std::filesystem::create_directory(folder, ec);
   MRecordBase& store = *ctx_.recordBase;
   if (store.BackupData(folder + "/")) {
+    store.RemoveReplacedLater();
     prompter_.Plain("成功备份，已保存到" + folder + "/" + "目录下");
   } else {
     std::filesystem::remove(folder, ec);  // only when nothing went into it (a refused store)

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -319,6 +320,18 @@ class MRecordBase {
   // ErrorText then names remark files that could not be written (the next
   // start writes them), empty when all were.
   bool RestoreData(const std::string& sourceFolder);
+  // What the last BackupData or RestoreData replaced (the older backup in
+  // the target folder, the store's old remark folder) is set aside when it
+  // returns, not yet removed: the removal, one unlink a file, is no part of
+  // the user's wait. RemoveReplacedLater starts it on a worker of this
+  // store, for the caller to go on at once; RemoveReplaced makes it now, or
+  // waits for the worker to finish it. Without either it is made by the
+  // store's closing or by its next opening, backup or restore, which also
+  // wait for a worker started: a backup's removal is finished, a restore's
+  // stopped where it is (the program ends after a restore, and its next
+  // start removes the rest, as after a kill).
+  void RemoveReplacedLater();
+  void RemoveReplaced();
   // Deletes the database file and every remark file (and whatever else has
   // a remark file's name: a FIFO, a link, an empty folder). A folder of that
   // name that holds anything stays; ErrorText then names it (else empty).
@@ -391,6 +404,16 @@ class MRecordBase {
   // A restore cut short between its renames is undone (the database was
   // not replaced yet) or finished (it was).
   void RecoverRestore();
+  // The steps of a backup: the checks before anything is touched, the new
+  // backup built whole beside the target's, and its moves into place.
+  struct BackupNames;
+  bool CanBackUpInto(const std::string& target, const BackupNames& to);
+  bool BuildBackup(StoreTxn& files, const BackupNames& to);
+  bool PutBackupInPlace(StoreTxn& files, const BackupNames& to);
+  // The remark files of a backup or restore copied into a staging folder
+  // and made durable together.
+  bool CopyRemarkFiles(StoreTxn& files, const std::string& from, const std::vector<std::string>& names,
+                       const std::string& to);
   // The one recovery of the program's own opening (cases/storetxn.cpp):
   // a restore cut short, a delete-all, every note of a killed operation
   // (finished or undone by its rule; one whose folder is away waits, and
@@ -469,4 +492,11 @@ class MRecordBase {
   std::string FieldsSql(ColumnMask mask);
   static void RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec);
   ColumnMask fieldsMask_ = 0;  // the columns of the prepared kFields statement
+  // What the last backup or restore replaced, still to be removed
+  // (cases/storeops.cpp); its end waits for the removal or makes it.
+  struct Replaced;
+  struct ReplacedEnd {
+    void operator()(Replaced* r) const;
+  };
+  std::unique_ptr<Replaced, ReplacedEnd> replaced_;
 };

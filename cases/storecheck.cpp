@@ -181,6 +181,7 @@ bool MRecordBase::CreateTables(bool data, bool extra) {
 }
 
 int MRecordBase::OpenBase(const std::string& path, bool convert, const std::string& programDir) {
+  replaced_.reset();  // the removal after a backup or restore, before the recovery looks
   Disconnect();
   readOnly_ = false;
   refused_.clear();

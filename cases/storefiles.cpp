@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace storefiles {
@@ -237,10 +238,84 @@ bool CopyOver(const std::string& from, const std::string& to) {
   return CopyBeside(from, to);
 }
 
+namespace {
+
+// From this many files on, a batch is made durable by its file systems'
+// syncfs (one journal commit and cache flush for all of them) instead of an
+// fsync of each file, which on a disk with a write cache costs a cache
+// flush per file even when the file is clean already.
+constexpr size_t kTogetherFrom = 4;
+
+// One syncfs of each file system the files' folders and the folders lie
+// on. False when a folder cannot be opened or a syncfs fails: the error may
+// be another program's, which the syncfs of a file system reports too.
+bool SyncFileSystemsOf(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  std::vector<std::string> all = folders;
+  for (const std::string& f : files)
+    if (all.empty() || DirName(f) != all.back()) all.push_back(DirName(f));
+  std::vector<dev_t> done;
+  std::vector<std::string> opened;
+  for (const std::string& folder : all) {
+    if (std::find(opened.begin(), opened.end(), folder) != opened.end()) continue;
+    opened.push_back(folder);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0;
+    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
+      ok = syncfs(fd) == 0;
+      done.push_back(st.st_dev);
+    }
+    close(fd);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The step for every file, from several threads at once for many files (each
+// step mostly waits: for the disk, or for the system call itself); false
+// with the errno of a step that failed.
+bool EachFile(const std::vector<std::string>& files, bool (*step)(const std::string&)) {
+  std::atomic<size_t> next{0};
+  std::atomic<int> failed{0};
+  auto work = [&] {
+    for (size_t i; failed.load() == 0 && (i = next++) < files.size();)
+      if (!step(files[i])) failed = errno ? errno : EIO;
+  };
+  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failed.load() != 0) errno = failed.load();
+  return failed.load() == 0;
+}
+
+// After the syncfs: each file's own write error, which its writeback left
+// on the file (a full disk found by the delayed allocation, an I/O error).
+// Waiting on a clean file's pages returns at once, with no cache flush.
+bool FileWrittenBack(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = sync_file_range(fd, 0, 0,
+                                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return ok;
+}
+
+}  // namespace
+
 bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
   if (files.empty() && folders.empty()) return true;
   if (Fault("sync", files.empty() ? folders.front() : files.front())) return false;
   if (!SyncOn()) return true;
+  // Many files: every one was written before this call, so one syncfs
+  // makes all of them and their names durable together; then each file's
+  // own error. A syncfs that fails falls back to the fsync of each file
+  // below, which tells the batch's own errors from another program's.
+  if (files.size() >= kTogetherFrom && SyncFileSystemsOf(files, folders)) return EachFile(files, FileWrittenBack);
   // First every file's write-back is started, so that the disk works on all
   // of them at once and their blocks are allocated in one journal
   // transaction; the fsync of each then mostly finds its file on the disk
@@ -253,18 +328,7 @@ bool SyncEach(const std::vector<std::string>& files, const std::vector<std::stri
   }
   // The fsyncs from several threads at once: the file system joins the
   // waits of concurrent fsyncs into one journal commit.
-  std::atomic<size_t> next{0};
-  std::atomic<bool> ok{true};
-  auto work = [&] {
-    for (size_t i; ok.load() && (i = next++) < files.size();)
-      if (!SyncPath(files[i], O_RDONLY)) ok = false;
-  };
-  const size_t helpers = std::min<size_t>(kSyncThreads - 1, files.size() / 64);
-  std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  if (!ok.load()) return false;
+  if (!EachFile(files, [](const std::string& p) { return SyncPath(p, O_RDONLY); })) return false;
   for (const std::string& f : folders)
     if (!SyncPath(f, O_RDONLY | O_DIRECTORY)) return false;
   return true;
@@ -460,6 +524,13 @@ OpenNote& Current() {
   return note;
 }
 
+// The note steps below hold it: a backup's note may end on a worker (its
+// removals after the call) while the caller begins the next note.
+std::mutex& NoteLock() {
+  static std::mutex m;
+  return m;
+}
+
 void CloseCurrent() {
   OpenNote& n = Current();
   if (n.fd >= 0) close(n.fd);
@@ -478,6 +549,7 @@ void NoteStep(const std::string& path) {
 }  // namespace
 
 bool NoteBegin(const std::string& path, const std::string& firstLine) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   CloseCurrent();
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
@@ -493,6 +565,7 @@ bool NoteBegin(const std::string& path, const std::string& firstLine) {
 }
 
 bool NoteAdd(const std::string& path, const std::string& line) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   const std::string data = line + "\n";
   if (Current().fd >= 0 && Current().path == path) return WriteAll(Current().fd, data.data(), data.size());
@@ -519,6 +592,7 @@ bool NoteRead(const std::string& path, std::vector<std::string>& lines) {
 }
 
 bool NoteSync(const std::string& path) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   if (Fault("sync", path)) return false;
   if (!SyncOn()) return true;
   const bool open = Current().fd >= 0 && Current().path == path;
@@ -527,6 +601,7 @@ bool NoteSync(const std::string& path) {
 }
 
 void NoteEnd(const std::string& path) {
+  std::lock_guard<std::mutex> lock(NoteLock());
   NoteStep(path);
   if (Current().path == path) CloseCurrent();
   unlink(path.c_str());

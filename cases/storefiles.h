@@ -82,16 +82,19 @@ bool FillEmpty(const std::string& path, const std::string& data);
 // written beside it as to + ".part" and renamed over it).
 bool CopyOver(const std::string& from, const std::string& to);
 // The data of every file and the names of every folder of the lists on the
-// disk: an fsync of each file (after all of them were written, so the disk
-// works on them together) and one of each folder. A failure is one of
+// disk (the folders hold the files, and the folders made). A few files: an
+// fsync of each file (after all of them were written, so the disk works on
+// them together) and one of each folder. Many: one syncfs of each file
+// system, then each file's own write error looked up. A failure is one of
 // these files' own.
 bool SyncEach(const std::vector<std::string>& files, const std::vector<std::string>& folders);
-// The same by one syncfs(2) of each file system they lie on: fewer waits,
-// but it waits for every other program's writes too, and reports their
-// write errors as well. Kept for the store benchmark's comparison.
+// The same by one syncfs(2) of each file system they lie on alone: it
+// reports every other program's write errors as well, and misses a file's
+// own that another program's syncfs saw first. Kept for the store
+// benchmark's comparison.
 bool SyncFileSystems(const std::vector<std::string>& files);
-// Which of the two a store transaction uses: each file's fsync (the
-// default), or syncfs (the store benchmark only, to compare).
+// Which of the two a store transaction uses: SyncEach (the default), or
+// SyncFileSystems (the store benchmark only, to compare).
 enum class BatchSync { kEachFile, kFileSystem };
 void SetBatchSync(BatchSync form);
 BatchSync GetBatchSync();

@@ -7,7 +7,11 @@
 // last step, and the cases copied between two stores go in one transaction.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "cases/recordbase.h"
 #include "cases/recordsql.h"
@@ -119,6 +123,33 @@ std::string FreeName(const std::string& path) {
   return name;
 }
 
+// Two names equal but for the case of ASCII letters.
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The old remark folder a restore set aside, entry by entry so that stop
+// ends it between two (what is left, RecoverRestore removes). Its one step
+// for the fault hook is taken before (StartRemovingAside), on the caller's
+// thread.
+bool StartRemovingAside(const std::string& aside) { return fsx::Exists(aside) && !fsx::Fault("remove", aside); }
+
+void RemoveAside(const std::string& aside, const std::atomic<bool>& stop) {
+  std::error_code ec;
+  for (const std::string& n : fsx::ListNames(aside, "")) {
+    if (stop.load()) return;
+    std::filesystem::remove_all(aside + "/" + n, ec);
+  }
+  std::filesystem::remove(aside, ec);
+}
+
 }  // namespace
 
 std::string MRecordBase::CompactPath() const {
@@ -196,30 +227,63 @@ bool MRecordBase::CopyDatabase(const std::string& from, const std::string& to, s
 // ---------------------------------------------------------------------------
 // Backup and restore
 
+// What a backup or restore replaced, removed after the call (see
+// RemoveReplacedLater): on a worker, or by the end of this value.
+struct MRecordBase::Replaced {
+  // The removal's first file step, on the caller's thread (a worker calls
+  // no fault hook that a test may be changing); false: nothing to remove.
+  std::function<bool()> start;
+  std::function<void(const std::atomic<bool>& stop)> remove;
+  std::atomic<bool> stop{false};
+  bool done = false;  // nothing left to make: made to its end, or nothing found
+  std::thread worker;
+};
+
+void MRecordBase::ReplacedEnd::operator()(Replaced* r) const {
+  if (r->worker.joinable()) {
+    r->stop = true;
+    r->worker.join();
+  } else if (r->remove && !r->done && (!r->start || r->start())) {
+    r->remove(r->stop);
+  }
+  delete r;
+}
+
+void MRecordBase::RemoveReplaced() {
+  Replaced* r = replaced_.get();
+  if (r && r->worker.joinable()) {
+    r->worker.join();  // to its end, not stopped
+    r->done = true;
+  }
+  replaced_.reset();
+}
+
+void MRecordBase::RemoveReplacedLater() {
+  Replaced* r = replaced_.get();
+  if (!r || !r->remove || r->worker.joinable() || r->done) return;
+  if (r->start && !r->start()) {
+    r->done = true;
+    return;
+  }
+  r->worker = std::thread([r] { r->remove(r->stop); });
+}
+
+// The names a backup into one folder works with.
+struct MRecordBase::BackupNames {
+  std::string db, remarks;                   // the backup there: Kavro.db, Kavro_f
+  std::string staging, newDb, newRemarks;    // the new one, built whole beside it first
+  std::string aside, asideDb, asideRemarks;  // where an older one goes
+  bool olderDb = false, olderRemarks = false, olderJournal = false;
+  bool Older() const { return olderDb || olderRemarks || olderJournal; }
+};
+
 bool MRecordBase::BackupData(const std::string& targetFolder) {
+  replaced_.reset();  // what the last one replaced may lie in this folder
   const std::string target = fsx::WithSlash(targetFolder);
-  const std::string remarks = target + std::string(DbBaseName) + "_f";
-  const std::string db = target + std::string(DbBaseName) + ".db";
-  // A target that is the store itself would have a failed backup take away
-  // the store's own files: refused before anything in it is touched.
-  if (fsx::SameFile(remarks, RemarkFolder()) || fsx::SameFile(db, DbPath) || fsx::SameFile(target, ProgramDir) ||
-      fsx::SameFile(target, fsx::DirName(DbPath))) {
-    ErrorText = kBackupIntoStore;
-    return false;
-  }
-  if (!refused_.empty()) {
-    ErrorText = refused_;
-    return false;
-  }
-  // A damaged store copied would pass for a sound backup.
-  bool damaged = false;
-  reason_.clear();
-  if (!RecoverJournal() || !CheckPages(&damaged)) {
-    // A journal that stays is another connection's, still working.
-    const std::string why = LastReason().empty() ? std::string("数据库正被其他程序使用") : LastReason();
-    ErrorText = damaged ? std::string(kBackupDamaged) : WithReason(kCopyDbFailed, why);
-    return false;
-  }
+  BackupNames to;
+  to.remarks = target + std::string(DbBaseName) + "_f";
+  to.db = target + std::string(DbBaseName) + ".db";
+  if (!CanBackUpInto(target, to)) return false;
   // The new backup is built whole in a staging folder inside the target,
   // its marker written last; only then does it take the place of an older
   // backup there, which until that moment stays as it was. Every file is
@@ -231,29 +295,71 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     return false;
   }
   SettleBackupFolder(target);
-  const std::string staging = FreeName(target + std::string(DbBaseName) + ".new");
-  const std::string newRemarks = staging + "/" + std::string(DbBaseName) + "_f";
-  const std::string newDb = staging + "/" + std::string(DbBaseName) + ".db";
-  StoreTxn files(BackupNote(), StoreTxn::kMarked);
-  if (!files.Begun() || !files.Marker(newRemarks + "/" + kBackupMarker)) {
-    ErrorText = WithReason(kNoteFailed, 0, files.Error());
+  to.staging = FreeName(target + std::string(DbBaseName) + ".new");
+  to.newRemarks = to.staging + "/" + std::string(DbBaseName) + "_f";
+  to.newDb = to.staging + "/" + std::string(DbBaseName) + ".db";
+  auto files = std::make_unique<StoreTxn>(BackupNote(), StoreTxn::kMarked);
+  if (!files->Begun() || !files->Marker(to.newRemarks + "/" + kBackupMarker)) {
+    ErrorText = WithReason(kNoteFailed, 0, files->Error());
     return false;
   }
+  to.aside = FreeName(target + std::string(DbBaseName) + ".old");
+  to.asideRemarks = to.aside + "/" + std::string(DbBaseName) + "_f";
+  to.asideDb = to.aside + "/" + std::string(DbBaseName) + ".db";
+  to.olderRemarks = fsx::Exists(to.remarks);
+  to.olderDb = fsx::Exists(to.db);
+  to.olderJournal = fsx::Exists(to.db + "-journal");
+  if (!BuildBackup(*files, to) || !PutBackupInPlace(*files, to)) return false;
+  if (!to.Older()) {
+    files->Keep();
+    return true;
+  }
+  // In place: the older backup's own files, aside now, go after the call,
+  // by the note's "-" lines (the next start's, should the program end
+  // first).
+  replaced_.reset(new Replaced);
+  replaced_->remove = [txn = std::shared_ptr<StoreTxn>(std::move(files))](const std::atomic<bool>&) {
+    txn->Keep();
+  };
+  return true;
+}
+
+// A target that is the store itself would have a failed backup take away
+// the store's own files; a damaged store copied would pass for a sound
+// backup. Both are refused before anything is touched.
+bool MRecordBase::CanBackUpInto(const std::string& target, const BackupNames& to) {
+  if (fsx::SameFile(to.remarks, RemarkFolder()) || fsx::SameFile(to.db, DbPath) ||
+      fsx::SameFile(target, ProgramDir) || fsx::SameFile(target, fsx::DirName(DbPath))) {
+    ErrorText = kBackupIntoStore;
+    return false;
+  }
+  if (!refused_.empty()) {
+    ErrorText = refused_;
+    return false;
+  }
+  bool damaged = false;
+  reason_.clear();
+  if (!RecoverJournal() || !CheckPages(&damaged)) {
+    // A journal that stays is another connection's, still working.
+    const std::string why = LastReason().empty() ? std::string("数据库正被其他程序使用") : LastReason();
+    ErrorText = damaged ? std::string(kBackupDamaged) : WithReason(kCopyDbFailed, why);
+    return false;
+  }
+  return true;
+}
+
+// The new backup, whole, in its staging folder: the database, every remark
+// file, all of them on the disk together, then the marker.
+bool MRecordBase::BuildBackup(StoreTxn& files, const BackupNames& to) {
   // The folder the older backup goes into is made with the new one, so
   // that its name is on the disk before any move needs it.
-  const std::string aside = FreeName(target + std::string(DbBaseName) + ".old");
-  const std::string asideRemarks = aside + "/" + std::string(DbBaseName) + "_f";
-  const std::string asideDb = aside + "/" + std::string(DbBaseName) + ".db";
-  const bool olderRemarks = fsx::Exists(remarks), olderDb = fsx::Exists(db);
-  const bool olderJournal = fsx::Exists(db + "-journal");
-  const bool older = olderRemarks || olderDb || olderJournal;
   std::string why;
-  if (!files.MakeDir(staging) || (older && !files.MakeDir(aside)) || !files.Claim(newDb) ||
-      !CopyDatabase(DbPath, newDb, &why)) {
+  if (!files.MakeDir(to.staging) || (to.Older() && !files.MakeDir(to.aside)) || !files.Claim(to.newDb) ||
+      !CopyDatabase(DbPath, to.newDb, &why)) {
     ErrorText = WithReason(kCopyDbFailed, why.empty() ? StoreReason(0, files.Error()) : why);
     return false;
   }
-  if (!files.MakeDir(newRemarks)) {
+  if (!files.MakeDir(to.newRemarks)) {
     ErrorText = WithReason(kMakeRemarkFolderFailed, 0, files.Error());
     return false;
   }
@@ -262,55 +368,79 @@ bool MRecordBase::BackupData(const std::string& targetFolder) {
     ErrorText = kNoRemarkFiles;
     return false;
   }
-  // All copies reach the disk together, and only then is the marker written.
-  for (const std::string& n : names) {
-    if (!files.Copy(RemarkFolder() + n, newRemarks + "/" + n)) {
+  if (!CopyRemarkFiles(files, RemarkFolder(), names, to.newRemarks + "/")) return false;
+  if (!fsx::WriteFile(to.newRemarks + "/" + kBackupMarker, "save\r\n") || !fsx::SyncFolder(to.newRemarks)) {
+    ErrorText = WithReason(kMarkerFailed, 0, errno);
+    return false;
+  }
+  return true;
+}
+
+// Into place: the older backup's remark folder aside first (so that no
+// moment shows the new database beside the older remark files as one
+// backup), its database and journal after it, then the new database and
+// the new remark folder. The older backup's own files are noted to go once
+// the new one is in; anything else in its remark folder stays in the aside
+// folder.
+bool MRecordBase::PutBackupInPlace(StoreTxn& files, const BackupNames& to) {
+  std::vector<std::pair<std::string, std::string>> moves;
+  auto aside = [&](const std::string& from, const std::string& into) {
+    moves.emplace_back(from, into);
+    return files.RemoveAfter(into);
+  };
+  bool ok = true;
+  if (to.Older()) {
+    // Only a folder of its own is emptied, never one a link leads to.
+    if (fsx::IsFolder(to.remarks))
+      for (const std::string& n : OlderBackupFiles(to.remarks))
+        ok = ok && files.RemoveAfter(to.asideRemarks + "/" + n);
+    ok = ok && (!to.olderRemarks || aside(to.remarks, to.asideRemarks));
+    ok = ok && (!to.olderDb || aside(to.db, to.asideDb));
+    ok = ok && (!to.olderJournal || aside(to.db + "-journal", to.asideDb + "-journal"));
+    ok = ok && files.RemoveAfter(to.aside);
+  }
+  moves.emplace_back(to.newDb, to.db);
+  moves.emplace_back(to.newRemarks, to.remarks);
+  if (!ok || !files.RemoveAfter(to.staging) || !files.Moves(moves)) {
+    ErrorText = WithReason(kPutInPlaceFailed, 0, files.Error());
+    return false;
+  }
+  return true;
+}
+
+// Every file of names copied from folder from into the staging folder to
+// (both with a trailing '/'), each under a name that must still be free
+// there, then all of them made durable together. A name found taken is one
+// an earlier copy of this same run holds on a target whose names do not
+// tell letter case apart (exFAT, FAT32, a Windows share): the copy fails
+// rather than lose one of the two files.
+bool MRecordBase::CopyRemarkFiles(StoreTxn& files, const std::string& from, const std::vector<std::string>& names,
+                                  const std::string& to) {
+  std::string data;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    if (!fsx::ReadFile(from + n, data)) {
+      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, errno) + "）";
+      return false;
+    }
+    if (files.Write(to + n, data)) continue;
+    if (files.Error() != EEXIST) {
       ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
       return false;
     }
+    std::string same;
+    for (size_t j = 0; j < i && same.empty(); ++j)
+      if (SameIgnoringCase(names[j], n)) same = names[j];
+    ErrorText = std::string(kCopyRemarkFailed) + "（" +
+                (same.empty() ? n + "：目的文件夹里已经有这个名字的文件"
+                              : n + " 与 " + same + " 在目的文件夹里是同一个名字：那里的文件名不分字母的大小写") +
+                "）";
+    return false;
   }
   if (!files.Sync()) {
     ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
     return false;
   }
-  if (!fsx::WriteFile(newRemarks + "/" + kBackupMarker, "save\r\n") || !fsx::SyncFolder(newRemarks)) {
-    ErrorText = WithReason(kMarkerFailed, 0, errno);
-    return false;
-  }
-
-  // Into place: the older backup's remark folder aside first (so that no
-  // moment shows the new database beside the older remark files as one
-  // backup), its database and journal after it, then the new database and
-  // the new remark folder. Once they are in, the older backup's own files
-  // go; anything else in its remark folder stays in the aside folder.
-  std::vector<std::pair<std::string, std::string>> moves;
-  auto asideFailed = [&] {
-    ErrorText = WithReason(kPutInPlaceFailed, 0, files.Error());
-    return false;
-  };
-  if (older) {
-    // Only a folder of its own is emptied, never one a link leads to.
-    if (fsx::IsFolder(remarks))
-      for (const std::string& n : OlderBackupFiles(remarks))
-        if (!files.RemoveAfter(asideRemarks + "/" + n)) return asideFailed();
-    if (olderRemarks) {
-      moves.emplace_back(remarks, asideRemarks);
-      if (!files.RemoveAfter(asideRemarks)) return asideFailed();
-    }
-    if (olderDb) {
-      moves.emplace_back(db, asideDb);
-      if (!files.RemoveAfter(asideDb)) return asideFailed();
-    }
-    if (olderJournal) {
-      moves.emplace_back(db + "-journal", asideDb + "-journal");
-      if (!files.RemoveAfter(asideDb + "-journal")) return asideFailed();
-    }
-    if (!files.RemoveAfter(aside)) return asideFailed();
-  }
-  moves.emplace_back(newDb, db);
-  moves.emplace_back(newRemarks, remarks);
-  if (!files.RemoveAfter(staging) || !files.Moves(moves)) return asideFailed();
-  files.Keep();
   return true;
 }
 
@@ -335,6 +465,7 @@ void MRecordBase::RecoverRestore() {
 }
 
 bool MRecordBase::RestoreData(const std::string& sourceFolder) {
+  replaced_.reset();  // what the last one set aside, for RecoverRestore below
   const std::string source = fsx::WithSlash(sourceFolder);
   const std::string srcDb = source + std::string(DbBaseName) + ".db";
   const std::string srcRemarks = source + std::string(DbBaseName) + "_f/";
@@ -399,16 +530,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     return false;
   }
   // The copies reach the disk together, before the folder is moved in.
-  for (const std::string& n : names) {
-    if (!files.Copy(srcRemarks + n, staging + "/" + n)) {
-      ErrorText = std::string(kCopyRemarkFailed) + "（" + n + "，" + StoreReason(0, files.Error()) + "）";
-      return false;
-    }
-  }
-  if (!files.Sync()) {
-    ErrorText = WithReason(kCopyRemarkFailed, 0, files.Error());
-    return false;
-  }
+  if (!CopyRemarkFiles(files, srcRemarks, names, staging + "/")) return false;
 
   // Into place: the remark folder, then the database as the last step; a
   // failing rename puts back what was moved before it, and a restore cut
@@ -436,9 +558,12 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
     if (hadFolder) fsx::Rename(aside, folder);
     return fail(kCopyDbFailed, err);
   }
-  // Stored: the copies are the store's remark folder now.
+  // Stored: the copies are the store's remark folder now. The old one
+  // goes after the call (RecoverRestore removes what is left of it).
   files.Keep();
-  fsx::RemoveTree(aside);
+  replaced_.reset(new Replaced);
+  replaced_->start = [aside] { return StartRemovingAside(aside); };
+  replaced_->remove = [aside](const std::atomic<bool>& stop) { RemoveAside(aside, stop); };
   refused_.clear();  // the refused file is gone
   // The restore stands either way; a remark file that could not be written
   // is said in ErrorText, and the rebuild's note stays for the next start.

@@ -22,12 +22,19 @@
 //                       conversion cleans (so each gets a new remark name):
 //                       one name and minute (1) or each its own (0)
 // The last two run with both forms of making their batch of remark files
-// durable before the commit (argument 0: an fsync of each file and folder,
-// the program's form; 1: one syncfs of the file system), so that one run
+// durable before the commit (argument 0: the program's form, which for a
+// batch of many files is one syncfs of the file system and then each
+// file's own write error looked up; 1: the syncfs alone), so that one run
 // compares them against each other and against ExportDb100k.
-//   BackupData2k        a store of 2,000 cases and their remark files backed up
-//                       into an empty folder (argument 0) or over an older
-//                       backup of them in the same folder (argument 1)
+// Backup and restore beside the disk's floor, in one run (wall time: the
+// wait is the disk's):
+//   CopyFloor/N         cp -a of the database and the remark folder of N
+//                       cases into an empty folder, then one sync
+//   BackupData/N/0      a backup of N cases into an empty folder
+//   BackupData/N/1      the same over an older backup of them (the older
+//                       one removed after the call, outside the time)
+//   RestoreData/N       the backup of N cases restored over the store (the
+//                       old remark folder removed after the call, likewise)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -36,6 +43,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <algorithm>
 #include <cstdio>
@@ -299,7 +308,7 @@ struct SyncForm {
   explicit SyncForm(benchmark::State& state) {
     const bool fs = state.range(0) == 1;
     storefiles::SetBatchSync(fs ? storefiles::BatchSync::kFileSystem : storefiles::BatchSync::kEachFile);
-    state.SetLabel(fs ? "syncfs" : "fsync each");
+    state.SetLabel(fs ? "syncfs alone" : "the program's form");
   }
   ~SyncForm() { storefiles::SetBatchSync(storefiles::BatchSync::kEachFile); }
 };
@@ -414,33 +423,121 @@ void ConvertSameName10k(benchmark::State& state) {
 }
 BENCHMARK(ConvertSameName10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BackupData2k(benchmark::State& state) {
-  const std::string app = Folder() + "/backer";
-  fs::remove_all(app);
-  fs::create_directories(app + "/dat");
-  fs::create_directories(app + "/Kavro_f");
-  MRecordBase s;
-  if (s.OpenBase(app + "/dat/Kavro.db", false, app) != 0) std::abort();
-  std::mt19937 rng(3);
-  s.OpenDb();
-  s.BeginTransaction();
-  for (int i = 0; i < 2000; ++i) {
-    TRecordData r = Plausible(rng, i);
-    s.AddRecordNoOpen(r);
-    WriteRemarkText(app + "/Kavro_f/" + r.remarkFile + ".rtf", r.remarkText, false);
+// A program folder of n cases, each with its remark file, made once per
+// run (written unsynced, then one sync: a fixture, not a measurement).
+struct BackupStore {
+  std::string app, db, backup;
+};
+
+const BackupStore& CasesWithRemarks(int n) {
+  static std::map<int, BackupStore> made;
+  auto it = made.find(n);
+  if (it != made.end()) return it->second;
+  BackupStore b;
+  b.app = Folder() + "/backer" + std::to_string(n);
+  b.db = b.app + "/dat/Kavro.db";
+  b.backup = b.app + "-backup";
+  fs::remove_all(b.app);
+  fs::create_directories(b.app + "/dat");
+  fs::create_directories(b.app + "/Kavro_f");
+  fs::create_directories(b.backup);
+  storefiles::SetSyncEnabled(false);
+  {
+    MRecordBase s;
+    if (s.OpenBase(b.db, false, b.app) != 0) std::abort();
+    std::mt19937 rng(3);
+    s.OpenDb();
+    s.BeginTransaction();
+    for (int i = 0; i < n; ++i) {
+      TRecordData r = Plausible(rng, i);
+      s.AddRecordNoOpen(r);
+      WriteRemarkText(b.app + "/Kavro_f/" + r.remarkFile + ".rtf", r.remarkText, false);
+    }
+    s.CommitTransaction();
+    s.CloseDb();
+    // The backup that RestoreData brings back.
+    if (!s.BackupData(b.backup)) std::abort();
   }
-  s.CommitTransaction();
-  s.CloseDb();
+  storefiles::SetSyncEnabled(true);
+  sync();
+  return made.emplace(n, b).first->second;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The disk's floor for the same bytes: the database and the remark folder
+// copied by cp -a into an empty folder, then one sync.
+void CopyFloor(benchmark::State& state) {
+  const BackupStore& b = CasesWithRemarks(static_cast<int>(state.range(0)));
+  const std::string target = Folder() + "/floor";
+  const std::string cmd =
+      "cp -a " + Quoted(b.db) + " " + Quoted(b.app + "/Kavro_f") + " " + Quoted(target) + " && sync";
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(target);
+    fs::create_directories(target);
+    sync();
+    state.ResumeTiming();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("cp -a failed");
+  }
+  state.SetLabel("cp -a + sync");
+}
+
+// A backup of n cases into an empty folder (argument 0) or over an older
+// backup of them in the same folder (1). What the backup replaces is
+// removed once the call has returned, outside the time (the store's
+// closing waits for it).
+void BackupData(benchmark::State& state) {
+  const BackupStore& b = CasesWithRemarks(static_cast<int>(state.range(0)));
+  const bool over = state.range(1) == 1;
   const std::string target = Folder() + "/backup";
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(target);
     fs::create_directories(target);
-    if (state.range(0) == 1 && !s.BackupData(target + "/")) state.SkipWithError(s.ErrorText.c_str());
+    {
+      auto s = std::make_unique<MRecordBase>();
+      if (s->OpenBase(b.db, false, b.app) != 0) std::abort();
+      if (over && !s->BackupData(target)) state.SkipWithError(s->ErrorText.c_str());
+    }
+    auto s = std::make_unique<MRecordBase>();
+    if (s->OpenBase(b.db, false, b.app) != 0) std::abort();
+    sync();
     state.ResumeTiming();
-    if (!s.BackupData(target + "/")) state.SkipWithError(s.ErrorText.c_str());
+    if (!s->BackupData(target)) state.SkipWithError(s->ErrorText.c_str());
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(over ? "over an older backup" : "into an empty folder");
+}
+
+// The backup of n cases restored over the store (its old remark folder,
+// set aside, is removed once the call has returned, outside the time).
+void RestoreData(benchmark::State& state) {
+  const BackupStore& b = CasesWithRemarks(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = std::make_unique<MRecordBase>();
+    if (s->OpenBase(b.db, false, b.app) != 0) std::abort();
+    sync();
+    state.ResumeTiming();
+    if (!s->RestoreData(b.backup)) state.SkipWithError(s->ErrorText.c_str());
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BackupData2k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK(CopyFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BackupData)
+    ->Args({5000, 0})
+    ->Args({5000, 1})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+BENCHMARK(RestoreData)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -905,6 +905,9 @@ TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   EXPECT_EQ(prompter.LastText(), "成功还原，请重新打开软件！");
   EXPECT_TRUE(st.ProgramEnded);
   EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
+  // The old remark folder goes on the store's worker, while the store is
+  // still open.
+  while (fs::exists(dir.File("Kavro_f.old"))) std::this_thread::yield();
 }
 
 // 添加db文件 and 还原案例数据 end the program; at the next start their

@@ -358,6 +358,46 @@ TEST(Restore, KilledAtAnyMomentLeavesTheOldOrTheBackup) {
   EXPECT_GT(restored, 0);
 }
 
+// The old remark folder a restore replaces is set aside when the call
+// returns and goes after it: killed right then, the program leaves it for
+// its next start, which removes it; a removal on the worker that the
+// store's closing stops is finished likewise.
+TEST(Restore, TheOldRemarkFolderGoesAfterTheCallAlsoAfterAKill) {
+  auto p = FiveCases();
+  TempDir backup;
+  ASSERT_TRUE(p->store.BackupData(backup.path()));
+  auto backed = Files(backup.File("Kavro_f"));
+  backed.erase("save.txt");
+  const std::string values = Dump(backup.File("Kavro.db"));
+  p->Add(Sample("后来"));
+  const std::string aside = p->app + "Kavro_f.old";
+  const int killed = RunInChild([&] {
+    MRecordBase s;
+    s.OpenBase(p->db, false, p->app);
+    if (!s.RestoreData(backup.path())) return 1;
+    kill(getpid(), SIGKILL);
+    for (;;) pause();
+  });
+  ASSERT_EQ(killed, faultsteps::kKilled);
+  EXPECT_TRUE(fs::exists(aside + "/后来_202403050807.rtf")) << "removed within the call";
+  Restart(*p);
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_EQ(Dump(p->db), values);
+  EXPECT_EQ(Files(p->remarks), backed);
+
+  p->Add(Sample("又来"));
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(p->db, false, p->app), 0);
+    ASSERT_TRUE(s.RestoreData(backup.path())) << s.ErrorText;
+    s.RemoveReplacedLater();
+  }
+  Restart(*p);
+  EXPECT_FALSE(fs::exists(aside));
+  EXPECT_EQ(Dump(p->db), values);
+  EXPECT_EQ(Files(p->remarks), backed);
+}
+
 namespace {
 
 // Every name under a folder, folders marked with a trailing '/', and the
@@ -583,6 +623,7 @@ TEST(Backup, AnOlderBackupsForeignFilesStayAndLinksAreNotFollowed) {
   OlderBackup f;
   WriteFileBytes(f.target.File("Kavro_f/用户的笔记.txt"), "mine");
   ASSERT_TRUE(f.p->store.BackupData(f.target.path())) << f.p->store.ErrorText;
+  f.p->store.RemoveReplaced();
   EXPECT_EQ(ReadFileBytes(f.target.File("Kavro.old/Kavro_f/用户的笔记.txt")), "mine");
   EXPECT_EQ(f.Restores(), 2);
 
@@ -594,8 +635,87 @@ TEST(Backup, AnOlderBackupsForeignFilesStayAndLinksAreNotFollowed) {
   fs::create_directories(f.target.path());
   fs::create_directory_symlink(elsewhere.path(), f.target.File("Kavro_f"));
   ASSERT_TRUE(f.p->store.BackupData(f.target.path())) << f.p->store.ErrorText;
+  f.p->store.RemoveReplaced();
   EXPECT_TRUE(Tree(elsewhere.path()) == outside);
   f.ExpectNewBackup();
+}
+
+// The older backup that a backup replaces is aside, noted, when the call
+// returns, and goes after it: killed right then, the program leaves it for
+// its next start, which removes it; on the store's worker it goes too.
+TEST(Backup, WhatItReplacesGoesAfterTheCallAlsoAfterAKill) {
+  OlderBackup f;
+  const int killed = RunInChild([&] {
+    MRecordBase s;
+    s.OpenBase(f.p->db, false, f.p->app);
+    if (!s.BackupData(f.target.path())) return 1;
+    kill(getpid(), SIGKILL);
+    for (;;) pause();
+  });
+  ASSERT_EQ(killed, faultsteps::kKilled);
+  EXPECT_TRUE(fs::is_directory(f.target.File("Kavro.old/Kavro_f"))) << "removed within the call";
+  EXPECT_EQ(f.Restores(), 2);
+  Restart(*f.p);
+  f.ExpectNewBackup();
+
+  f.Reset();
+  ASSERT_TRUE(f.p->store.BackupData(f.target.path())) << f.p->store.ErrorText;
+  f.p->store.RemoveReplacedLater();
+  f.p->store.RemoveReplaced();
+  f.ExpectNewBackup();
+  EXPECT_FALSE(fs::exists(f.p->db + ".backup"));
+}
+
+namespace {
+
+// A target folder whose names do not tell letter case apart, as exFAT's or
+// FAT32's: a file made under a free name fails (EEXIST) when the folder
+// holds one of the same name in other letter case, and a rename over such
+// a name replaces that file.
+struct CaseBlindFolder {
+  explicit CaseBlindFolder(std::string root) {
+    faultsteps::Install();
+    faultsteps::StepFault() = [root](const char* step, const std::string& path) {
+      if (path.compare(0, root.size(), root) != 0) return false;
+      const std::string folder = fs::path(path).parent_path().string(), name = fs::path(path).filename().string();
+      std::string twin;
+      std::error_code ec;
+      for (auto& e : fs::directory_iterator(folder, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n != name && n.size() == name.size() &&
+            std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+          twin = e.path().string();
+      }
+      if (twin.empty()) return false;
+      if (std::string(step) == "write") {
+        errno = EEXIST;
+        return true;
+      }
+      if (std::string(step) == "rename") fs::remove(twin);  // the rename goes on over it
+      return false;
+    };
+  }
+  ~CaseBlindFolder() { faultsteps::StepFault() = nullptr; }
+};
+
+}  // namespace
+
+// Cases whose remark names differ only in letter case, backed up onto a
+// target that cannot hold both names: the backup says so and fails, and
+// an older backup there stays as it was.
+TEST(Backup, RemarkNamesThatDifferOnlyInCaseOnACaseBlindTargetFail) {
+  OlderBackup f;
+  for (const char* name : {"Tom", "TOM", "tom"}) f.p->Add(Sample(name));
+  {
+    CaseBlindFolder blind(f.target.path());
+    EXPECT_FALSE(f.p->store.BackupData(f.target.path()));
+  }
+  EXPECT_EQ(f.p->store.ErrorText,
+            "无法复制评语文件！（Tom_202403050807.rtf 与 TOM_202403050807.rtf 在目的文件夹里是同一个名字："
+            "那里的文件名不分字母的大小写）");
+  EXPECT_TRUE(Tree(f.target.path()) == f.older) << "the older backup changed";
+  std::string why;
+  EXPECT_EQ(f.Restores(&why), 1) << why;
 }
 
 // ---------------------------------------------------------------------------
