@@ -23,24 +23,55 @@ constexpr int kClassRole = Qt::UserRole + 2;
 // Marks the lines of ShowNotOpened.
 constexpr int kNoticeRole = Qt::UserRole + 3;
 
-// A case node: its id and image index are members, not item data, for a
-// tree of a whole store (100,000 nodes) is made and freed faster, and is
-// smaller, without two stored values a node.
+// A case node keeps its caption (UTF-8), icon, id and image index as
+// members and hands them to the view through data(): a tree of a whole
+// store (100,000 nodes) is made and freed with two allocations a node
+// instead of six (the item's lists of column values, its display text
+// and the text's characters), and only the captions the view asks for
+// (the lines it paints or measures) become QStrings, each time.
 class TCaseNode : public QTreeWidgetItem {
  public:
-  TCaseNode(const QString& caption, int id, int image) : QTreeWidgetItem(QStringList{caption}), id_(id), image_(image) {}
+  TCaseNode(std::string caption, int id, int image, QIcon icon)
+      : caption_(std::move(caption)), icon_(std::move(icon)), id_(id), image_(image) {}
   QVariant data(int column, int role) const override {
-    if (column == 0 && role == kIdRole) return id_;
-    if (column == 0 && role == kImageRole) return image_;
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return Q(caption_);
+        case Qt::DecorationRole: return icon_;
+        case kIdRole: return id_;
+        case kImageRole: return image_;
+        default: break;
+      }
+    }
     return QTreeWidgetItem::data(column, role);
   }
   void setData(int column, int role, const QVariant& value) override {
-    if (column == 0 && role == kIdRole) id_ = value.toInt();
-    else if (column == 0 && role == kImageRole) image_ = value.toInt();
-    else QTreeWidgetItem::setData(column, role, value);
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+          std::string caption = S(value.toString());
+          if (caption == caption_) return;
+          caption_ = std::move(caption);
+          emitDataChanged();
+          return;
+        }
+        case Qt::DecorationRole:
+          icon_ = value.value<QIcon>();
+          emitDataChanged();
+          return;
+        case kIdRole: id_ = value.toInt(); return;
+        case kImageRole: image_ = value.toInt(); return;
+        default: break;
+      }
+    }
+    QTreeWidgetItem::setData(column, role, value);
   }
 
  private:
+  std::string caption_;
+  QIcon icon_;
   int id_;
   int image_;
 };
@@ -113,14 +144,16 @@ bool TCaseTree::LoadTree(const std::vector<int>& ids) {
     SetCaption(kTitle);
     return false;
   }
-  FillTree(items, classes);
+  FillTree(std::move(items), classes);
   return true;
 }
 
-QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {
-  auto* node = new TCaseNode(Q(caption), id, image);
-  if (hooks_.icon) node->setIcon(0, hooks_.icon(image, kImageCaseSelected));
-  return node;
+QTreeWidgetItem* TCaseTree::MakeCaseNode(std::string caption, int id, int image, const QIcon& icon) const {
+  return new TCaseNode(std::move(caption), id, image, icon);
+}
+
+QIcon TCaseTree::CaseIcon(int image) const {
+  return hooks_.icon ? hooks_.icon(image, kImageCaseSelected) : QIcon();
 }
 
 QTreeWidgetItem* TCaseTree::MakeClassNode(const std::string& name) const {
@@ -142,13 +175,22 @@ QTreeWidgetItem* TCaseTree::AddClassNode(const std::string& name) {
 }
 
 QTreeWidgetItem* TCaseTree::AddCaseNode(QTreeWidgetItem* parent, const std::string& caption, int id) {
-  QTreeWidgetItem* node = MakeCaseNode(caption, id, kImageCase);
+  QTreeWidgetItem* node = MakeCaseNode(caption, id, kImageCase, CaseIcon(kImageCase));
   if (parent) parent->addChild(node);
   else tree_->addTopLevelItem(node);
   return node;
 }
 
 void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes) {
+  Fill(items, nullptr, classes);
+}
+
+void TCaseTree::FillTree(std::vector<TCusTreeItem>&& items, const std::vector<std::string>& classes) {
+  Fill(items, &items, classes);
+}
+
+void TCaseTree::Fill(const std::vector<TCusTreeItem>& items, std::vector<TCusTreeItem>* givenUp,
+                     const std::vector<std::string>& classes) {
   tree_->clear();
   tree_->setSortingEnabled(false);
   const bool classView = TreeShowStyle == 0;
@@ -174,13 +216,23 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
   // the tree lays them out once.
   std::unordered_map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
   QList<QTreeWidgetItem*> listRoots;
+  // Every case node of a fill shares the icon of its image (one asked for
+  // each image, not each node).
+  int iconImage = -1;
+  QIcon icon;
   for (size_t i = 0; i < count; ++i) {
     if (i % 50 == 0) {
       SetCaption(std::to_string(count - i));
       RunPump();
     }
     const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* node = MakeCaseNode(it.caption, it.id, it.image);
+    if (it.image != iconImage) {
+      iconImage = it.image;
+      icon = CaseIcon(iconImage);
+    }
+    // Items the caller gave up hand their captions over.
+    std::string caption = givenUp ? std::move((*givenUp)[i].caption) : it.caption;
+    QTreeWidgetItem* node = MakeCaseNode(std::move(caption), it.id, it.image, icon);
     if (classView) {
       auto p = parents.find(it.className);
       QTreeWidgetItem* parent = p != parents.end() ? p->second : classNode(it.className);
