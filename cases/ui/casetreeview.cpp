@@ -2,7 +2,10 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QApplication>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -76,6 +79,73 @@ class TCaseNode : public QTreeWidgetItem {
   int image_;
 };
 
+}  // namespace
+
+// The view asks the size of the same lines several times while it lays a
+// large tree out (the column's width is measured over up to 1,000 lines at
+// each step of the layout): a line's size, once measured, is kept for the
+// same text and look, and a new look (font, pictures' size, style) starts
+// afresh. The sizes are those the style gives.
+class TCaseLineSizes : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (index.data(Qt::SizeHintRole).isValid() || (opt.features & QStyleOptionViewItem::WrapText))
+      return QStyledItemDelegate::sizeHint(option, index);
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (style != style_ || opt.font != font_ || opt.decorationSize != decorationSize_ ||
+        opt.decorationPosition != decorationPosition_ || opt.displayAlignment != alignment_ ||
+        opt.direction != direction_ || opt.textElideMode != elide_) {
+      sizes_.clear();
+      style_ = style;
+      font_ = opt.font;
+      decorationSize_ = opt.decorationSize;
+      decorationPosition_ = opt.decorationPosition;
+      alignment_ = opt.displayAlignment;
+      direction_ = opt.direction;
+      elide_ = opt.textElideMode;
+    }
+    const Key key{opt.text, static_cast<int>(opt.features), opt.checkState};
+    auto at = sizes_.find(key);
+    if (at != sizes_.end()) return at->second;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (sizes_.size() >= kMaxSizes) sizes_.clear();
+    sizes_.emplace(key, size);
+    return size;
+  }
+
+  void Forget() { sizes_.clear(); }
+
+ private:
+  struct Key {
+    QString text;
+    int features;
+    Qt::CheckState checkState;
+    bool operator==(const Key& o) const {
+      return features == o.features && checkState == o.checkState && text == o.text;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return qHash(k.text) ^ (static_cast<size_t>(k.features) << 3) ^ k.checkState; }
+  };
+  static constexpr size_t kMaxSizes = 20000;  // lines, a few MB at most
+
+  mutable std::unordered_map<Key, QSize, KeyHash> sizes_;
+  mutable const QStyle* style_ = nullptr;
+  mutable QFont font_;
+  mutable QSize decorationSize_;
+  mutable QStyleOptionViewItem::Position decorationPosition_ = QStyleOptionViewItem::Left;
+  mutable Qt::Alignment alignment_;
+  mutable Qt::LayoutDirection direction_ = Qt::LeftToRight;
+  mutable Qt::TextElideMode elide_ = Qt::ElideNone;
+};
+
+namespace {
+
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
   switch (image) {
@@ -109,6 +179,8 @@ TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
   tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree_->setTextElideMode(Qt::ElideNone);
+  sizes_ = new TCaseLineSizes(tree_);
+  tree_->setItemDelegate(sizes_);
   if (!hooks_.icon) {
     // One icon per pair of images, shared by every node: the pictures are
     // read once, not once per node.
@@ -192,6 +264,7 @@ void TCaseTree::FillTree(std::vector<TCusTreeItem>&& items, const std::vector<st
 void TCaseTree::Fill(const std::vector<TCusTreeItem>& items, std::vector<TCusTreeItem>* givenUp,
                      const std::vector<std::string>& classes) {
   tree_->clear();
+  sizes_->Forget();
   tree_->setSortingEnabled(false);
   const bool classView = TreeShowStyle == 0;
   // Parents by exact class text; a case whose class is not listed gets a

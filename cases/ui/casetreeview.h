@@ -19,6 +19,7 @@
 class QIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCaseLineSizes;
 
 // Lets pending window messages run during a long fill on the UI thread; the
 // window keeps itself safe meanwhile (no close, no second command).
@@ -118,6 +119,7 @@ class TCaseTree {
   void RunPump() const;
 
   QTreeWidget* tree_;
+  TCaseLineSizes* sizes_ = nullptr;  // the tree's item delegate, owned by the tree
   MRecordBase& store_;
   Hooks hooks_;
 };
