@@ -649,7 +649,7 @@ void TFrmMain::pop_s_fullClick() {
             return;
           }
           CaseTree->TreeShowStyle = TreeShowStyle;
-          CaseTree->FillTree(result->items, result->classes);
+          CaseTree->FillTree(std::move(result->items), result->classes);
           if (PendingWindowState != -1) {
             setWindowState(PendingWindowState == 1   ? Qt::WindowMinimized
                            : PendingWindowState == 2 ? Qt::WindowMaximized

@@ -45,41 +45,67 @@ int SecondaryCmp(const TCusTreeItem& a, const TCusTreeItem& b, int sort) {
 
 }  // namespace
 
+namespace {
+
+// Appends OneLineText of text; a text with no byte that could begin a line
+// break or a control character is appended as it is, without a copy
+// between (nearly every name and matter: the line is made for every case
+// of a tree).
+void AppendOneLine(std::string& s, std::string_view text) {
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F || c == 0xC2 || c == 0xE2) {
+      s += OneLineText(text);
+      return;
+    }
+  }
+  s.append(text);
+}
+
+// v in decimal, at least width characters with leading zeros after the
+// sign ("%0*d").
+char* PutNumber(char* out, int v, int width) {
+  char digits[16];
+  int n = 0;
+  unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (v < 0) *out++ = '-';
+  for (int pad = width - n - (v < 0 ? 1 : 0); pad > 0; --pad) *out++ = '0';
+  while (n) *out++ = digits[--n];
+  return out;
+}
+
+}  // namespace
+
 std::string GetCaseCaption(const TRecordData& r) {
   // A node shows one line: a name or matter over several lines (a store
   // from elsewhere) is shown on one, as the input panel would hold it.
-  std::string s = OneLineText(r.name.View());
-  s.reserve(s.size() + 32 + r.matter.View().size());
+  const std::string_view name = r.name.View(), matter = r.matter.View();
+  std::string s;
+  s.reserve(name.size() + 48 + matter.size());
+  AppendOneLine(s, name);
   size_t bytes = GbkByteLength(s);
   if (bytes < 8) s.append(8 - bytes, ' ');
   s += r.lunar ? " 农" : " 公";
   if (r.lunar && r.leap) s += "闰";
   const int year = r.year <= 0 ? r.year - 1 : r.year;
-  // "%04d-%02d-%02d %02d:%02d ", written out: this line is made for every
-  // case of a tree.
-  auto put = [&s](int v, int width) {
-    char digits[16];
-    int n = 0;
-    unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    do {
-      digits[n++] = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u);
-    if (v < 0) s += '-';
-    for (int pad = width - n - (v < 0 ? 1 : 0); pad > 0; --pad) s += '0';
-    while (n) s += digits[--n];
-  };
-  put(year, 4);
-  s += '-';
-  put(r.month, 2);
-  s += '-';
-  put(r.day, 2);
-  s += ' ';
-  put(r.hour, 2);
-  s += ':';
-  put(r.minute, 2);
-  s += ' ';
-  s += OneLineText(r.matter.View());
+  // "%04d-%02d-%02d %02d:%02d ", written out into one buffer.
+  char moment[64];
+  char* p = PutNumber(moment, year, 4);
+  *p++ = '-';
+  p = PutNumber(p, r.month, 2);
+  *p++ = '-';
+  p = PutNumber(p, r.day, 2);
+  *p++ = ' ';
+  p = PutNumber(p, r.hour, 2);
+  *p++ = ':';
+  p = PutNumber(p, r.minute, 2);
+  *p++ = ' ';
+  s.append(moment, static_cast<size_t>(p - moment));
+  AppendOneLine(s, matter);
   return s;
 }
 

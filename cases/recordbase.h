@@ -289,7 +289,10 @@ class MRecordBase {
   static Columns RecordToColumns(const TRecordData& rec);
   // The other direction; rec is in and out (manualJu keeps its value unless
   // the case is a manual chart with exactly two selPanel pieces).
-  static void ColumnsToRecord(const std::array<std::string_view, kColumns>& cols, TRecordData& rec);
+  // only: the columns whose fields are set; the fields of the others keep
+  // their values.
+  static void ColumnsToRecord(const std::array<std::string_view, kColumns>& cols, TRecordData& rec,
+                              ColumnMask only = ~ColumnMask{0});
   // Pieces of a blank-separated text: the list is emptied; while a blank
   // occurs after the first character, the part before it is a piece and it is
   // cut off with the blank; a rest that is not empty is the last piece. A
@@ -490,7 +493,9 @@ class MRecordBase {
   std::array<std::string, kColumns> columnSql_{};
   bool ReadColumnSql();
   std::string FieldsSql(ColumnMask mask);
-  static void RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec);
+  // The id and the columns of mask of a row into rec; onlyMask: the fields
+  // of the other columns keep their values (else they get an empty text's).
+  static void RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec, bool onlyMask = false);
   ColumnMask fieldsMask_ = 0;  // the columns of the prepared kFields statement
   // What the last backup or restore replaced, still to be removed
   // (cases/storeops.cpp); its end waits for the removal or makes it.

@@ -669,13 +669,25 @@ std::string MRecordBase::FieldsSql(ColumnMask mask) {
   return sql;
 }
 
-void MRecordBase::RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec) {
+void MRecordBase::RowToRecord(sqlite3_stmt* s, ColumnMask mask, TRecordData& rec, bool onlyMask) {
+  // id and dateY are stored as integers: their decimal texts are written
+  // here, not turned into texts kept by SQLite with each row.
+  auto integerText = [s](int col, char (&buf)[24]) {
+    if (sqlite3_column_type(s, col) != SQLITE_INTEGER) return ColumnText(s, col);
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(s, col));
+    return std::string_view(buf, static_cast<size_t>(end - buf));
+  };
+  char idText[24], yearText[24];
   std::array<std::string_view, kColumns> cols{};
-  cols[0] = ColumnText(s, 0);
+  cols[0] = integerText(0, idText);
   int i = 1;
-  for (int c = 1; c < kColumns; ++c)
-    if (mask & ColumnBit(c)) cols[static_cast<size_t>(c)] = ColumnText(s, i++);
-  ColumnsToRecord(cols, rec);
+  for (int c = 1; c < kColumns; ++c) {
+    if (!(mask & ColumnBit(c))) continue;
+    cols[static_cast<size_t>(c)] = c == 4 ? integerText(i, yearText) : ColumnText(s, i);
+    ++i;
+  }
+  if (onlyMask) ColumnsToRecord(cols, rec, mask | ColumnBit(0));
+  else ColumnsToRecord(cols, rec);
 }
 
 bool MRecordBase::GetFieldsNoOpen(int id, ColumnMask mask, TRecordData& rec) {
@@ -717,14 +729,18 @@ bool MRecordBase::ScanCasesNoOpen(ColumnMask mask, const std::string& where,
     return false;
   }
   if (bind) bind(s);
+  // The fields of the columns not read are an empty text's, set once; each
+  // row then sets the fields of the columns read (a scan of every case
+  // decodes a few columns, not all of them, each time).
   TRecordData rec;
+  ColumnsToRecord({}, rec);
   long long last = 0;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     const long long id = sqlite3_column_int64(s, 0);
     if (id == last) continue;  // a table without its primary key may repeat an id
     last = id;
-    RowToRecord(s, mask, rec);
+    RowToRecord(s, mask, rec, true);
     if (!each(static_cast<int>(id), rec)) break;
   }
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) ErrorText = SqlMessage();
@@ -833,66 +849,105 @@ MRecordBase::Columns MRecordBase::RecordToColumns(const TRecordData& r) {
   return c;
 }
 
-void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& c, TRecordData& r) {
-  // The pieces of one column; kept from call to call, so that reading many
-  // cases allocates them once.
-  static thread_local std::vector<std::string> p;
-  auto piece = [](size_t i) -> std::string_view { return i < p.size() ? std::string_view(p[i]) : std::string_view(); };
+void MRecordBase::ColumnsToRecord(const std::array<std::string_view, kColumns>& c, TRecordData& r,
+                                  ColumnMask only) {
+  // The pieces of one column, SplitText's, as views into the column's
+  // text: the first ones kept, all of them counted (a reading of every
+  // case splits six columns a case).
+  std::array<std::string_view, 2 + std::tuple_size_v<decltype(r.extra)>> kept;
+  size_t count = 0;
+  auto split = [&](std::string_view text) {
+    count = 0;
+    auto add = [&](std::string_view piece) {
+      if (count < kept.size()) kept[count] = piece;
+      ++count;
+    };
+    const char sep = DataSeparator[0];
+    for (;;) {
+      const size_t at = text.find(sep);
+      if (at == std::string_view::npos || at == 0) break;
+      add(text.substr(0, at));
+      text.remove_prefix(at + 1);
+    }
+    if (!text.empty()) add(text);
+  };
+  auto piece = [&](size_t i) { return i < count && i < kept.size() ? kept[i] : std::string_view(); };
+  auto has = [only](int column) { return (only & ColumnBit(column)) != 0; };
 
-  r.id = IntOr<int32_t>(c[0], 0);
-  SetUtf8(r.name, c[1]);
+  if (has(0)) r.id = IntOr<int32_t>(c[0], 0);
+  if (has(1)) SetUtf8(r.name, c[1]);
   // A blank class could be neither shown nor chosen: such a case is filed
   // under the default class, as one with no class is.
-  if (IsBlankText(c[3])) r.className.assign(kDefaultClass);
-  else SetUtf8(r.className, c[3]);
-  r.year = IntOr<int16_t>(c[4], 1900);
+  if (has(3)) {
+    if (IsBlankText(c[3])) r.className.assign(kDefaultClass);
+    else SetUtf8(r.className, c[3]);
+  }
+  if (has(4)) r.year = IntOr<int16_t>(c[4], 1900);
 
-  SplitText(c[5], p);
-  r.month = p.size() > 0 ? IntOr<int16_t>(piece(0), 1) : 1;
-  r.day = p.size() > 1 ? IntOr<int16_t>(piece(1), 1) : 1;
-  r.hour = p.size() > 2 ? IntOr<int16_t>(piece(2), 1) : 1;
-  r.minute = p.size() > 3 ? IntOr<int16_t>(piece(3), 1) : 1;
-
-  // A flag is set when its piece reads as 1; a piece that is no number reads as 1.
-  SplitText(c[6], p);
-  r.lunar = 0;
-  r.leap = 0;
-  if (p.size() > 0) r.lunar = IntOr<int32_t>(piece(0), 1) == 1;
-  if (p.size() > 1) r.leap = IntOr<int32_t>(piece(1), 1) == 1;
-
-  SplitText(c[7], p);
-  r.province = p.size() > 0 ? IntOr<int16_t>(piece(0), 0) : 0;
-  r.city = p.size() > 1 ? IntOr<int16_t>(piece(1), 0) : 0;
-  for (size_t i = 0; i < r.extra.size(); ++i)
-    r.extra[i] = p.size() > i + 2 ? IntOr<int32_t>(piece(i + 2), -1) : -1;
-
-  SetUtf8(r.place, c[8]);
-
-  SplitText(c[9], p);
-  r.longitude = p.size() > 0 ? FloatOr(piece(0), 120.0f) : 120.0f;
-  r.latitude = p.size() > 1 ? FloatOr(piece(1), 30.0f) : 30.0f;
-
-  if (c[10].empty()) r.remarkFile.assign(" ");
-  else SetUtf8(r.remarkFile, c[10]);
-
-  if (c[13].empty()) {
-    r.family = 0;
-    r.manualJu = 0;
-  } else {
-    SplitText(c[13], p);
-    r.family = IntOr<uint8_t>(piece(0), 0);
-    if (r.family == kFamilyManual && p.size() == 2) r.manualJu = IntOr<uint8_t>(piece(1), 1);
+  if (has(5)) {
+    split(c[5]);
+    r.month = count > 0 ? IntOr<int16_t>(piece(0), 1) : 1;
+    r.day = count > 1 ? IntOr<int16_t>(piece(1), 1) : 1;
+    r.hour = count > 2 ? IntOr<int16_t>(piece(2), 1) : 1;
+    r.minute = count > 3 ? IntOr<int16_t>(piece(3), 1) : 1;
   }
 
-  if (c[14].empty()) r.matter = std::string_view(kDefaultMatter);
-  else SetUtf8(r.matter, c[14]);
+  // A flag is set when its piece reads as 1; a piece that is no number reads as 1.
+  if (has(6)) {
+    split(c[6]);
+    r.lunar = 0;
+    r.leap = 0;
+    if (count > 0) r.lunar = IntOr<int32_t>(piece(0), 1) == 1;
+    if (count > 1) r.leap = IntOr<int32_t>(piece(1), 1) == 1;
+  }
 
-  SplitText(c[15], p);
-  r.juMethod = p.size() > 0 ? IntOr<uint8_t>(piece(0), 0) : 0;
-  r.zhuanFei = p.size() > 1 ? IntOr<uint8_t>(piece(1), 0) : 0;
-  r.birthYear = p.size() > 2 ? IntOr<int32_t>(piece(2), 1978) : 1978;
+  if (has(7)) {
+    split(c[7]);
+    r.province = count > 0 ? IntOr<int16_t>(piece(0), 0) : 0;
+    r.city = count > 1 ? IntOr<int16_t>(piece(1), 0) : 0;
+    for (size_t i = 0; i < r.extra.size(); ++i)
+      r.extra[i] = count > i + 2 ? IntOr<int32_t>(piece(i + 2), -1) : -1;
+  }
 
-  if (c[16].empty()) r.remarkText.assign(kDefaultRemark);
-  else SetUtf8(r.remarkText, c[16]);
+  if (has(8)) SetUtf8(r.place, c[8]);
+
+  if (has(9)) {
+    split(c[9]);
+    r.longitude = count > 0 ? FloatOr(piece(0), 120.0f) : 120.0f;
+    r.latitude = count > 1 ? FloatOr(piece(1), 30.0f) : 30.0f;
+  }
+
+  if (has(10)) {
+    if (c[10].empty()) r.remarkFile.assign(" ");
+    else SetUtf8(r.remarkFile, c[10]);
+  }
+
+  if (has(13)) {
+    if (c[13].empty()) {
+      r.family = 0;
+      r.manualJu = 0;
+    } else {
+      split(c[13]);
+      r.family = IntOr<uint8_t>(piece(0), 0);
+      if (r.family == kFamilyManual && count == 2) r.manualJu = IntOr<uint8_t>(piece(1), 1);
+    }
+  }
+
+  if (has(14)) {
+    if (c[14].empty()) r.matter = std::string_view(kDefaultMatter);
+    else SetUtf8(r.matter, c[14]);
+  }
+
+  if (has(15)) {
+    split(c[15]);
+    r.juMethod = count > 0 ? IntOr<uint8_t>(piece(0), 0) : 0;
+    r.zhuanFei = count > 1 ? IntOr<uint8_t>(piece(1), 0) : 0;
+    r.birthYear = count > 2 ? IntOr<int32_t>(piece(2), 1978) : 1978;
+  }
+
+  if (has(16)) {
+    if (c[16].empty()) r.remarkText.assign(kDefaultRemark);
+    else SetUtf8(r.remarkText, c[16]);
+  }
 }
 

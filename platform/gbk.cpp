@@ -326,6 +326,10 @@ void Utf8Append(std::string& out, char32_t cp) {
 bool IsValidUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {  // ASCII, nothing to decode
+      ++i;
+      continue;
+    }
     size_t start = i;
     char32_t cp = Utf8Next(s, i);
     if (cp == 0xFFFD && !(i - start == 3 && s.substr(start, 3) == kReplacement)) return false;

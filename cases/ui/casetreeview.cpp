@@ -2,7 +2,10 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QApplication>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVariant>
@@ -23,27 +26,125 @@ constexpr int kClassRole = Qt::UserRole + 2;
 // Marks the lines of ShowNotOpened.
 constexpr int kNoticeRole = Qt::UserRole + 3;
 
-// A case node: its id and image index are members, not item data, for a
-// tree of a whole store (100,000 nodes) is made and freed faster, and is
-// smaller, without two stored values a node.
+// A case node keeps its caption (UTF-8), icon, id and image index as
+// members and hands them to the view through data(): a tree of a whole
+// store (100,000 nodes) is made and freed with two allocations a node
+// instead of six (the item's lists of column values, its display text
+// and the text's characters), and only the captions the view asks for
+// (the lines it paints or measures) become QStrings, each time.
 class TCaseNode : public QTreeWidgetItem {
  public:
-  TCaseNode(const QString& caption, int id, int image) : QTreeWidgetItem(QStringList{caption}), id_(id), image_(image) {}
+  TCaseNode(std::string caption, int id, int image, QIcon icon)
+      : caption_(std::move(caption)), icon_(std::move(icon)), id_(id), image_(image) {}
   QVariant data(int column, int role) const override {
-    if (column == 0 && role == kIdRole) return id_;
-    if (column == 0 && role == kImageRole) return image_;
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return Q(caption_);
+        case Qt::DecorationRole: return icon_;
+        case kIdRole: return id_;
+        case kImageRole: return image_;
+        default: break;
+      }
+    }
     return QTreeWidgetItem::data(column, role);
   }
   void setData(int column, int role, const QVariant& value) override {
-    if (column == 0 && role == kIdRole) id_ = value.toInt();
-    else if (column == 0 && role == kImageRole) image_ = value.toInt();
-    else QTreeWidgetItem::setData(column, role, value);
+    if (column == 0) {
+      switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: {
+          std::string caption = S(value.toString());
+          if (caption == caption_) return;
+          caption_ = std::move(caption);
+          emitDataChanged();
+          return;
+        }
+        case Qt::DecorationRole:
+          icon_ = value.value<QIcon>();
+          emitDataChanged();
+          return;
+        case kIdRole: id_ = value.toInt(); return;
+        case kImageRole: image_ = value.toInt(); return;
+        default: break;
+      }
+    }
+    QTreeWidgetItem::setData(column, role, value);
   }
 
  private:
+  std::string caption_;
+  QIcon icon_;
   int id_;
   int image_;
 };
+
+}  // namespace
+
+// The view asks the size of the same lines several times while it lays a
+// large tree out (the column's width is measured over up to 1,000 lines at
+// each step of the layout): a line's size, once measured, is kept for the
+// same text and look, and a new look (font, pictures' size, style) starts
+// afresh. The sizes are those the style gives.
+class TCaseLineSizes : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (index.data(Qt::SizeHintRole).isValid() || (opt.features & QStyleOptionViewItem::WrapText))
+      return QStyledItemDelegate::sizeHint(option, index);
+    const QWidget* widget = opt.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    if (style != style_ || opt.font != font_ || opt.decorationSize != decorationSize_ ||
+        opt.decorationPosition != decorationPosition_ || opt.displayAlignment != alignment_ ||
+        opt.direction != direction_ || opt.textElideMode != elide_) {
+      sizes_.clear();
+      style_ = style;
+      font_ = opt.font;
+      decorationSize_ = opt.decorationSize;
+      decorationPosition_ = opt.decorationPosition;
+      alignment_ = opt.displayAlignment;
+      direction_ = opt.direction;
+      elide_ = opt.textElideMode;
+    }
+    const Key key{opt.text, static_cast<int>(opt.features), opt.checkState};
+    auto at = sizes_.find(key);
+    if (at != sizes_.end()) return at->second;
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (sizes_.size() >= kMaxSizes) sizes_.clear();
+    sizes_.emplace(key, size);
+    return size;
+  }
+
+  void Forget() { sizes_.clear(); }
+
+ private:
+  struct Key {
+    QString text;
+    int features;
+    Qt::CheckState checkState;
+    bool operator==(const Key& o) const {
+      return features == o.features && checkState == o.checkState && text == o.text;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const { return qHash(k.text) ^ (static_cast<size_t>(k.features) << 3) ^ k.checkState; }
+  };
+  static constexpr size_t kMaxSizes = 20000;  // lines, a few MB at most
+
+  mutable std::unordered_map<Key, QSize, KeyHash> sizes_;
+  mutable const QStyle* style_ = nullptr;
+  mutable QFont font_;
+  mutable QSize decorationSize_;
+  mutable QStyleOptionViewItem::Position decorationPosition_ = QStyleOptionViewItem::Left;
+  mutable Qt::Alignment alignment_;
+  mutable Qt::LayoutDirection direction_ = Qt::LeftToRight;
+  mutable Qt::TextElideMode elide_ = Qt::ElideNone;
+};
+
+namespace {
 
 // The picture of an image index; null for an index without a picture.
 QPixmap TreeImage(int image) {
@@ -78,6 +179,8 @@ TCaseTree::TCaseTree(QTreeWidget* tree, MRecordBase& store, Hooks hooks)
   header->setSectionResizeMode(QHeaderView::ResizeToContents);
   tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree_->setTextElideMode(Qt::ElideNone);
+  sizes_ = new TCaseLineSizes(tree_);
+  tree_->setItemDelegate(sizes_);
   if (!hooks_.icon) {
     // One icon per pair of images, shared by every node: the pictures are
     // read once, not once per node.
@@ -113,14 +216,16 @@ bool TCaseTree::LoadTree(const std::vector<int>& ids) {
     SetCaption(kTitle);
     return false;
   }
-  FillTree(items, classes);
+  FillTree(std::move(items), classes);
   return true;
 }
 
-QTreeWidgetItem* TCaseTree::MakeCaseNode(const std::string& caption, int id, int image) const {
-  auto* node = new TCaseNode(Q(caption), id, image);
-  if (hooks_.icon) node->setIcon(0, hooks_.icon(image, kImageCaseSelected));
-  return node;
+QTreeWidgetItem* TCaseTree::MakeCaseNode(std::string caption, int id, int image, const QIcon& icon) const {
+  return new TCaseNode(std::move(caption), id, image, icon);
+}
+
+QIcon TCaseTree::CaseIcon(int image) const {
+  return hooks_.icon ? hooks_.icon(image, kImageCaseSelected) : QIcon();
 }
 
 QTreeWidgetItem* TCaseTree::MakeClassNode(const std::string& name) const {
@@ -142,14 +247,24 @@ QTreeWidgetItem* TCaseTree::AddClassNode(const std::string& name) {
 }
 
 QTreeWidgetItem* TCaseTree::AddCaseNode(QTreeWidgetItem* parent, const std::string& caption, int id) {
-  QTreeWidgetItem* node = MakeCaseNode(caption, id, kImageCase);
+  QTreeWidgetItem* node = MakeCaseNode(caption, id, kImageCase, CaseIcon(kImageCase));
   if (parent) parent->addChild(node);
   else tree_->addTopLevelItem(node);
   return node;
 }
 
 void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes) {
+  Fill(items, nullptr, classes);
+}
+
+void TCaseTree::FillTree(std::vector<TCusTreeItem>&& items, const std::vector<std::string>& classes) {
+  Fill(items, &items, classes);
+}
+
+void TCaseTree::Fill(const std::vector<TCusTreeItem>& items, std::vector<TCusTreeItem>* givenUp,
+                     const std::vector<std::string>& classes) {
   tree_->clear();
+  sizes_->Forget();
   tree_->setSortingEnabled(false);
   const bool classView = TreeShowStyle == 0;
   // Parents by exact class text; a case whose class is not listed gets a
@@ -174,13 +289,23 @@ void TCaseTree::FillTree(const std::vector<TCusTreeItem>& items, const std::vect
   // the tree lays them out once.
   std::unordered_map<QTreeWidgetItem*, QList<QTreeWidgetItem*>> children;
   QList<QTreeWidgetItem*> listRoots;
+  // Every case node of a fill shares the icon of its image (one asked for
+  // each image, not each node).
+  int iconImage = -1;
+  QIcon icon;
   for (size_t i = 0; i < count; ++i) {
     if (i % 50 == 0) {
       SetCaption(std::to_string(count - i));
       RunPump();
     }
     const TCusTreeItem& it = items[i];
-    QTreeWidgetItem* node = MakeCaseNode(it.caption, it.id, it.image);
+    if (it.image != iconImage) {
+      iconImage = it.image;
+      icon = CaseIcon(iconImage);
+    }
+    // Items the caller gave up hand their captions over.
+    std::string caption = givenUp ? std::move((*givenUp)[i].caption) : it.caption;
+    QTreeWidgetItem* node = MakeCaseNode(std::move(caption), it.id, it.image, icon);
     if (classView) {
       auto p = parents.find(it.className);
       QTreeWidgetItem* parent = p != parents.end() ? p->second : classNode(it.className);

@@ -19,6 +19,7 @@
 class QIcon;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCaseLineSizes;
 
 // Lets pending window messages run during a long fill on the UI thread; the
 // window keeps itself safe meanwhile (no close, no second command).
@@ -60,6 +61,10 @@ class TCaseTree {
   // of items still to add in the caption every 50 items (pumping each
   // time), then sets the case count and restores the title.
   void FillTree(const std::vector<TCusTreeItem>& items, const std::vector<std::string>& classes);
+  // The same for items the caller gives up: their captions move into the
+  // nodes (items keep their ids, classes and keys; the captions are left
+  // empty).
+  void FillTree(std::vector<TCusTreeItem>&& items, const std::vector<std::string>& classes);
 
   // In place of the cases: three short lines (a tree at its least width
   // holds each whole) saying that the case store could not be opened, why
@@ -104,12 +109,17 @@ class TCaseTree {
   QTreeWidget* Tree() const { return tree_; }
 
  private:
-  QTreeWidgetItem* MakeCaseNode(const std::string& caption, int id, int image) const;
+  // givenUp: the same items, whose captions may be moved out.
+  void Fill(const std::vector<TCusTreeItem>& items, std::vector<TCusTreeItem>* givenUp,
+            const std::vector<std::string>& classes);
+  QTreeWidgetItem* MakeCaseNode(std::string caption, int id, int image, const QIcon& icon) const;
+  QIcon CaseIcon(int image) const;
   QTreeWidgetItem* MakeClassNode(const std::string& name) const;
   void SetCaption(const std::string& s) const;
   void RunPump() const;
 
   QTreeWidget* tree_;
+  TCaseLineSizes* sizes_ = nullptr;  // the tree's item delegate, owned by the tree
   MRecordBase& store_;
   Hooks hooks_;
 };

@@ -158,6 +158,23 @@ TEST_F(TreeView, AddingNodesByHand) {
   EXPECT_EQ(tree->FindClassNode("a b"), nullptr);
 }
 
+// A saved case's node takes its new caption (the view is told, so the line
+// is drawn and measured again); an unchanged caption tells nothing.
+TEST_F(TreeView, ACaseNodeTakesANewCaption) {
+  QTreeWidgetItem* n = tree->AddCaseNode(tree->AddClassNode("出行"), "张三     公2024-03-05 10:30 问事", 7);
+  int told = 0;
+  QObject::connect(&widget, &QTreeWidget::itemChanged, [&](QTreeWidgetItem* item, int column) {
+    told += item == n && column == 0;
+  });
+  n->setText(0, Q("张三     公2024-03-05 10:30 问财"));
+  EXPECT_EQ(S(n->text(0)), "张三     公2024-03-05 10:30 问财");
+  EXPECT_EQ(told, 1);
+  n->setText(0, Q("张三     公2024-03-05 10:30 问财"));
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(TCaseTree::GetNodeCaseId(n), 7);
+  EXPECT_EQ(tree->FindCaseNode(7), n);
+}
+
 TEST(TreeImages, ClassAndCaseNodesShowTheirPictures) {
   App();
   TempDir dir;
