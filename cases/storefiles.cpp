@@ -351,24 +351,7 @@ bool SyncFileSystems(const std::vector<std::string>& files) {
   if (files.empty()) return true;
   if (Fault("sync", files.front())) return false;
   if (!SyncOn()) return true;
-  std::vector<dev_t> done;
-  std::string last;
-  for (const std::string& p : files) {
-    std::string folder = DirName(p);
-    if (folder == last) continue;
-    last = folder;
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0;
-    if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
-      ok = syncfs(fd) == 0;
-      done.push_back(st.st_dev);
-    }
-    close(fd);
-    if (!ok) return false;
-  }
-  return true;
+  return SyncFileSystemsOf(files, {});
 }
 
 bool ReadFile(const std::string& path, std::string& data) {
