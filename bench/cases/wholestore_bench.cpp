@@ -529,15 +529,21 @@ void RestoreData(benchmark::State& state) {
   }
 }
 
-BENCHMARK(CopyFloor)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BackupData)
-    ->Args({5000, 0})
-    ->Args({5000, 1})
-    ->Args({50000, 0})
-    ->Args({50000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->UseRealTime();
-BENCHMARK(RestoreData)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+// The store sizes of every row: 1k to 100k cases.
+void StoreSizes(benchmark::internal::Benchmark* b, bool withOver) {
+  for (int n : {1000, 5000, 10000, 50000, 100000}) {
+    if (!withOver) {
+      b->Arg(n);
+      continue;
+    }
+    b->Args({n, 0});
+    b->Args({n, 1});
+  }
+  b->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+}
+
+BENCHMARK(CopyFloor)->Apply([](benchmark::internal::Benchmark* b) { StoreSizes(b, false); });
+BENCHMARK(BackupData)->Apply([](benchmark::internal::Benchmark* b) { StoreSizes(b, true); });
+BENCHMARK(RestoreData)->Apply([](benchmark::internal::Benchmark* b) { StoreSizes(b, false); });
 
 }  // namespace
