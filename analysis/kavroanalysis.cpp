@@ -12,11 +12,14 @@ constexpr int kNone = -1;
 constexpr int kCentreCell = 4;
 constexpr int kMaxIds = 30;
 
-// Item kinds (2 good, 1 plain, 0 bad) and yang flags, by index.
-constexpr uint8_t kShenKind[9] = {2, 0, 2, 2, 0, 0, 0, 2, 2};
-constexpr uint8_t kStarKind[9] = {1, 0, 0, 2, 2, 2, 2, 0, 2};
+// Item kinds and yang flags, by index.
+constexpr TItemKind kShenKind[9] = {kKindGood, kKindBad, kKindGood, kKindGood, kKindBad,  // 符 蛇 阴 合 常
+                                    kKindBad, kKindBad, kKindGood, kKindGood};           // 虎 玄 地 天
+constexpr TItemKind kStarKind[9] = {kKindPlain, kKindBad, kKindBad, kKindGood, kKindGood,  // 英 蓬 芮 冲 辅
+                                    kKindGood, kKindGood, kKindBad, kKindGood};           // 禽 心 柱 任
 constexpr uint8_t kStarYang[9] = {0, 1, 0, 1, 1, 1, 0, 0, 1};
-constexpr uint8_t kDoorKind[9] = {1, 2, 0, 0, 1, 0, 2, 0, 2};
+constexpr TItemKind kDoorKind[9] = {kKindPlain, kKindGood, kKindBad, kKindBad, kKindPlain,  // 景 休 死 伤 杜
+                                    kKindBad, kKindGood, kKindBad, kKindGood};             // 中 开 惊 生
 constexpr uint8_t kDoorYang[9] = {0, 1, 0, 1, 1, 0, 0, 0, 1};  // 休 伤 杜 生
 
 bool IsQi(int stem) { return stem >= kYi && stem <= kDing; }
@@ -238,7 +241,9 @@ void MKavroAnalysis::BuildItems() {
       if (c == kNone) continue;
       place(it, c);
       it.element = plate == 0 ? Pan.gong[c].elSpirit : Pan.gong[c].elEarthSpirit;
-      it.state = it.stage1 = it.stage2 = it.grade1 = it.grade2 = it.grade = kNone;
+      it.state = kNoState;
+      it.stage1 = it.stage2 = it.grade1 = it.grade2 = kNone;
+      it.grade = kNoGrade;
       it.kind = kShenKind[s];
     }
   }
@@ -252,7 +257,7 @@ void MKavroAnalysis::BuildItems() {
     it.element = g.elStar;
     it.state = g.starState;
     it.stage1 = it.stage2 = kNone;
-    it.grade = static_cast<int16_t>(CalcGrade(it.state, kNone, kNone, it.grade1, it.grade2));
+    it.grade = CalcGrade(it.state, kNone, kNone, it.grade1, it.grade2);
     it.kind = kStarKind[s];
     it.yang = kStarYang[s];
   }
@@ -285,8 +290,8 @@ void MKavroAnalysis::BuildItems() {
         it.stage1 = cs[0];
         it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
         it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = static_cast<int16_t>(CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2));
-        it.kind = IsQi(s) ? 2 : 1;
+        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
+        it.kind = IsQi(s) ? kKindGood : kKindPlain;
       }
     }
     {
@@ -315,8 +320,8 @@ void MKavroAnalysis::BuildItems() {
         it.stage1 = cs[0];
         it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
         it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = static_cast<int16_t>(CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2));
-        it.kind = IsQi(s) ? 2 : 1;
+        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
+        it.kind = IsQi(s) ? kKindGood : kKindPlain;
       }
     }
   }
@@ -331,7 +336,7 @@ void MKavroAnalysis::BuildItems() {
     it.element = g.elDoor;
     it.state = g.doorState;
     it.stage1 = it.stage2 = kNone;
-    it.grade = static_cast<int16_t>(CalcGrade(it.state, kNone, kNone, it.grade1, it.grade2));
+    it.grade = CalcGrade(it.state, kNone, kNone, it.grade1, it.grade2);
     it.menPo = g.menPo;
     it.kind = kDoorKind[d];
     it.yang = kDoorYang[d];
@@ -344,8 +349,8 @@ void MKavroAnalysis::RateGong() {
     TAnaGong& G = Gong[d];
     int good = 0, bad = 0;
     auto count = [&](int kind) {
-      if (kind == 2) ++good;
-      if (kind == 0) ++bad;
+      if (kind == kKindGood) ++good;
+      if (kind == kKindBad) ++bad;
     };
     count(ShenItems[G.spirit % 9].kind);
     count(XingItems[G.star % 9].kind);
@@ -364,7 +369,7 @@ void MKavroAnalysis::RateGong() {
       if (it.ruMu) G.ruMu = 1;
       if (it.jiXing) G.jiXing = 1;
       if (it.ruMu || it.jiXing) ++bad;
-      if (it.kind == 2) ++good;
+      if (it.kind == kKindGood) ++good;
     };
     stem(G.heavenStem, TianGanItems);
     stem(G.heavenStem2, TianGanItems);
@@ -392,19 +397,19 @@ void MKavroAnalysis::RateGong() {
     else if (patterns >= 1) v += 1;
     else if (patterns <= -3) v -= 2;
     else if (patterns <= -1) v -= 1;
-    G.grade = v == 1 ? 1 : (v < 1 ? 0 : 2);
+    G.grade = v == 1 ? kGradeMiddle : (v < 1 ? kGradeWeak : kGradeStrong);
   }
 }
 
-int MKavroAnalysis::CalcGrade(int state, int stage1, int stage2, int16_t& grade1, int16_t& grade2) {
+TGrade MKavroAnalysis::CalcGrade(int state, int stage1, int stage2, int16_t& grade1, int16_t& grade2) {
   auto stageScore = [](int k) {
     if (k == 0 || k == 2 || k == 3 || k == 4) return 2;  // 生 冠 官 旺
     if (k >= 6 && k <= 9) return 0;                        // 病 死 墓 绝
     return 1;                                              // 沐 衰 胎 养
   };
   int n = 0, a1 = 0, a2 = 0;
-  if (state != kNone) {
-    a1 = (state == 0 || state == 1) ? 2 : (state == 2 ? 1 : 0);
+  if (state != kNoState) {
+    a1 = (state == kStateWang || state == kStateXiang) ? 2 : (state == kStateXiu ? 1 : 0);
     n = 1;
   }
   if (stage1 != kNone || stage2 != kNone) {
@@ -430,7 +435,7 @@ int MKavroAnalysis::CalcGrade(int state, int stage1, int stage2, int16_t& grade1
     m = 1;
   }
   const int avg = s / m;
-  return avg >= 2 ? 2 : (avg <= 0 ? 0 : 1);
+  return avg >= 2 ? kGradeStrong : (avg <= 0 ? kGradeWeak : kGradeMiddle);
 }
 
 int MKavroAnalysis::IsOuterPlate(int gong, int yang) {
@@ -465,7 +470,7 @@ bool MKavroAnalysis::HasGeJu(std::string_view names, int palace) const {
   }
 }
 
-int MKavroAnalysis::Rel(int a, int b) { return art::ElementRelation(a, b); }
+TElementRel MKavroAnalysis::Rel(int a, int b) { return art::ElementRelation(a, b); }
 
 // 月干 and 年干: a 甲 is read as the 仪 it hides under, like the day and hour
 // stems, so that a rule never reads the empty 甲 slot.

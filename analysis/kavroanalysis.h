@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "analysis/explainfilter.h"
+#include "common/names.h"
 #include "common/records.h"
 
 // Index names used by the rules (the numbering of common/names.h).
@@ -49,8 +50,21 @@ enum : int {
 enum : int { kLi = 0, kKan, kKun, kZhen, kXun, kZhong, kQian, kDui, kGen };
 // Elements.
 enum : int { kShui = 0, kMu, kHuo, kTu, kJin };
-// Strengths of TAnaItem::state: 0 旺 1 相 2 休 3 囚 4 死.
-// Grades: 0 weak, 1 middle, 2 strong. Kinds: 0 bad, 1 plain, 2 good.
+// Strength of an item against the season (TAnaItem::state), in the order
+// of art::WangXiangNames; a spirit has none.
+enum TStrength : int { kNoState = -1, kStateWang = 0, kStateXiang, kStateXiu, kStateQiu, kStateSi };
+// Grade of an item or a palace (TAnaItem::grade, TAnaGong::grade); a
+// spirit has none.
+enum TGrade : int { kNoGrade = -1, kGradeWeak = 0, kGradeMiddle, kGradeStrong };
+// Whether an item bodes well (TAnaItem::kind).
+enum TItemKind : uint8_t { kKindBad = 0, kKindPlain, kKindGood };
+// The relation of two elements, as the rules read it (art::ElementRelation).
+using art::TElementRel;
+using art::kSameElement;
+using art::kGeneratedBy;
+using art::kOvercomeBy;
+using art::kOvercomes;
+using art::kGenerates;
 }  // namespace ana
 
 // One palace of the prepared chart (indexed by home index).
@@ -73,7 +87,7 @@ struct TAnaGong {
   uint8_t jiXing;        // 1 = one of its stems suffers 击刑
   uint8_t kong;          // 1 = one of KongGong
   uint8_t menPo;         // the door's 门迫
-  uint8_t grade;         // 0 weak, 1 middle, 2 strong
+  uint8_t grade;         // a TGrade
 };
 
 // One item of the prepared chart; -1 marks a field that does not apply.
@@ -81,18 +95,18 @@ struct TAnaItem {
   uint8_t cell;     // grid cell where the item stands
   uint8_t gong;     // palace (home of that cell)
   int16_t element;  // the item's own element
-  int16_t state;    // 0 旺 1 相 2 休 3 囚 4 死; -1 for spirits
+  int16_t state;    // a TStrength; kNoState for spirits
   int16_t stage1;   // stems: 长生 stage at the palace's first and second branch
   int16_t stage2;
   int16_t grade1;   // per-branch grades of CalcGrade
   int16_t grade2;
-  int16_t grade;    // 0 weak, 1 middle, 2 strong; -1 for spirits
+  int16_t grade;    // a TGrade; kNoGrade for spirits
   uint8_t jiXing;   // stems
   uint8_t ruMu;     // stems
   uint8_t menPo;    // doors
   uint8_t kong;
   uint8_t ma;
-  uint8_t kind;     // 2 good, 1 plain, 0 bad
+  uint8_t kind;     // a TItemKind
   uint8_t elGong;   // element of the palace position where it stands
   uint8_t yang;     // stars and doors: 1 = yang
   uint8_t outer;    // 1 = outer plate (外盘), 0 = inner plate (内盘)
@@ -160,9 +174,9 @@ class MKavroAnalysis {
   TPanData Pan;
   TGongScore Score[9];        // by home index, with the extra patterns; 5 never written
 
-  // 0 weak, 1 middle, 2 strong from a strength (-1 none) and two 长生
-  // stages (-1 none); writes the per-branch grades into grade1 and grade2.
-  static int CalcGrade(int state, int stage1, int stage2, int16_t& grade1, int16_t& grade2);
+  // The grade of a strength (kNoState none) and two 长生 stages (-1 none);
+  // writes the per-branch grades into grade1 and grade2.
+  static ana::TGrade CalcGrade(int state, int stage1, int stage2, int16_t& grade1, int16_t& grade2);
   // 1 when the palace lies on the outer plate of a chart of that yang flag.
   static int IsOuterPlate(int gong, int yang);
 
@@ -174,9 +188,11 @@ class MKavroAnalysis {
   void RateGong();
 
   // Words of the rules.
-  static int Rel(int a, int b);
-  // Same element, or one generating the other (rel 0, 1 or 4).
-  static bool ShengHe(int rel) { return rel == 0 || rel == 1 || rel == 4; }
+  static art::TElementRel Rel(int a, int b);
+  // Same element, or one generating the other.
+  static bool ShengHe(art::TElementRel rel) {
+    return rel == art::kSameElement || rel == art::kGeneratedBy || rel == art::kGenerates;
+  }
   const TAnaItem& Gan(int stem) const { return TianGanItems[stem]; }
   const TAnaItem& DiGan(int stem) const { return DiGanItems[stem]; }
   const TAnaItem& Star(int star) const { return XingItems[star]; }

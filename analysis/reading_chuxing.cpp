@@ -14,20 +14,20 @@ std::string MKavroAnalysis::AnalyseChuXing() {
   const TAnaGong& riGong = GongOf(ri);
   const TAnaGong& shiGong = GongOf(shi);
 
-  const int r = Rel(shi.elGong, ri.elGong);
+  const TElementRel r = Rel(shi.elGong, ri.elGong);
   // 1
-  if (ShengHe(r) && shiGong.grade == 2)
+  if (ShengHe(r) && shiGong.grade == kGradeStrong)
     G("时干是行人所前往的方向，逢吉门吉格，且与日干是相生的关系，则此次前行一定会十分吉利。");
   // 2
-  if ((r == 2 || r == 3) && shiGong.grade == 0) B("时干是行人所前往的方向，逢凶门凶格，且与日干相克，出行不吉。");
+  if ((r == kOvercomeBy || r == kOvercomes) && shiGong.grade == kGradeWeak) B("时干是行人所前往的方向，逢凶门凶格，且与日干相克，出行不吉。");
   // 3
-  if (r == 2) N("日干克时干，那么此人出门就是为了追求财富。");
+  if (r == kOvercomeBy) N("日干克时干，那么此人出门就是为了追求财富。");
   // 4
-  if (r == 3) N("时干克日干，那么出门的目的地一定存在危险。");
+  if (r == kOvercomes) N("时干克日干，那么出门的目的地一定存在危险。");
   // 5: always.
   N(std::string("从时干落宫推测出行方位：") + art::FangWeiNames[shi.gong % 9] + "。");
   // 6
-  if (riGong.grade != 0) G("日干逢吉，出行平安。");
+  if (riGong.grade != kGradeWeak) G("日干逢吉，出行平安。");
   // 7
   if (riGong.kong && riGong.ruMu) B("落入空亡之境，又逢墓库，不吉利。");
   // 8
@@ -54,8 +54,8 @@ std::string MKavroAnalysis::AnalyseChuXing() {
   }
   // 14
   {
-    const int q = Rel(Shen(kShenJiuDi).elGong, Shen(kShenTaiYin).elGong);
-    if (q == 2 || q == 3) B("九地和太阴相克相制，那么一定路途不明。");
+    const TElementRel q = Rel(Shen(kShenJiuDi).elGong, Shen(kShenTaiYin).elGong);
+    if (q == kOvercomeBy || q == kOvercomes) B("九地和太阴相克相制，那么一定路途不明。");
   }
   // 15
   if (Has("太白入荧", jingMen) || Has("太白入荧", shangMen))

@@ -13,20 +13,20 @@ std::string MKavroAnalysis::AnalyseHunYin() {
   const TAnaItem& shi = HourGan();
 
   // 1-5
-  const int e = Rel(yi.elGong, geng.elGong);
-  if (e == 1 || e == 4)
+  const TElementRel e = Rel(yi.elGong, geng.elGong);
+  if (e == kGeneratedBy || e == kGenerates)
     G("乙、庚两干所落之宫之间是相生相合的关系，则两人的婚事一定能有所成。");
-  else if (e == 2 || e == 3)
+  else if (e == kOvercomeBy || e == kOvercomes)
     B("乙、庚两干所落之宫之间是相克的关系，则两人的婚事一定不会有所成。");
-  if (e == 2) B("六乙之宫遭到六庚之宫的克制，则女方因惧怕男方而不愿意嫁给他。");
-  if (e == 3) B("六庚之宫遭到六乙之宫的克制，则男方因嫌弃女方而不愿意与其结为夫妻。");
-  if (e == 1) G("乙奇所落之宫为庚所落之宫所生，则男家爱女家。");
-  if (e == 4) G("庚之落宫为乙奇之落宫所生，则女家爱男家。");
+  if (e == kOvercomeBy) B("六乙之宫遭到六庚之宫的克制，则女方因惧怕男方而不愿意嫁给他。");
+  if (e == kOvercomes) B("六庚之宫遭到六乙之宫的克制，则男方因嫌弃女方而不愿意与其结为夫妻。");
+  if (e == kGeneratedBy) G("乙奇所落之宫为庚所落之宫所生，则男家爱女家。");
+  if (e == kGenerates) G("庚之落宫为乙奇之落宫所生，则女家爱男家。");
   // 6
   {
     auto cls = [&](const TAnaItem& x) {
-      const int r = Rel(x.elGong, liuHe.elGong);
-      return r == 2 || r == 3 ? -1 : 1;
+      const TElementRel r = Rel(x.elGong, liuHe.elGong);
+      return r == kOvercomeBy || r == kOvercomes ? -1 : 1;
     };
     const int a = cls(yi), b = cls(geng);
     if (a != b) {

@@ -45,36 +45,38 @@ std::string MKavroAnalysis::AnalyseJiBing() {
   const TAnaGong& riGong = GongOf(ri);
 
   // 1
-  if (ri.gong == shengMen.gong && shengMen.grade != 0 && ri.gong == kKun)
+  if (ri.gong == shengMen.gong && shengMen.grade != kGradeWeak && ri.gong == kKun)
     B("生门有日干，且生门不死，又逢死门，病人难被治愈。");
   // 2
   {
-    const bool badStar = Star(riGong.star % 9).kind == 0 || (riGong.star2 != -1 && Star(riGong.star2 % 9).kind == 0);
-    if (ri.state > 1 && badStar && ScoreOf(ri).badCount > 0) B("日干处于休、囚、死的状态，还有凶星凶格，病人不好医治。");
+    const bool badStar =
+        Star(riGong.star % 9).kind == kKindBad || (riGong.star2 != -1 && Star(riGong.star2 % 9).kind == kKindBad);
+    if (ri.state >= kStateXiu && badStar && ScoreOf(ri).badCount > 0) B("日干处于休、囚、死的状态，还有凶星凶格，病人不好医治。");
   }
   // 3
-  if (rui.state > 2) G("天芮星处于废、囚状态时，疾病痊愈。");
+  if (rui.state >= kStateQiu) G("天芮星处于废、囚状态时，疾病痊愈。");
   // 4
   if (shi.ruMu) B("如果是占测儿女疾病，时干入墓，病人会丢掉性命。");
   // 5: always.
   N(std::string("占何病症：天芮断定，以天芮所落之官决之，以戴九履一之法论是何病？") + kIllnessByGong[rui.gong % 9]);
   // 6: always.
   {
-    const bool skilled = (xin.grade == 2 && ScoreOf(xin).goodCount > 0) || (yi.grade == 2 && ScoreOf(yi).goodCount > 0);
+    const bool skilled = (xin.grade == kGradeStrong && ScoreOf(xin).goodCount > 0) ||
+                         (yi.grade == kGradeStrong && ScoreOf(yi).goodCount > 0);
     N(std::string("天心星、乙奇代表医生，") +
       (skilled ? "旺相并且得吉格，医生医术高明。" : "衰弱或不得吉格，医生医术比较普通。"));
   }
   // 7
   {
     int v = 0;
-    const int a = Rel(xin.elGong, rui.elGong);
-    if (a == 3) {
+    const TElementRel a = Rel(xin.elGong, rui.elGong);
+    if (a == kOvercomes) {
       v = 1;
-    } else if (a == 2) {
+    } else if (a == kOvercomeBy) {
       v = -1;
     } else {
-      const int b = Rel(yi.elGong, rui.elGong);
-      v = b == 3 ? 1 : (b == 2 ? -1 : 0);
+      const TElementRel b = Rel(yi.elGong, rui.elGong);
+      v = b == kOvercomes ? 1 : (b == kOvercomeBy ? -1 : 0);
     }
     if (v == 1)
       G("天心或乙奇二神位居之宫，克天芮所在宫，患者疾病会痊愈。");
@@ -86,7 +88,7 @@ std::string MKavroAnalysis::AnalyseJiBing() {
   // 9
   if (rui.gong == Door(kDoorSi).gong) B("天芮星逢死门，则病人恐怕不治而亡。");
   // 10
-  if (rui.state > 2 && (rui.gong == kQian || rui.gong == kDui))
+  if (rui.state >= kStateQiu && (rui.gong == kQian || rui.gong == kDui))
     B("天芮星位居乾宫或兑宫，即使处于旺相的状态，也说明疾病不会得到治愈。");
   // 11
   if (rui.gong == kZhen || rui.gong == kXun) G("天芮星位居震宫、巽宫，则病神受到克制，说明疾病将会不治而愈。");
@@ -96,25 +98,25 @@ std::string MKavroAnalysis::AnalyseJiBing() {
   if (rui.kong)
     N("如果是新染疾病，天芮星逢空亡，则病人不会因病而死去。如果患病很长时间了，天芮星若逢空亡，则病人一定会因病而亡。");
   // 14
-  if (ri.grade == 0 && Shen(riGong.spirit % 9).kind == 0 && ScoreOf(ri).badCount > 0 && Door(riGong.door % 9).kind == 0 &&
-      riGong.qiCount == 0)
+  if (ri.grade == kGradeWeak && Shen(riGong.spirit % 9).kind == kKindBad && ScoreOf(ri).badCount > 0 &&
+      Door(riGong.door % 9).kind == kKindBad && riGong.qiCount == 0)
     B("日干处干死囚的状态，还带有凶神、凶格，但不得奇门，病人会死去。");
   // 15
-  if (Rel(shi.elGong, ri.elGong) == 3) B("时干克日干，那么疾病就会很凶险。");
+  if (Rel(shi.elGong, ri.elGong) == kOvercomes) B("时干克日干，那么疾病就会很凶险。");
   // 16
-  if (Rel(shi.elGong, ri.elGong) == 2) G("日干克时干，那么疾病就能够被治好。");
+  if (Rel(shi.elGong, ri.elGong) == kOvercomeBy) G("日干克时干，那么疾病就能够被治好。");
   // 17
   {
     int n = 0;
     for (int d = 0; d < 9; ++d)
-      if (d != kDoorZhong && Door(d).kind != 2 && Door(d).state < 2) ++n;
+      if (d != kDoorZhong && Door(d).kind != kKindGood && Door(d).state <= kStateXiang) ++n;
     if (n > 2) B("八门中的五凶门处于旺相，那么疾病一定很难医治。");
   }
   // 18
   {
     int n = 0;
     for (int d = 0; d < 9; ++d)
-      if (d != kDoorZhong && Door(d).kind == 2 && Door(d).state > 1) ++n;
+      if (d != kDoorZhong && Door(d).kind == kKindGood && Door(d).state >= kStateXiu) ++n;
     if (n > 1) B("八门中的三吉门处于休囚，那么疾病一定很难医治，需要很长时间才能治愈。");
   }
   // 19: 击刑 between the plates of a palace, each line used once.
@@ -224,7 +226,7 @@ std::string MKavroAnalysis::AnalyseJiBing() {
     }
   }
   // 42-45: spirits against the spirit 直符.
-  auto hurts = [&](int spirit) { return Rel(Shen(spirit).elGong, zhiFuShen.elGong) == 3; };
+  auto hurts = [&](int spirit) { return Rel(Shen(spirit).elGong, zhiFuShen.elGong) == kOvercomes; };
   if (hurts(kShenTaiYin) && hurts(kShenLiuHe)) B("太阴、六合遥克值符，那么不久之后就有可能生病。");
   if (hurts(kShenBaiHu) && hurts(kShenJiuDi)) B("勾陈、九地克值符，那么疾病即使治疗了很久也不会痊愈。");
   if (hurts(kShenXuanWu) && hurts(kShenTengShe)) B("朱雀、螣蛇克制值符，那么会因为家里的事情而产生忧郁的情绪。");
@@ -235,7 +237,7 @@ std::string MKavroAnalysis::AnalyseJiBing() {
   {
     std::string list;
     for (int p = 0; p < 9; ++p) {
-      if (p == kZhong || Rel(art::WuXingOfGong[p], rui.elGong) != 3) continue;
+      if (p == kZhong || Rel(art::WuXingOfGong[p], rui.elGong) != kOvercomes) continue;
       for (int s : {static_cast<int>(Gong[p].heavenStem), static_cast<int>(Gong[p].heavenStem2)}) {
         if (s == -1) continue;
         if (!list.empty()) list += "、";

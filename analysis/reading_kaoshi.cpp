@@ -20,11 +20,11 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
   const TAnaGong& jingGong = GongOf(jingMen);
 
   // 1
-  if (Door(dingGong.door).kind == 2 && Door(riGong.door).kind == 2 && ScoreOf(ri).goodCount > 0 &&
+  if (Door(dingGong.door).kind == kKindGood && Door(riGong.door).kind == kKindGood && ScoreOf(ri).goodCount > 0 &&
       ShengHe(Rel(fu.elGong, ding.elGong)))
     G("丁奇得门，日干又与吉门吉格是相合的关系，还有天辅星与之相生，则此人一定会高中。");
   // 2
-  if (Rel(fu.elGong, ding.elGong) == 4 && Rel(fu.elGong, ri.elGong) == 4)
+  if (Rel(fu.elGong, ding.elGong) == kGenerates && Rel(fu.elGong, ri.elGong) == kGenerates)
     G("丁奇、日干所在宫，都有天辅星来生，则此人的文章即使不是很优秀，也会因主考官施恩，而被录取。");
   // 3
   if (Pan.fuFanYin != 0) B("出现反吟、伏吟，则参加考试的童生因在考场上抄袭他人的旧文章而不会被录取。");
@@ -35,36 +35,37 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
   // 6
   {
     const TAnaGong& p = GongOf(xiuMen);
-    if (p.goodItems < p.badItems && Shen(p.spirit).kind == 0 && ScoreOf(xiuMen).badCount > 0 &&
-        Rel(xiuMen.elGong, ri.elGong) == 3)
+    if (p.goodItems < p.badItems && Shen(p.spirit).kind == kKindBad && ScoreOf(xiuMen).badCount > 0 &&
+        Rel(xiuMen.elGong, ri.elGong) == kOvercomes)
       B("休门上乘凶神、凶格，且对日干之宫具有冲克作用，则文章会被涂抹得很脏。");
   }
   // 7
   if (dingGong.door == kDoorJing3 || riGong.door == kDoorJing3) G("丁奇、日干乘景门，则士子会考中二等名次。");
   // 8
-  if (ding.kong && riGong.goodItems < riGong.badItems && Shen(riGong.spirit).kind == 0 && ScoreOf(ri).badCount > 0)
+  if (ding.kong && riGong.goodItems < riGong.badItems && Shen(riGong.spirit).kind == kKindBad &&
+      ScoreOf(ri).badCount > 0)
     N("丁奇逢空亡，而日干又逢凶神、凶格，则士子只能考中四等名次。");
   // 9
-  if (Rel(fu.elGong, ri.elGong) == 3) B("遭到天辅星的克制，则士子一定会考取最劣等的名次。");
+  if (Rel(fu.elGong, ri.elGong) == kOvercomes) B("遭到天辅星的克制，则士子一定会考取最劣等的名次。");
   // 10
   if (ShengHe(Rel(zhiFu.elGong, ri.elGong)) && ScoreOf(ding).goodCount > 1 && ScoreOf(jingMen).goodCount > 1)
     G("值符之宫生日干之宫，景门、丁奇之宫又多吉格，则此人定会高中。");
   // 11
-  if (Rel(yue.elGong, zhiFu.elGong) == 4) G("值符为月干所生，此人也会高中。");
+  if (Rel(yue.elGong, zhiFu.elGong) == kGenerates) G("值符为月干所生，此人也会高中。");
   // 12: exactly one sentence.
   {
-    const int a = Rel(xuanWu.elGong, jingMen.elGong);
-    const int b = Rel(xuanWu.elGong, ding.elGong);
-    if (a == 4 || b == 4)
+    const TElementRel a = Rel(xuanWu.elGong, jingMen.elGong);
+    const TElementRel b = Rel(xuanWu.elGong, ding.elGong);
+    if (a == kGenerates || b == kGenerates)
       G("景门、丁奇为朱雀所生，则此人会得到帘官的极力推荐。");
-    else if (a == 2 && b == 2)
+    else if (a == kOvercomeBy && b == kOvercomeBy)
       N("朱雀之宫遭到丁奇、景门之宫的克制，则考生得不到阅卷官的举荐。");
     else
       N("朱雀不生景门、丁奇，帘官不会举荐。");
   }
   // 13
-  if ((Rel(ding.elGong, yue.elGong) == 3 || Rel(jingMen.elGong, yue.elGong) == 3) &&
-      (Rel(ding.elGong, zhiFu.elGong) == 3 || Rel(jingMen.elGong, zhiFu.elGong) == 3))
+  if ((Rel(ding.elGong, yue.elGong) == kOvercomes || Rel(jingMen.elGong, yue.elGong) == kOvercomes) &&
+      (Rel(ding.elGong, zhiFu.elGong) == kOvercomes || Rel(jingMen.elGong, zhiFu.elGong) == kOvercomes))
     B("值符、月干之宫遭到丁奇、景门之宫的克制，则考生写的文章虽然十分优秀，但却得不到主考官的青睐。");
   // 14
   if (dingGong.goodItems < dingGong.badItems && dingGong.badItems > 1 && jingGong.goodItems < jingGong.badItems &&
@@ -77,7 +78,7 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
   if (xuanWu.gong == ding.gong || xuanWu.gong == jingMen.gong)
     B("丁奇、景门乘玄武神，则考生写的文章字迹混乱，还有很多错误，自然不会高中。");
   // 17
-  if (ri.kong && Rel(yue.elGong, ri.elGong) == 4)
+  if (ri.kong && Rel(yue.elGong, ri.elGong) == kGenerates)
     B("日干逢空亡，但得到值符月干的生助，则考生写的文章虽然很好，但最终却没有考中。");
   // 18
   if (zhiFu.kong && ri.kong && xuanWu.kong) B("值符、日干、朱雀逢空亡，则主考官根本就看不到考生所写的文章。");
@@ -94,16 +95,16 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
   // or generating), 三等 if it is strong, else the failing sentence on
   // 反吟/伏吟 or 入墓; any other relation adds nothing.
   {
-    const int a = Rel(nian.elGong, ding.elGong);
-    const int b = Rel(nian.elGong, jingMen.elGong);
-    if (a == 4 && b == 4) {
+    const TElementRel a = Rel(nian.elGong, ding.elGong);
+    const TElementRel b = Rel(nian.elGong, jingMen.elGong);
+    if (a == kGenerates && b == kGenerates) {
       if ((dingGong.goodItems > dingGong.badItems && dingGong.qiCount > 0) ||
           (jingGong.goodItems > jingGong.badItems && jingGong.qiCount > 0))
         G("景门、丁奇预示文章，景门、丁奇之宫为岁干所乘之宫所生，又逢奇门吉格，则参加殿试的人定会考中进士一等。");
       else
         G("景门、丁奇之宫为岁干之宫所生，但没有出现奇门吉格，则此人定会考中进士二等。");
     } else if (ShengHe(a) && ShengHe(b)) {
-      if (nian.grade == 2 && !nian.jiXing && !nian.ruMu)
+      if (nian.grade == kGradeStrong && !nian.jiXing && !nian.ruMu)
         G("岁干之宫与景门丁奇之宫并不是相生的关系，但岁干之宫乘旺相之气，则此人定会考中进士三等。");
       else if (Pan.fuFanYin != 0 || GongOf(nian).ruMu)
         B("岁干之宫与景门、丁奇之宫不是相生的关系，且又出现反吟、入墓之象，则此人一定不会考中。");
@@ -111,10 +112,10 @@ std::string MKavroAnalysis::AnalyseKaoShi() {
   }
   // 22
   {
-    const int r = Rel(ri.elGong, art::WuXingOfGong[DayBranchGong()]);
-    if (r == 4)
+    const TElementRel r = Rel(ri.elGong, art::WuXingOfGong[DayBranchGong()]);
+    if (r == kGenerates)
       B("日干生日支，那么考生必定进行贿赂找人帮忙。");
-    else if (r == 1)
+    else if (r == kGeneratedBy)
       G("日支生日干，那么考生必定能够考中。");
   }
   // 23

@@ -39,10 +39,10 @@ std::string MKavroAnalysis::AnalyseQiuCai() {
   // 1
   {
     const TAnaItem& s = Star(GongOf(shengMen).star % 9);
-    const int r = Rel(s.element, shengMen.element);
-    if (r == 4)
+    const TElementRel r = Rel(s.element, shengMen.element);
+    if (r == kGenerates)
       G("生门预示休，生门所乘之星预示囚。休为囚所生，则以吉来论，求财可得。");
-    else if (r == 1)
+    else if (r == kGeneratedBy)
       B("生门预示休，生门所乘之星预示囚。囚为休所生，则以凶来论，破财。");
   }
   // 2
@@ -56,17 +56,17 @@ std::string MKavroAnalysis::AnalyseQiuCai() {
   // 4
   if (liuHe.kong) B("六合星逢空亡，则会发生奸诈欺骗的事情，在这种情况下，千万不能将货物脱手。");
   // 5
-  const int r = Rel(ri.elGong, shi.elGong);
-  if (r == 4)
+  const TElementRel r = Rel(ri.elGong, shi.elGong);
+  if (r == kGenerates)
     N("时干位居之宫为日干位居之宫所生，则货主因留恋货物而不想将其脱手。");
-  else if (r == 1)
+  else if (r == kGeneratedBy)
     N("日干位居之宫为时干位居之宫所生，则货物不想离开货主，所以货主不能将其脱手。");
   // 6
-  if (r == 3) B("时干位居之宫遭到日干位居之宫的克制，则虽然急于将货物脱手，但却总也卖不出去。");
+  if (r == kOvercomes) B("时干位居之宫遭到日干位居之宫的克制，则虽然急于将货物脱手，但却总也卖不出去。");
   // 7
-  if (r == 2) G("日干位居之宫遭到时干位居之宫的克制，则很快就会将货物卖出。");
+  if (r == kOvercomeBy) G("日干位居之宫遭到时干位居之宫的克制，则很快就会将货物卖出。");
   // 8
-  if ((r == 2 || r == 3) && shiGong.badItems - shiGong.goodItems > 1)
+  if ((r == kOvercomeBy || r == kOvercomes) && shiGong.badItems - shiGong.goodItems > 1)
     B("时干位居之宫乘凶神、凶格，且与日干位居之宫之间是相冲克的关系，则最终会亏损。");
   // 9
   if (ShengHe(Rel(shi.elGong, shengMen.elGong)) && ShengHe(Rel(shi.elGong, zhiFuShen.elGong)))
@@ -74,53 +74,53 @@ std::string MKavroAnalysis::AnalyseQiuCai() {
   else
     B("值符、生门落宫和时干落宫相克，就不会得到利息。");
   // 10
-  if (kaiMen.state < 2 && ScoreOf(kaiMen).goodCount > 0 && ShengHe(Rel(kaiMen.elGong, ri.elGong)))
+  if (kaiMen.state <= kStateXiang && ScoreOf(kaiMen).goodCount > 0 && ShengHe(Rel(kaiMen.elGong, ri.elGong)))
     G("开门旺相，又逢奇门吉格，且与日干位居之宫是相生的关系，则开市一定会十分吉利。");
   // 11
   if (GongOf(kaiMen).ruMu || kaiMen.kong || Pan.fuFanYin == 2)
     B("开门逢墓库，或者出现反吟之象以及逢空亡，则不会吉利。");
   // 12
-  if ((r == 1 || r == 4) && shiGong.goodItems - shiGong.badItems > 1 && ScoreOf(shi).goodCount > 0)
+  if ((r == kGeneratedBy || r == kGenerates) && shiGong.goodItems - shiGong.badItems > 1 && ScoreOf(shi).goodCount > 0)
     G("时干逢奇门吉格，且与日干是相生的关系，则两人合伙求财，受益的人会是我。");
   // 13
-  if ((r == 1 || r == 4) && riGong.goodItems - riGong.badItems > 1 && ScoreOf(ri).goodCount > 0)
+  if ((r == kGeneratedBy || r == kGenerates) && riGong.goodItems - riGong.badItems > 1 && ScoreOf(ri).goodCount > 0)
     N("日干乘奇门吉格，且与时干是相生的关系，则两人合伙求财，受益的会是合伙人。");
   // 14
-  if (r == 0) G("时干位居之宫与日干位居之宫之间是相比和的关系，则合作的双方讲求公平的原则，彼此不会产生猜疑之心。");
+  if (r == kSameElement) G("时干位居之宫与日干位居之宫之间是相比和的关系，则合作的双方讲求公平的原则，彼此不会产生猜疑之心。");
   // 15
-  if (r == 2) B("日干位居之宫遭到时干位居之宫的克制，则双方合作，没有益处。");
+  if (r == kOvercomeBy) B("日干位居之宫遭到时干位居之宫的克制，则双方合作，没有益处。");
   // 16
   if (ri.kong || shi.kong) B("日干和时干中有一者逢空亡，则双方的交易就不能成功。");
   // 17
   {
-    const int a = Rel(liuHe.elGong, ri.elGong);
-    const int b = Rel(liuHe.elGong, shi.elGong);
+    const TElementRel a = Rel(liuHe.elGong, ri.elGong);
+    const TElementRel b = Rel(liuHe.elGong, shi.elGong);
     if (a != b) {
-      if (a == 4) N("日干为六合神所生，则经纪人会偏理于买主一方。");
-      if (b == 4) N("时干为六合神所生，则经纪人会偏理于卖主一方。");
+      if (a == kGenerates) N("日干为六合神所生，则经纪人会偏理于买主一方。");
+      if (b == kGenerates) N("时干为六合神所生，则经纪人会偏理于卖主一方。");
     }
   }
   // 18
-  if (zhiFu.state < 2) N("卖货的时候，值符处于生旺的状态，那么就应该卖出货物。");
+  if (zhiFu.state <= kStateXiang) N("卖货的时候，值符处于生旺的状态，那么就应该卖出货物。");
   // 19
-  if (zhiFu.state > 2) N("买货的时候，值符处于休囚的状态，那么就应该尽快买进货物。");
+  if (zhiFu.state >= kStateQiu) N("买货的时候，值符处于休囚的状态，那么就应该尽快买进货物。");
   // 20
-  if (Rel(Shen(kShenBaiHu).elGong, zhiFu.elGong) == 3) B("勾陈损伤到值符，那么这个交易一定需要很久才能够成交。");
+  if (Rel(Shen(kShenBaiHu).elGong, zhiFu.elGong) == kOvercomes) B("勾陈损伤到值符，那么这个交易一定需要很久才能够成交。");
   // 21
-  if (Rel(Shen(kShenXuanWu).elGong, ri.elGong) == 3)
+  if (Rel(Shen(kShenXuanWu).elGong, ri.elGong) == kOvercomes)
     B("朱雀、玄武损伤日干，那么就应该小心谨慎，避免丢失财物或者货物变质。");
   // 22
   if (ShengHe(Rel(Shen(kShenJiuTian).elGong, zhiFu.elGong))) G("出现九天和值符相生相合，那么一定能够顺利卖出货物。");
   // 23
   if (zhiFu.gong == ZhiShi().gong) G("值符就值使，那么就会白手起家，获取财富。");
   // 24
-  if (kaiMen.state < 2 && Door(kDoorXiu).state < 2 && shengMen.state < 2)
+  if (kaiMen.state <= kStateXiang && Door(kDoorXiu).state <= kStateXiang && shengMen.state <= kStateXiang)
     G("八门中的三个吉门处于生旺的状态，那么就一定可以大发横财，获得大量的财富。");
   // 25
   {
     int n = 0;
-    for (const TAnaItem& x : SanMenItems) n += Rel(zhiFu.elGong, x.elGong) == 3;
-    for (const TAnaItem& x : SiHuItems) n += Rel(zhiFu.elGong, x.elGong) == 3;
+    for (const TAnaItem& x : SanMenItems) n += Rel(zhiFu.elGong, x.elGong) == kOvercomes;
+    for (const TAnaItem& x : SiHuItems) n += Rel(zhiFu.elGong, x.elGong) == kOvercomes;
     if (n > 3) G("值符克制住天三门、地四户，那么就能够源源不断地获取钱财。");
   }
   // 26: always.
@@ -138,26 +138,27 @@ std::string MKavroAnalysis::AnalyseQiuCai() {
     N(s);
   }
   // 27
-  if (ri.state < 2 && shi.state < 2 && ri.gong == shi.gong) G("日干、时干相会并且处于生旺的状态，那么能够顺利求取财富。");
+  if (ri.state <= kStateXiang && shi.state <= kStateXiang && ri.gong == shi.gong) G("日干、时干相会并且处于生旺的状态，那么能够顺利求取财富。");
   // 28: always.
   N(std::string("从时干落宫判断是什么货物，") + kGoodsByGong[shi.gong % 9]);
   // 29
-  const int r2 = Rel(wu.elGong, shengMen.elGong);
+  const TElementRel r2 = Rel(wu.elGong, shengMen.elGong);
   {
     const TAnaGong& p = GongOf(shengMen);
-    if ((r2 == 1 || r2 == 4) && p.qiCount > 0 && p.goodItems > p.badItems && ScoreOf(shengMen).goodCount > 0)
+    if ((r2 == kGeneratedBy || r2 == kGenerates) && p.qiCount > 0 && p.goodItems > p.badItems &&
+        ScoreOf(shengMen).goodCount > 0)
       G("生门位居之宫逢奇门吉格，且与甲子戊位居之宫之间是相生的关系，则经营贸易，定会获得成倍的利润。");
   }
   // 30
-  if (r2 == 0) G("生门、甲子戊位居之宫，二宫之间是相比和的关系，则获得的收益是中等的。");
+  if (r2 == kSameElement) G("生门、甲子戊位居之宫，二宫之间是相比和的关系，则获得的收益是中等的。");
   // 31
   {
     const TAnaGong& p = GongOf(wu);
-    if (r2 == 2 && p.qiCount == 0 && p.goodItems < p.badItems && ScoreOf(wu).badCount > 0)
+    if (r2 == kOvercomeBy && p.qiCount == 0 && p.goodItems < p.badItems && ScoreOf(wu).badCount > 0)
       B("甲子戊位居之宫遭到生门的克制，又乘凶神凶格，则在贸易中，一定会亏本。");
   }
   // 32
-  if (r2 == 4) G("生门为甲子戊位居之宫所生，则增加对资本的投入，还能从中获得收益。");
+  if (r2 == kGenerates) G("生门为甲子戊位居之宫所生，则增加对资本的投入，还能从中获得收益。");
   // 33
   if (ZhiShi().menPo || Pan.fuFanYin != 0) B("值使门迫、反吟格、伏吟格，表示很难出售手中的货物。");
   // 34

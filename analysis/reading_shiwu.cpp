@@ -52,8 +52,8 @@ std::string MKavroAnalysis::AnalyseShiWu() {
   if (shi.outer == 1 && liuHe.outer == 1) B("时干之宫和六合之官都在外盘，则走失的东西很难再找到。");
   // 3
   {
-    int n = Star(liuHeGong.star % 9).state < 2 ? 1 : 0;
-    if (liuHeGong.star2 != -1 && Star(liuHeGong.star2 % 9).state < 2) ++n;
+    int n = Star(liuHeGong.star % 9).state <= kStateXiang ? 1 : 0;
+    if (liuHeGong.star2 != -1 && Star(liuHeGong.star2 % 9).state <= kStateXiang) ++n;
     const int door = liuHeGong.door;
     const bool strongDoor = door == kDoorKai || door == kDoorXiu || door == kDoorSheng || door == kDoorDu;
     if (n == 0 || !strongDoor)
@@ -81,19 +81,19 @@ std::string MKavroAnalysis::AnalyseShiWu() {
   // 13
   if (Pan.fuFanYin == 2) G("出现反吟格，丢失的东西能找到。");
   // 14
-  if (shi.grade == 2 && !shi.jiXing && !shi.ruMu && ShengHe(Rel(ri.elGong, shi.elGong)))
+  if (shi.grade == kGradeStrong && !shi.jiXing && !shi.ruMu && ShengHe(Rel(ri.elGong, shi.elGong)))
     G("时干位居之宫乘旺相之气，且与日干位居之宫相生，则失去的东西还能找到。");
   // 15: always.
   N(std::string("看六合所在宫，") + kThingByGong[liuHe.gong % 9]);
   // 16
-  if (Rel(baiHu.elGong, peng.elGong) == 3) G("天蓬位居之宫遭到勾陈位居之宫的克制，则盗贼一定能被捕获。");
+  if (Rel(baiHu.elGong, peng.elGong) == kOvercomes) G("天蓬位居之宫遭到勾陈位居之宫的克制，则盗贼一定能被捕获。");
   // 17-19
   {
-    const int a = Rel(peng.elGong, baiHu.elGong);
-    const int b = Rel(xuanWu.elGong, baiHu.elGong);
-    if (a == 3 || b == 3) B("天蓬星、玄武神克制勾陈位居之宫，则对盗贼有利，追捕的人不敢将其捕获。");
-    if (a == 0 && b == 0) B("天蓬、玄武位居之宫与勾陈位居之宫是相比和的关系，则追捕盗贼的人会与盗贼串通一气。");
-    if (a == 4 && b == 4)
+    const TElementRel a = Rel(peng.elGong, baiHu.elGong);
+    const TElementRel b = Rel(xuanWu.elGong, baiHu.elGong);
+    if (a == kOvercomes || b == kOvercomes) B("天蓬星、玄武神克制勾陈位居之宫，则对盗贼有利，追捕的人不敢将其捕获。");
+    if (a == kSameElement && b == kSameElement) B("天蓬、玄武位居之宫与勾陈位居之宫是相比和的关系，则追捕盗贼的人会与盗贼串通一气。");
+    if (a == kGenerates && b == kGenerates)
       B("天蓬星、玄武神位居之宫生勾陈位居之宫，则追捕盗贼的人会收受他人的贿赂，因此，任盗贼行窃，也不去追捕。");
   }
   // 20
@@ -135,7 +135,7 @@ std::string MKavroAnalysis::AnalyseShiWu() {
   // 28
   {
     const TAnaItem& rui = Star(kStarRui);
-    if (rui.kong && rui.state > 2) B("天芮星逢空亡，逢死、囚，则失去的东西再也找不到了。");
+    if (rui.kong && rui.state >= kStateQiu) B("天芮星逢空亡，逢死、囚，则失去的东西再也找不到了。");
   }
   // 29
   if (shi.outer == liuHe.outer) {

@@ -29,7 +29,7 @@ std::string MKavroAnalysis::AnalyseTianQi() {
   const bool winter = art::BranchOf(Pan.pillars[1]) <= 2;  // 亥 子 丑 months
 
   // 1
-  if (Star(kStarQin).state < 2) {
+  if (Star(kStarQin).state <= kStateXiang) {
     const TAnaGong& qinGong = GongOf(Star(kStarQin));
     if (qinGong.earthStem == kRen || qinGong.earthStem2 == kRen)
       N("天禽星入旺相之境，下临甲辰壬，则天会降下大雨。");
@@ -43,7 +43,7 @@ std::string MKavroAnalysis::AnalyseTianQi() {
   if (ren.gong == kZhen) N("甲辰壬加临震宫，被称为“龙登雷门格”，是雷雨大作的征兆。");
   // 4
   if (renGong.earthSpirit == kShenTengShe) {
-    if (Door(renGong.door % 9).kind == 0 || renGong.kong || renGong.ruMu)
+    if (Door(renGong.door % 9).kind == kKindBad || renGong.kong || renGong.ruMu)
       N("甲辰壬下临地盘螣蛇，又逢凶门、空亡、墓库，为蛟龙雷神作怪，雷电大作，会有雾出现，但不会下雨。");
     else
       N("甲辰壬下临地盘螣蛇，则会雷电大作。");
@@ -81,10 +81,10 @@ std::string MKavroAnalysis::AnalyseTianQi() {
   if (zhuGong.earthSpirit == kShenXuanWu || zhuGong.kong) N("天柱星位居之宫下临朱雀神，或者逢空亡，则会出现干旱无雨的天气。");
   // 9-11
   {
-    const int r = Rel(ri.elGong, shi.elGong);
-    if (r == 3) N("日干克时干，就预示风从林中生起，会刮风，阴天。");
-    if (r == 2) N("时干克日干，就预示空中会出现雾气。");
-    if (r == 4) N("日干生时干，就预示必定是晴天。");
+    const TElementRel r = Rel(ri.elGong, shi.elGong);
+    if (r == kOvercomes) N("日干克时干，就预示风从林中生起，会刮风，阴天。");
+    if (r == kOvercomeBy) N("时干克日干，就预示空中会出现雾气。");
+    if (r == kGenerates) N("日干生时干，就预示必定是晴天。");
   }
   // 12
   {
@@ -93,9 +93,9 @@ std::string MKavroAnalysis::AnalyseTianQi() {
       N("时干和日干处于死墓绝的状态，必定是无风细雨的天气。");
   }
   // 13
-  if (GongOf(zhiShi).grade == 2) N("值使所在宫，生旺，必定是好天气。");
+  if (GongOf(zhiShi).grade == kGradeStrong) N("值使所在宫，生旺，必定是好天气。");
   // 14
-  if (zhiShi.state > 2) N("值使处于休囚死绝的状态时，即使出现了风和雨，也会迅速停息。");
+  if (zhiShi.state >= kStateQiu) N("值使处于休囚死绝的状态时，即使出现了风和雨，也会迅速停息。");
   // 15: always.
   if (zhiFu.yang && YangGong(zhiFu.gong))
     N("值符阳星出现在阳宫，就预示是晴天。");

@@ -31,22 +31,23 @@ std::string MKavroAnalysis::AnalyseXingRen() {
   // 5: slot 5 stands twice in the list.
   {
     int n = 0;
-    for (int s : {kShenBaiHu, kShenBaiHu, kShenXuanWu, kShenTengShe}) n += Rel(Shen(s).elGong, zhiFu.elGong) == 3;
+    for (int s : {kShenBaiHu, kShenBaiHu, kShenXuanWu, kShenTengShe})
+      n += Rel(Shen(s).elGong, zhiFu.elGong) == kOvercomes;
     if (n >= 2) B("出现勾陈、白虎、朱雀、螣蛇克制值符，那么远行的人一定多次推迟回家的时间，并且因此而生出是非。");
   }
   // 6
   {
     auto helps = [&](int s) {
-      const int r = Rel(Shen(s).elGong, zhiFu.elGong);
-      return r == 1 || r == 4;
+      const TElementRel r = Rel(Shen(s).elGong, zhiFu.elGong);
+      return r == kGeneratedBy || r == kGenerates;
     };
     if (helps(kShenXuanWu) && helps(kShenTaiYin))
       B("玄武、太阴能够和值符相生相合，那么远行的人一定会因为卑鄙小人的阻隔而无法顺利回家。");
   }
   // 7
-  if (zhiFu.state < 2 && Gong[ZhiFuGong % 9].grade == 2) G("值符逢生，处于旺相的状态，那么远行的人就能够顺利回家。");
+  if (zhiFu.state <= kStateXiang && Gong[ZhiFuGong % 9].grade == kGradeStrong) G("值符逢生，处于旺相的状态，那么远行的人就能够顺利回家。");
   // 8
-  if (zhiFu.state > 1 && Gong[ZhiFuGong % 9].grade == 0) B("值符受到刑克，处于休囚的状态，那么远行的人一定很难回家。");
+  if (zhiFu.state >= kStateXiu && Gong[ZhiFuGong % 9].grade == kGradeWeak) B("值符受到刑克，处于休囚的状态，那么远行的人一定很难回家。");
   // 9
   {
     const int g = zhiShi.gong;
@@ -67,7 +68,7 @@ std::string MKavroAnalysis::AnalyseXingRen() {
   // 12
   {
     const int z = art::WuXingOfGong[riZhiGong];
-    if (ShengHe(Rel(ri.elGong, shi.elGong)) && Rel(ri.elGong, z) == 3 && Rel(shi.elGong, z) == 3)
+    if (ShengHe(Rel(ri.elGong, shi.elGong)) && Rel(ri.elGong, z) == kOvercomes && Rel(shi.elGong, z) == kOvercomes)
       N("时干和日干相生相合，并且克制日支，那么出远门的人就应该骑马或者乘车而回家。");
   }
   // 13

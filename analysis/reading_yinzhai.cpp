@@ -24,12 +24,12 @@ std::string MKavroAnalysis::AnalyseYinZhai() {
   // 5
   if (ShengHe(Rel(ri.elGong, shi.elGong))) N("日干和时干相生相合，那么就可以移动墓穴的位置。");
   // 6
-  if (Rel(ri.elGong, shi.elGong) == 2) N("时干克日干，那么就不能移动墓穴的位置。");
+  if (Rel(ri.elGong, shi.elGong) == kOvercomeBy) N("时干克日干，那么就不能移动墓穴的位置。");
   // 7
-  if (zhiFu.state < 2 && zhiShi.state < 2)
+  if (zhiFu.state <= kStateXiang && zhiShi.state <= kStateXiang)
     G("值符、值使处于旺的状态，那么后代必定一生顺利，不会遇到困难，可以安葬在这个墓穴里面。");
   // 8
-  if (zhiFu.state > 2 && zhiShi.state > 2) B("值符、值使处于休囚，就预示墓穴的位置不好。");
+  if (zhiFu.state >= kStateQiu && zhiShi.state >= kStateQiu) B("值符、值使处于休囚，就预示墓穴的位置不好。");
   // 9
   if (Has("太白入荧")) B("太白入荧，就预示棺材尸体腐烂，一定会遇到灾祸。");
   // 10
@@ -55,7 +55,7 @@ std::string MKavroAnalysis::AnalyseYinZhai() {
   // 20
   if (HasAnyJia()) N("五假，就预示各有区别，最好能够遇到鬼假。");
   // 21
-  if (!shi.jiXing && !shi.ruMu && shi.grade == 2) {
+  if (!shi.jiXing && !shi.ruMu && shi.grade == kGradeStrong) {
     const char* tail = "";
     switch (HourStem) {
       case kJia: case kYi:

@@ -72,9 +72,9 @@ std::string MKavroAnalysis::AnalyseYunChan() {
       break;
   }
   // 6
-  if (Rel(ri.elGong, shi.elGong) == 4) G("日干生时干，就能够顺利生产。");
+  if (Rel(ri.elGong, shi.elGong) == kGenerates) G("日干生时干，就能够顺利生产。");
   // 7
-  if (Rel(ri.elGong, shi.elGong) == 1) B("时干生日干，就会妨碍生产。");
+  if (Rel(ri.elGong, shi.elGong) == kGeneratedBy) B("时干生日干，就会妨碍生产。");
   // 8
   if (Has("青龙返首")) G("青龙返首，就预示适合占卜关于怀孕的事情。");
   // 9

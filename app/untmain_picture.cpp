@@ -29,8 +29,8 @@ constexpr int kJpegQuality = 90;
 void TFrmMain::ImgKavroMouseDown(int button, int x, int y) {
   if (button != Qt::LeftButton || !PanValid || !KavroEx) return;
   const int p = KavroEx->ClickPan(x, y);
-  if (p == -1) return;  // nothing hit, or a chart without picture
-  if (p == 101) {
+  if (p == MKavroEx::kClickNone) return;
+  if (p == MKavroEx::kClickYiXing) {
     const int choice = AskGongMove ? AskGongMove(*this, GongMove) : TFrmYiXing::Ask(ctx_.uiFont, GongMove, this);
     if (choice >= 0) {
       GongMove = choice;

@@ -1,8 +1,5 @@
 # cmake -DSRC=dir -DDST=dir -P CopyIfMissing.cmake
 # Copies every file of SRC (recursively) to DST unless DST already has it.
-if(NOT IS_DIRECTORY "${SRC}")
-  return()
-endif()
 file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/*")
 foreach(f IN LISTS files)
   if(NOT EXISTS "${DST}/${f}")

@@ -144,9 +144,16 @@ constexpr int ChangSheng(int stem, int branch) {
 }
 // Branch slot in a corner palace: 0 first (b % 3 is 1 or 2), 1 second.
 constexpr int BranchSlot(int branch) { return branch % 3 == 0 ? 1 : 0; }
-// Relation of elements a and b: 0 same, 1 b generates a, 2 b overcomes a,
-// 3 a overcomes b, 4 a generates b.
-constexpr int ElementRelation(int a, int b) { return Mod(a - b + 5, 5); }
+// How element a stands to element b, seen from a. The values index tables
+// by relation.
+enum TElementRel : int {
+  kSameElement = 0,  // 比和
+  kGeneratedBy = 1,  // b generates a (生我)
+  kOvercomeBy = 2,   // b overcomes a (克我)
+  kOvercomes = 3,    // a overcomes b (我克)
+  kGenerates = 4,    // a generates b (我生)
+};
+constexpr TElementRel ElementRelation(int a, int b) { return static_cast<TElementRel>(Mod(a - b + 5, 5)); }
 // 旺 相 死 囚 休 of element e in the month of element m, as an index into
 // WangXiangNames (旺 相 休 囚 死).
 constexpr int DoorStateIndex(int e, int m) {

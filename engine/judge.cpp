@@ -265,9 +265,9 @@ void JudgeGong(const TPanData& pan, int home, const TGongData& g, TGongScore& s,
       for (int j = 0; j < it.earthCount; ++j)
         if (ValidStem(it.heaven[i]) && ValidStem(it.earth[j])) score += GanGanScore[it.earth[j]][it.heaven[i]];
     switch (art::ElementRelation(art::WuXingOfMen[it.door], art::WuXingOfGong[it.home])) {
-      case 3: score -= 1; break;  // the door overcomes the palace
-      case 1:                     // the palace generates the door
-      case 4: score += 1; break;  // the door generates the palace
+      case art::kOvercomes: score -= 1; break;
+      case art::kGeneratedBy:
+      case art::kGenerates: score += 1; break;
       default: break;
     }
   }

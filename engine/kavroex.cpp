@@ -6,7 +6,7 @@ MKavroEx::MKavroEx(RichDocument& chartText) : ChartText(chartText) {
   ZeroRecord(SavedPan);
   Setting.siHai = 1;
   Setting.changSheng = Setting.colourStyle = Setting.gua = Setting.inner = 0;
-  PicStyle = 0;
+  PicStyle = kPicSquare;
   SetFontSize(ReadFontSize());
 }
 
@@ -87,8 +87,8 @@ bool MKavroEx::PaiPan(const TPaiPanInfo* info) {
   if (IsZhuanPan()) {
     SetPanColor();
     switch (PicStyle) {
-      case 1: DrawPanStyle1(); break;
-      case 2: DrawPanRound(); break;
+      case kPicSquareRing: DrawPanStyle1(); break;
+      case kPicRound: DrawPanRound(); break;
       default: DrawPanStyle0(); break;
     }
   }

@@ -170,7 +170,14 @@ class MKavroEx : public MCastCore {
   void SetCanvas(class Canvas* canvas);
   class Canvas* PicCanvas = nullptr;
 
-  int PicStyle = 0;  // 0 and 1 square styles, 2 round
+  // Styles of the picture, in the order a click on the centre steps through.
+  enum TPicStyle : int {
+    kPicSquare = 0,      // square, every mark of a palace in its top row
+    kPicSquareRing = 1,  // square, the branch marks on a ring round the grid
+    kPicRound = 2,
+  };
+  static constexpr int kPicStyleCount = 3;
+  int PicStyle = kPicSquare;  // a TPicStyle
   int PicWidth = 0;  // pixels: 30 × the width of "国"
   int PicHeight = 0; // pixels: 1.3 × PicWidth
   uint32_t BackColor = 0xFFFFFF;
@@ -201,7 +208,7 @@ class MKavroEx : public MCastCore {
   void SetPanColor();
   void SetPanColor(uint32_t shen[9], uint32_t xing[9], uint32_t gan[10], uint32_t gong[9], uint32_t men[9]);
 
-  bool IsRoundPan() const { return PicStyle == 2; }
+  bool IsRoundPan() const { return PicStyle == kPicRound; }
   // True for the outer plate (外盘): the palaces 离 坤 兑 乾 of a 阳遁 chart,
   // 坎 艮 震 巽 of a 阴遁 chart (home index g).
   static bool IsWaiPan(int g, bool yang);
@@ -229,9 +236,22 @@ class MKavroEx : public MCastCore {
   int FitRingFont(int startSize, float fraction, float thickness, float angle);
   void DrawRingText(const std::string& text, int x, int y, float angle);
 
-  // A left click at (x, y) of the picture: -1 nothing, 0..8 an outer palace
-  // (cell), 9 the selected palace again, 101..103 the tool buttons, 200..204
-  // the legend and toggle boxes, 300 the centre (the style moves on).
+  // What a left click on the picture hit, where it was no outer palace.
+  enum TPicClick : int {
+    kClickNone = -1,          // nothing, or the chart has no picture
+    kClickSelectedAgain = 9,  // the selected palace, which is no longer selected
+    kClickYiXing = 101,       // the 斗转星移 button (the window asks for the shift)
+    kClickKong = 102,         // the void tool's button
+    kClickFan = 103,          // the 翻宫 tool's button
+    kClickSiHai = 200,        // the 四害 legend
+    kClickGua = 201,          // the 卦 box
+    kClickSheng = 202,        // the 生 box
+    kClickColour = 203,       // the colour-scheme box
+    kClickInner = 204,        // the 内 box
+    kClickCentre = 300,       // the centre: the style has moved on
+  };
+  // A left click at (x, y) of the picture: the grid cell 0..8 of the outer
+  // palace it hit (the square styles select it), or a TPicClick.
   int ClickPan(int x, int y);
   // Round style: grid cell of the sector under the point, -1 outside.
   int HitTestRound(int x, int y) const;

@@ -26,7 +26,8 @@ constexpr int DoorStateTable[5] = {0, 1, 4, 3, 2};  // into 旺 相 休 囚 死
 constexpr bool In(uint16_t set, int stem) { return stem >= 0 && stem < 10 && (set & Bit(stem)); }
 
 bool MenPo(const TGongData& g, int cell) {
-  return art::ElementRelation(art::WuXingOfMen[g.door % 9], art::WuXingOfGong[art::GridToGongIdx[cell]]) == 3;
+  return art::ElementRelation(art::WuXingOfMen[g.door % 9], art::WuXingOfGong[art::GridToGongIdx[cell]]) ==
+         art::kOvercomes;
 }
 
 void SetBySlot(uint8_t (&field)[2], int branch, uint8_t value) { field[art::BranchSlot(branch)] = value; }

@@ -29,11 +29,11 @@ int MKavroEx::HitTestRound(int x, int y) const {
 }
 
 int MKavroEx::ClickPan(int x, int y) {
-  if (!IsZhuanPan()) return -1;
-  if (PicStyle == 2) {
+  if (!IsZhuanPan()) return kClickNone;
+  if (PicStyle == kPicRound) {
     if (CentreRect.left <= x && x < CentreRect.right && CentreRect.top <= y && y < CentreRect.bottom) {
-      PicStyle = (PicStyle + 1) % 3;
-      return 300;
+      PicStyle = (PicStyle + 1) % kPicStyleCount;
+      return kClickCentre;
     }
     return HitTestRound(x, y);
   }
@@ -47,50 +47,50 @@ int MKavroEx::ClickPan(int x, int y) {
       const int mx = static_cast<int>(g.left + 1.5 * cw), my = static_cast<int>(g.top + 1.5 * ch);
       const double d = std::sqrt(static_cast<double>(x - mx) * (x - mx) + static_cast<double>(y - my) * (y - my));
       if (d < cw / 4) {
-        PicStyle = (PicStyle + 1) % 3;
-        return 300;
+        PicStyle = (PicStyle + 1) % kPicStyleCount;
+        return kClickCentre;
       }
-      return -1;
+      return kClickNone;
     }
     if (cell == SelGong) {
       SelGong = -1;
-      return 9;
+      return kClickSelectedAgain;
     }
     SelGong = cell;
     return cell;
   }
   // Outside the grid every box that holds the point acts; the last one's
   // code stands.
-  int result = -1;
-  if (Inside(BtnYiXing, x, y)) result = 101;
+  int result = kClickNone;
+  if (Inside(BtnYiXing, x, y)) result = kClickYiXing;
   if (Inside(BtnKong, x, y)) {
     KongMode = (KongMode + 1) % 3;
-    result = 102;
+    result = kClickKong;
   }
   if (Inside(BtnFan, x, y)) {
     FanMode = (FanMode + 1) % 3;
-    result = 103;
+    result = kClickFan;
   }
   if (Inside(SiHaiRect, x, y)) {
     Setting.siHai = Setting.siHai ? 0 : 1;
-    result = 200;
+    result = kClickSiHai;
   }
   if (Inside(GuaRect, x, y)) {
     Setting.gua = Setting.gua ? 0 : 1;
-    result = 201;
+    result = kClickGua;
   }
   if (Inside(ShengRect, x, y)) {
     Setting.changSheng = Setting.changSheng ? 0 : 1;
-    result = 202;
+    result = kClickSheng;
   }
   if (Inside(ColourRect, x, y)) {
     Setting.colourStyle = static_cast<uint8_t>((Setting.colourStyle + 1) % 3);
     SetPanColor();
-    result = 203;
+    result = kClickColour;
   }
   if (Inside(InnerRect, x, y)) {
     Setting.inner = Setting.inner ? 0 : 1;
-    result = 204;
+    result = kClickInner;
   }
   return result;
 }
@@ -99,9 +99,9 @@ void MKavroEx::RedrawPan() {
   if (KongMode != 0) CalcKongGong();
   if (FanMode != 0) CalcFanGong();
   switch (PicStyle) {
-    case 0: DrawPanStyle0(); break;
-    case 1: DrawPanStyle1(); break;
-    case 2: DrawPanRound(); break;
+    case kPicSquare: DrawPanStyle0(); break;
+    case kPicSquareRing: DrawPanStyle1(); break;
+    case kPicRound: DrawPanRound(); break;
     default: break;
   }
 }

@@ -161,10 +161,10 @@ void MKavroEx::DrawPanFrame() {
   const int W = g.cx, H = g.cy;
 
   switch (PicStyle) {
-    case 0:
+    case kPicSquare:
       GridRect = {W / 2, static_cast<int>(y0 + 1.5 * H), PicWidth - W / 2, static_cast<int>(PicHeight - 5.5 * H)};
       break;
-    case 1:
+    case kPicSquareRing:
       GridRect = {3 * W, y0 + 3 * H, PicWidth - 3 * W, PicHeight - 7 * H};
       break;
     default: {
@@ -189,7 +189,7 @@ void MKavroEx::DrawPanFrame() {
     r->bottom = PicHeight - W / 2;  // W, not H, sets the bottom margin
     r->top = r->bottom - bh;
   }
-  if (PicStyle == 2) return;
+  if (PicStyle == kPicRound) return;
 
   const TRect& gr = GridRect;
   c.SetPenColour(kBlack);

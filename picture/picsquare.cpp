@@ -151,7 +151,7 @@ void MKavroEx::DrawGongMark(int kind, int x, int y, int size, int cell, int whic
   c.Font.size = size - 3;
   const int Hs = c.TextHeight("国");
   int xs, ys;
-  if (PicStyle == 1 && kind == 5 && (cell == 1 || cell == 7)) {
+  if (PicStyle == kPicSquareRing && kind == 5 && (cell == 1 || cell == 7)) {
     // The 暗干 of 离 and 坎 stand in a row above or below the grid.
     xs = x + W + 3;
     ys = y + H - Hs;
@@ -160,9 +160,9 @@ void MKavroEx::DrawGongMark(int kind, int x, int y, int size, int cell, int whic
     ys = y + H + 1;
   }
   const bool pair = (kind == 1 && CarriesLodgedHeaven(cell)) || (kind == 3 && HoldsLodgedEarth(cell)) ||
-                    (PicStyle == 0 && kind == 5 && g.anGan[0] != art::kNoStem && g.anGan[1] != art::kNoStem);
+                    (PicStyle == kPicSquare && kind == 5 && g.anGan[0] != art::kNoStem && g.anGan[1] != art::kNoStem);
   if (pair && CharCount(text) == 2) xs += which == 0 ? -W / 4 : W / 4;
-  if (PicStyle == 1 && kind == 5) {
+  if (PicStyle == kPicSquareRing && kind == 5) {
     if (cell == 0 || cell == 6) xs -= W / 4;
     if (cell == 2 || cell == 8) xs += W / 3;
   }
@@ -235,7 +235,7 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
   }
 
   // Top row.
-  if (e.PicStyle == 0) {
+  if (e.PicStyle == MKavroEx::kPicSquare) {
     const int s = e.GetGongDrawItems(cell, e.FontSize, (e.GridRect.right - e.GridRect.left) / 3, items);
     const TTextSize g2 = Guo(c, s);
     const int W2 = g2.cx, H2 = g2.cy;
@@ -340,7 +340,7 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
            lodgedEarth ? (g.xingEarthOwn || g.muEarthOwn) : (g.xingEarth || g.muEarth),
            g.xingEarthLodged || g.muEarthLodged, 3);
 
-  if (e.PicStyle == 0) {
+  if (e.PicStyle == MKavroEx::kPicSquare) {
     const int x = b.x0 + b.half - W / 2;
     const bool kong = g.kong[0] == 1 || g.kong[1] == 1;
     if (kong) Text(c, x, b.Row(2), "○", kMarkBrown);
@@ -356,7 +356,8 @@ static void DrawSquare(MKavroEx& e) {
   std::vector<std::string> items;
   for (int cell = 0; cell < 9; ++cell) DrawOnePalace(e, cell, items);
   if (e.FanMode != 0 && e.SelGong != -1) e.DrawFanGong();
-  if (e.PicStyle == 1) e.DrawGongStyle1(e.GridRect.left, e.GridRect.top, e.GridRect.right, e.GridRect.bottom);
+  if (e.PicStyle == MKavroEx::kPicSquareRing)
+    e.DrawGongStyle1(e.GridRect.left, e.GridRect.top, e.GridRect.right, e.GridRect.bottom);
   e.DrawToolBar();
   c.EndPaint();
 }

@@ -26,8 +26,8 @@
 //   鸦鸣 鹊噪  the palace of the hour branch: its spirit, door and star
 //
 // A relation between two palaces is read by art::ElementRelation(a, b) of
-// their elements: 0 same, 1 b generates a, 2 b overcomes a, 3 a overcomes b,
-// 4 a generates b; every table of five below is indexed by it.
+// their elements (art::TElementRel); every table of five below is indexed by
+// it.
 #include "tools/baojiangen/chartview.h"
 
 namespace baojian {
@@ -40,8 +40,8 @@ using Nine = const char* const[9];
 const char* const kDoorStateWord[5] = {"旺", "相", "休", "囚", "死"};
 const char* const kStarStateWord[5] = {"旺", "相", "休", "囚", "废"};
 
-int Rel(const ChartView& v, int a, int b) { return art::ElementRelation(v.Element(a), v.Element(b)); }
-int DoorRel(const ChartView& v, int door, int cell) {
+art::TElementRel Rel(const ChartView& v, int a, int b) { return art::ElementRelation(v.Element(a), v.Element(b)); }
+art::TElementRel DoorRel(const ChartView& v, int door, int cell) {
   return art::ElementRelation(art::WuXingOfMen[door], v.Element(cell));
 }
 std::string Palace(const ChartView& v, int cell) { return art::GongNames[v.Home(cell)]; }
@@ -268,10 +268,10 @@ std::string GongCheng(const ChartView& v) {
                   "。";
   const int shang = v.CellOfDoor(kShangD), jing = v.CellOfDoor(kJingM);
   // The way in: a door not void, better when its palace overcomes the city's.
-  auto key = [&](int c) { return (v.Kong(c) ? -10 : 0) + (Rel(v, c, host) == 3 ? 5 : 0) + v.Score(c); };
+  auto key = [&](int c) { return (v.Kong(c) ? -10 : 0) + (Rel(v, c, host) == art::kOvercomes ? 5 : 0) + v.Score(c); };
   const int way = key(jing) > key(shang) ? jing : shang;
   s += "伤门在" + Fang(v, shang) + "，惊门在" + Fang(v, jing) + "，可自" + Fang(v, way) + "进击" +
-       (Rel(v, way, host) == 3 ? "，其方克制城宫，攻之得力" : "") + "。";
+       (Rel(v, way, host) == art::kOvercomes ? "，其方克制城宫，攻之得力" : "") + "。";
   s += "九天在" + Fang(v, v.CellOfSpirit(kJiuTian)) + "，宜于此方扬旗鼓噪。";
   if (v.pan.fuFanYin == 1) s += "伏吟之时城守坚固，强攻无功。";
   if (v.pan.fuFanYin == 2) s += "反吟之时城中动摇，急攻可得。";
@@ -539,9 +539,9 @@ std::string JiBing(const ChartView& v) {
   s += "死门在" + GongOf(v, si) + (si == rui ? "，与天芮同宫，病情沉重" : "") + "；天心为医，在" + GongOf(v, xin) +
        "，" + (xin == rui ? "天心与天芮同宫，宜就近求医" : kPhysician[Rel(v, xin, rui)]) + "。";
   const int yi = v.CellOfHeaven(kYi);
-  const int r = Rel(v, yi, rui);
+  const art::TElementRel r = Rel(v, yi, rui);
   s += "乙为药，临" + GongOf(v, yi) +
-       (v.Kong(yi) ? "而落空，药难得力" : r == 3 ? "，药宫克病，服之有效" : r == 2 ? "，病宫克药，药不胜病" : "，药力平和") +
+       (v.Kong(yi) ? "而落空，药难得力" : r == art::kOvercomes ? "，药宫克病，服之有效" : r == art::kOvercomeBy ? "，病宫克药，药不胜病" : "，药力平和") +
        "。";
   if (v.Kong(rui)) s += "天芮逢空，新病易愈，久病须防。";
   return s;
