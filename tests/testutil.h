@@ -1,9 +1,12 @@
 #pragma once
-// Helpers shared by the tests: scratch folders and whole-file reads.
+// Helpers shared by the tests: scratch folders, whole-file reads and the
+// wait for a state another thread makes.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,20 @@ inline std::string ReadFileBytes(const std::string& path) {
 inline void WriteFileBytes(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary);
   out << data;
+}
+
+// Waits until done() holds, looking again every millisecond; false when it
+// still does not hold after the deadline (seconds). What is waited for is
+// the state, never the time: the deadline only ends a wait that would
+// never end, at any load far beyond what the state takes to come.
+template <class Done>
+bool WaitUntil(Done done, std::chrono::seconds deadline = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 // The source tree (for fixtures) as CTest passes it.
