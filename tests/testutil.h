@@ -10,14 +10,12 @@
 
 #include <gtest/gtest.h>
 
-// A fresh folder under the system's temporary folder, removed at the end.
+// A fresh folder under the system's temporary folder (or under parent),
+// removed at the end. made() is false when it could not be made.
 class TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kavro-test-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    path_ = p ? p : tmpl;
-  }
+  TempDir() { Make((std::filesystem::temp_directory_path() / "kavro-test-XXXXXX").string()); }
+  explicit TempDir(const std::string& parent) { Make((std::filesystem::path(parent) / "kavro-test-XXXXXX").string()); }
   ~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
@@ -25,10 +23,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }
+  bool made() const { return made_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 
  private:
+  void Make(std::string tmpl) {
+    char* p = mkdtemp(tmpl.data());
+    made_ = p != nullptr;
+    path_ = p ? p : tmpl;
+  }
   std::string path_;
+  bool made_ = false;
 };
 
 inline std::string ReadFileBytes(const std::string& path) {
