@@ -907,7 +907,8 @@ TEST_F(CaseCommands, RestoreAndImportEndTheProgramOnSuccessOnly) {
   EXPECT_EQ(One("SELECT group_concat(name) FROM case_data"), "甲,乙");
   // The old remark folder goes on the store's worker, while the store is
   // still open.
-  while (fs::exists(dir.File("Kavro_f.old"))) std::this_thread::yield();
+  EXPECT_TRUE(WaitUntil([&] { return !fs::exists(dir.File("Kavro_f.old")); }))
+      << "the old remark folder is still there while the store is open";
 }
 
 // 添加db文件 and 还原案例数据 end the program; at the next start their

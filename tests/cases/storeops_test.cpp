@@ -396,6 +396,43 @@ TEST(Restore, TheOldRemarkFolderGoesAfterTheCallAlsoAfterAKill) {
   EXPECT_FALSE(fs::exists(aside));
   EXPECT_EQ(Dump(p->db), values);
   EXPECT_EQ(Files(p->remarks), backed);
+
+  // Not killed, the store removes the folder itself, no next start needed:
+  // at once, at its closing, or on its worker while it stays open (last,
+  // the one row that waits: a failure before it ends the test at once).
+  struct Row {
+    const char* how;
+    std::function<void(MRecordBase&)> after;
+  } rows[] = {
+      {"made now",
+       [&](MRecordBase& s) {
+         s.RemoveReplaced();
+         EXPECT_FALSE(fs::exists(aside));
+       }},
+      {"at the closing", [](MRecordBase&) {}},
+      {"on the worker",
+       [&](MRecordBase& s) {
+         s.RemoveReplacedLater();
+         EXPECT_TRUE(WaitUntil([&] { return !fs::exists(aside); })) << "still there while the store is open";
+       }},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    if (HasFailure()) return;
+    SCOPED_TRACE(row.how);
+    const TRecordData later = Sample("再来" + std::to_string(++n));
+    p->Add(later);
+    {
+      MRecordBase s;
+      ASSERT_EQ(s.OpenBase(p->db, false, p->app), 0);
+      ASSERT_TRUE(s.RestoreData(backup.path())) << s.ErrorText;
+      EXPECT_TRUE(fs::exists(aside + "/" + later.remarkFile + ".rtf")) << "removed within the call";
+      row.after(s);
+    }
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_EQ(Dump(p->db), values);
+    EXPECT_EQ(Files(p->remarks), backed);
+  }
 }
 
 namespace {

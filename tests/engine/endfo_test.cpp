@@ -114,6 +114,10 @@ TEST_F(EndfoTest, OneLongLineWithoutBlanksOpensAndSavesAsItWas) {
     line.resize(2000000);
     WriteFileBytes(text, line + "\r\n");
     auto f = Open();
+    // Checked before the memo lays the line out: at the word rule that
+    // layout takes tens of minutes, so a memo that would keep it fails
+    // here at once instead.
+    ASSERT_EQ(f->Memo1->wordWrapMode(), QTextOption::WrapAnywhere);
     f->show();
     f->Memo1->moveCursor(QTextCursor::End);
     f->Memo1->ensureCursorVisible();

@@ -452,6 +452,36 @@ TEST_F(TextTest, TailTextTooLongIsReadNoFurther) {
   EXPECT_FALSE(e.TailLeftOut.any);
 }
 
+// The chart text is asked about from 64k characters on, and again each time
+// it has grown by half since the last ask: what a refusal keeps past the
+// length that was too long stays within half again of it (and one piece of
+// the file, at most 64 KiB, a character a byte at the most).
+TEST_F(TextTest, TailTextIsAskedAboutEachTimeItGrowsByHalf) {
+  std::string gbk;
+  for (int i = 0; i < 200000; ++i) gbk += "\xBC\xD7\xD2\xD2\xB1\xFB\r\n";  // 甲乙丙
+  WriteFileBytes(e.EndInfoFile, gbk);
+  TPanSetting s = Defaults();
+  s.endinfo = 1;
+  std::vector<size_t> asked;  // the text's length at each ask, in characters
+  e.TextTooLong = [&](const RichDocument& d) {
+    asked.push_back(d.Length());
+    return false;
+  };
+  Cast(Info(kFamilyShi, 2024, 3, 15, 10, 30), s);
+  ASSERT_FALSE(e.TailLeftOut.any);
+  constexpr size_t kFirst = 1 << 16, kPiece = 1 << 16;
+  ASSERT_GE(asked.size(), 3u);
+  EXPECT_GE(asked[0], kFirst);
+  EXPECT_LT(asked[0], kFirst + kPiece);
+  for (size_t i = 1; i < asked.size(); ++i) {
+    SCOPED_TRACE("ask " + std::to_string(i));
+    EXPECT_GE(asked[i], asked[i - 1] + asked[i - 1] / 2);
+    EXPECT_LT(asked[i], asked[i - 1] + asked[i - 1] / 2 + kPiece);
+  }
+  // Past the last ask the text did not grow by half again.
+  EXPECT_LT(doc.Length(), asked.back() + asked.back() / 2 + kPiece);
+}
+
 TEST(EndInfoFile, SavesAndLoadsGbkLines) {
   TempDir dir;
   const std::string path = dir.File("EndInfo.txt");

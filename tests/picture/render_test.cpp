@@ -195,7 +195,8 @@ TEST_F(PictureRenderTest, SelectedInnerAndVoidTargetFills) {
 
 // A palace's text is smoothed at one and at two device pixels a pixel, in
 // the picture shown and in the one copied, saved and printed: the edges of
-// the star's glyph blend its ink into the white ground.
+// the star's glyph blend its ink into the white ground. So are the
+// picture's curves: the round corners of the tool buttons.
 TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
   const int c = 0;  // 巽, the left column
   const TTextSize guo = canvas.TextExtent("国");
@@ -219,6 +220,18 @@ TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
     colours = static_cast<int>(seen.size());
     return n;
   };
+  // The colours in the top-left corner of the void-target button (half a 国
+  // each way, in logical pixels): only its outline's and the ground's where
+  // the curve is not smoothed.
+  const MKavroEx::TRect& b = engine.BtnKong;
+  const int corner = guo.cx / 2;
+  auto cornerColours = [&](const QImage& img, double ratio) {
+    std::set<QRgb> seen;
+    for (int y = static_cast<int>(b.top * ratio); y < (b.top + corner) * ratio; ++y)
+      for (int x = static_cast<int>(b.left * ratio); x < (b.left + corner) * ratio; ++x)
+        seen.insert(img.pixelColor(x, y).rgb());
+    return static_cast<int>(seen.size());
+  };
   for (double ratio : {1.0, 2.0}) {
     SCOPED_TRACE(ratio);
     QImage shown, plain;
@@ -230,10 +243,12 @@ TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
     int colours = 0;
     EXPECT_GE(blends(shown, ratio, colours), 10 * ratio * ratio);
     EXPECT_GT(colours, 2);
+    EXPECT_GT(cornerColours(shown, ratio), 2);
     if (ratio != 1) {
       ASSERT_EQ(plain.width(), engine.PicWidth);
       EXPECT_GE(blends(plain, 1, colours), 10);
       EXPECT_GT(colours, 2);
+      EXPECT_GT(cornerColours(plain, 1), 2);
     }
   }
   engine.SetCanvas(&canvas);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "testutil.h"
 
@@ -56,28 +57,37 @@ TEST(DialogFolders, AFileThatIsNotWholeKeepsNoFolders) {
   const std::string d = Folder(dir, "备份");
   const std::string head = "kavro dialog folders 1\n";
   // The whole file these rows spoil is read.
-  WriteFileBytes(file, head + "backup\t" + d + "\n");
+  WriteFileBytes(file, head + "text\t" + d + "\nbackup\t" + d + "\n");
   {
     DialogFolders f;
     f.KeepIn(file);
+    ASSERT_EQ(f.StartIn(FileKind::Text, "first"), d);
     ASSERT_EQ(f.StartIn(FileKind::Backup, "first"), d);
   }
-  const std::string rows[] = {
+  // Lines that spoil the file, each read right after the header and after
+  // a whole line of another kind, which is not kept either.
+  const std::string spoilers[] = {
+      "backup\t" + d,                                 // the last line cut
+      "backup " + d + "\n",                           // no tab
+      "backups\t" + d + "\n",                         // an unknown kind
+      "backup\t" + d + "\nbackup\t" + d + "\n",       // a kind twice
+      "backup\t备份\n",                               // not absolute
+      "backup\t\n",                                   // empty
+      "backup\t" + d + "\\q\n",                       // an unknown escape
+      "backup\t" + d + std::string(1, '\0') + "\n",   // a NUL
+      "backup\t" + d + "\r\n",                        // a bare CR
+      "backup\t" + d + "\n" + std::string(70000, 'x') + "\n",  // far too large
+  };
+  std::vector<std::string> rows = {
       "",
       "garbage\n",
       "kavro dialog folders 1",                              // the header cut
       "kavro dialog folders 2\nbackup\t" + d + "\n",          // another form
-      head + "backup\t" + d,                                 // the last line cut
-      head + "backup " + d + "\n",                           // no tab
-      head + "backups\t" + d + "\n",                         // an unknown kind
-      head + "backup\t" + d + "\nbackup\t" + d + "\n",       // a kind twice
-      head + "backup\t备份\n",                               // not absolute
-      head + "backup\t\n",                                   // empty
-      head + "backup\t" + d + "\\q\n",                       // an unknown escape
-      head + "backup\t" + d + std::string(1, '\0') + "\n",   // a NUL
-      head + "backup\t" + d + "\r\n",                        // a bare CR
-      head + "backup\t" + d + "\n" + std::string(70000, 'x') + "\n",  // far too large
   };
+  for (const std::string& spoiler : spoilers) {
+    rows.push_back(head + spoiler);
+    rows.push_back(head + "text\t" + d + "\n" + spoiler);
+  }
   for (const std::string& content : rows) {
     SCOPED_TRACE(content.substr(0, 60));
     WriteFileBytes(file, content);

@@ -463,6 +463,10 @@ TEST(RichPaste, HostilePastesAreBoundedAndWhatIsPastedReopens) {
     const PastedHtml prepared = PrepareHtml(html, kRemarkSize);
     EXPECT_EQ(prepared.withinBounds, row.rich);
     EXPECT_FALSE(prepared.html.contains(QStringLiteral("<img"), Qt::CaseInsensitive));
+    // Once Qt would be given what it must not be, a paste may take minutes
+    // (twenty thousand images to look up, markup nested past the bound):
+    // after a failed check the rows are only prepared, not pasted.
+    if (HasFailure()) continue;
 
     auto edit = RemarkEditor();
     int refused = 0;

@@ -546,14 +546,21 @@ TEST(Rtf, SizesAndIndentsWriteWhatReadsBack) {
 }
 
 // A NUL, as \'00 or \u0, reads as a character of the document and writes
-// back as one that reads again (a raw NUL byte is no text in RTF).
+// back as one that reads again (a raw NUL byte is no text in RTF). It is
+// written as \'00, the byte 0 of any code page: most readers take \u0 for
+// no character at all, so a NUL written so would be lost to them, though
+// this reader reads it.
 TEST(Rtf, ANulReadsAsItWritesBack) {
   RichDocument d = Blank();
   ASSERT_TRUE(ReadRtf(std::string_view("{\\rtf1 a\\'00b\\u0?c\0d}", 21), d));
   EXPECT_EQ(d.PlainText(), std::string("a\0b\0cd", 6));
+  const std::string rtf = WriteRtf(d);
+  EXPECT_NE(rtf.find("a\\'00b\\'00cd"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find("\\u0"), std::string::npos) << rtf;
+  EXPECT_EQ(rtf.find('\0'), std::string::npos) << rtf;
   RichDocument back = Blank();
-  ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
-  EXPECT_TRUE(back == d) << WriteRtf(d);
+  ASSERT_TRUE(ReadRtf(rtf, back));
+  EXPECT_TRUE(back == d) << rtf;
 }
 
 // An embedded object reads as the text its result holds.
