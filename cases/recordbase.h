@@ -352,8 +352,11 @@ class MRecordBase {
   // name that holds anything stays; ErrorText then names it (else empty).
   void ClearData();
   // Appends every case of another case store; the number added, 0 on
-  // failure (then nothing was added).
+  // failure (then nothing was added). ImportSkipped: the rows of the source
+  // that were left out because their ids are damaged (outside
+  // 1..kMaxCaseId), for the caller to say so.
   int ImportDb(const std::string& path, TStoreProgress* progress = nullptr);
+  long long ImportSkipped = 0;
   // Writes the cases of the listed classes (every case when all is set)
   // into a new case store at path, which must not exist; the number
   // written, 0 when none was (then no file is left).

@@ -28,6 +28,7 @@ constexpr const char kDataTableFailed[] = "无法创建数据主表！";
 constexpr const char kExtraTableFailed[] = "无法创建额外表！";
 constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
 constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上";
+constexpr const char kExtraEmpty[] = "额外表 case_extra 中没有数据，找不到最后的案例编号";
 
 constexpr const char kCreateData[] =
     "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
@@ -237,7 +238,12 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     StoreShape shape = StoreShape::kForeign;
     rc = ReadShape(db_, shape);
     if (rc != SQLITE_DONE || shape == StoreShape::kForeign) {
-      if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
+      // A damaged table list or header reads as other tables: the pages
+      // say which it is.
+      std::string found;
+      if (rc == SQLITE_DONE && QuickCheckNoOpen(found) == SQLITE_CORRUPT) damaged_ = true;
+      if (damaged_) ErrorText = refused_ = kStoreDamaged;
+      else if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
       else ErrorText = refused_ = kForeignStore;
       Disconnect();
       return -1;
@@ -342,7 +348,11 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   int id = ReadPrimaryIdNoOpen();
-  if (id < 0) reason_ = SqlMessage();
+  if (id < 0) {
+    reason_ = SqlMessage();
+    // No failed statement: the table holds no row.
+    if (reason_.empty()) reason_ = kExtraEmpty;
+  }
   long long maxId = 0;
   if (id >= 0 && !ReadMaxId(maxId)) {
     SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());

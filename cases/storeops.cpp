@@ -614,6 +614,7 @@ void MRecordBase::RemoveRemarkFiles() {
 // Import, export, compaction
 
 int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
+  ImportSkipped = 0;
   if (RefuseDamaged(kImportFailed)) return 0;
   RecoverNote(ImportNote());
   if (fsx::SameFile(path, DbPath)) {
@@ -677,6 +678,8 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
 
   std::vector<int> ids;
   if (!src.ReadCaseIds(ids)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
+  std::vector<long long> skipped;
+  if (!src.ReadDamagedIds(skipped)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
   RemarkNameMemo names;
   int added = 0;
   TRecordData rec;
@@ -715,6 +718,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   CloseDb();
   files.Keep();
+  ImportSkipped = static_cast<long long>(skipped.size());
   return added;
 }
 

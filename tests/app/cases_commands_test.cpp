@@ -1019,6 +1019,28 @@ TEST_F(CaseCommands, ImportIntoAFolderWithoutRemarkFolder) {
   EXPECT_EQ(text, "库里的评语甲");
 }
 
+// An import that left cases behind (rows whose ids are damaged) says how
+// many beside the count of the cases it added.
+TEST_F(CaseCommands, ImportSaysWhatItLeftBehind) {
+  TempDir other;
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(other.File("all.db"), false, other.path()), 0);
+    for (TRecordData r : {Case("甲", "出行"), Case("乙", "疾病")}) s.AddRecord(r);
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(other.File("all.db").c_str(), &h), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(h, "INSERT INTO case_data (id, name) VALUES (2147483647, '坏'), (0, '坏')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(h);
+  auto w = Start();
+  prompter.PlanText(other.File("all.db"));
+  w->db1Click();
+  EXPECT_EQ(prompter.LastText(),
+            "共导入 2 个案例！导入的数据库中另有 2 个案例的编号已经损坏（超出 1 到 2147483646），没有导入。请重启软件！");
+}
+
 // A stored remark name too long for a file name (a store from elsewhere)
 // and a remark file that a killed write left empty: the case opens with the
 // stored text, and saving keeps that text.

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "cases/caseloader.h"
+#include "cases/recordsql.h"
 #include "cases/casetree.h"
 #include "cases/storefiles.h"
 #include "storetestutil.h"
@@ -165,4 +166,34 @@ TEST(DamagedStore, RandomMutationsAreReadWholeOrSaidDamagedAndNeverWritten) {
     EXPECT_TRUE(ReadFileBytes(p.db) == bytes) << "the file was written";
   }
   EXPECT_GT(damaged, 0);
+}
+
+// Refusals name their reason beside the text they always had.
+TEST(Refusals, SayWhy) {
+  // A folder where the database file should be.
+  {
+    Program p;
+    const std::string folder = p.app + "dat/Other.db";
+    fs::create_directories(folder);
+    MRecordBase s;
+    EXPECT_EQ(s.OpenBase(folder, true, p.app), -1);
+    EXPECT_EQ(s.ErrorText, "无法创建或者打开数据库！（数据库的路径是一个文件夹：" + folder + "）");
+  }
+  // Imports: a source without its case_extra row, and one whose rows with
+  // damaged ids are left out (the store says how many).
+  Program p;
+  p.Add(Sample("甲"));
+  Program src;
+  src.Add(Sample("乙"));
+  src.Add(Sample("丙"));
+  const std::string whole = ReadFileBytes(src.db);
+  ASSERT_TRUE(RawDb(src.db).Exec("DELETE FROM case_extra"));
+  EXPECT_EQ(p.store.ImportDb(src.db), 0);
+  EXPECT_EQ(p.store.ErrorText, "无法打开导入的数据库文件！（额外表 case_extra 中没有数据，找不到最后的案例编号）");
+  WriteFileBytes(src.db, whole);
+  ASSERT_TRUE(RawDb(src.db).Exec("INSERT INTO case_data (id, name) VALUES (2147483647, '坏'), (-3, '坏')"));
+  EXPECT_EQ(p.store.ImportDb(src.db), 2) << p.store.ErrorText;
+  EXPECT_EQ(p.store.ImportSkipped, 2);
+  // A journal left beside a source opened for reading only.
+  EXPECT_NE(recordsql::SqlReason(SQLITE_READONLY_ROLLBACK).find("-journal"), std::string::npos);
 }
