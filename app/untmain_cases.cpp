@@ -261,8 +261,10 @@ void TFrmMain::TakeStoreCheck() {
   // it meets.
   if (!result.damaged) return;
   ctx_.recordBase->MarkDamaged();
-  if (!st.DamageShown) prompter_.Plain(kFoundDamaged);
+  // The tree first: behind the message it no longer shows fewer cases.
+  const bool said = st.DamageShown;
   ShowStoreDamage();
+  if (!said) prompter_.Plain(kFoundDamaged);
 }
 
 bool TFrmMain::RefuseDamagedStore(const char* failText, bool waitForCheck) {

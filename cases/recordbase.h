@@ -502,6 +502,9 @@ class MRecordBase {
   // start): every page is checked. False with ErrorText when the file is
   // damaged (refused untouched) or cannot be checked.
   bool CheckBeforeOpeningWrites();
+  // A failed check of the opening (rc, detail: QuickCheckNoOpen's):
+  // disconnected, ErrorText why; a damaged file is refused from then on.
+  void RefuseOpening(int rc, const std::string& detail);
   // Whether the program's start has work that writes (notes of operations
   // cut short, the old case file to take over).
   bool StartHasWrites() const;

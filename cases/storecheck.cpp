@@ -223,13 +223,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     std::string detail;
     int rc = OpeningCheckNoOpen(detail);
     if (rc != SQLITE_OK) {
-      Disconnect();
-      if (rc == SQLITE_CORRUPT) {
-        ErrorText = kStoreDamaged;
-        refused_ = kStoreDamaged;
-      } else {
-        SetOpenError(rc, detail);
-      }
+      RefuseOpening(rc, detail);
       return -1;
     }
     // Decided from the schema as it is, before anything is made: a file
@@ -364,10 +358,7 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
   return 0;
 }
 
-bool MRecordBase::CheckBeforeOpeningWrites() {
-  std::string detail;
-  const int rc = QuickCheckNoOpen(detail);
-  if (rc == SQLITE_OK) return true;
+void MRecordBase::RefuseOpening(int rc, const std::string& detail) {
   Disconnect();
   if (rc == SQLITE_CORRUPT) {
     ErrorText = kStoreDamaged;
@@ -375,6 +366,13 @@ bool MRecordBase::CheckBeforeOpeningWrites() {
   } else {
     SetOpenError(rc, detail);
   }
+}
+
+bool MRecordBase::CheckBeforeOpeningWrites() {
+  std::string detail;
+  const int rc = QuickCheckNoOpen(detail);
+  if (rc == SQLITE_OK) return true;
+  RefuseOpening(rc, detail);
   return false;
 }
 
