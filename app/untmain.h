@@ -508,6 +508,18 @@ class TFrmMain : public QMainWindow {
   // RefuseWhileBusy, and a store that still cannot be opened: true when
   // the command is not to run.
   bool RefuseStoreCommand();
+  // The check of every page of the store, on a worker, once after each
+  // opening; its verdict is taken on this thread when it arrives (outside a
+  // tree fill), or first by a command that writes.
+  void TakeStoreCheck();
+  bool StoreCheckTaken() const;
+  // A command that would write into the store or show its cases: true,
+  // after saying why with failText, when the store's file is damaged.
+  // waitForCheck: the check's verdict is waited for first (a write).
+  bool RefuseDamagedStore(const char* failText, bool waitForCheck);
+  // The store's file was found damaged: the tree says so in place of the
+  // cases (never fewer cases as if they were all); a loader stops.
+  void ShowStoreDamage();
 
   // Saving, opening, deleting and moving cases. SaveCase: Saved when the
   // case and its remark were stored, Declined when the user answered No or
@@ -574,6 +586,7 @@ class TFrmMain : public QMainWindow {
   bool SaveRemarkTo(const std::string& path, std::string& error);
   void RefreshCurrentCase();
   void EndAfterStoreCommand();
+  void StartStoreCheck();
   int ExecCaseDialog(class QDialog& dlg);
   std::unique_ptr<TCaseState, void (*)(TCaseState*)> caseState_{MakeCaseState(this), &FreeCaseState};
 

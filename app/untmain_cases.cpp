@@ -50,8 +50,24 @@ namespace {
 
 constexpr const char kBusy[] = "请等待案例加载完毕！";
 constexpr const char kDefaultRemark[] = "输入自己的评语：";
+// What the check of every page after the start says when it finds damage.
+constexpr const char kFoundDamaged[] =
+    "检查发现案例数据库文件已经损坏，树表上显示的案例可能不全。为了不让它损坏得更多，程序不再写入它："
+    "不能保存、删除和移动案例，也不能编辑类别。请用“还原案例数据”从备份还原！";
+// Heads of the refusals of a damaged store (the store adds the reason).
+constexpr const char kSaveFailed[] = "无法保存案例！";
+constexpr const char kDeleteFailed[] = "无法删除案例！";
+constexpr const char kMoveFailed[] = "无法修改案例！";
+constexpr const char kClassesFailed[] = "无法更新案例类别！";
+constexpr const char kShowFailed[] = "无法显示案例！";
+constexpr const char kFindFailed[] = "无法查找案例！";
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+
+// text, then why in full-width brackets (text alone when why is empty).
+std::string WithReasonText(const char* text, const std::string& why) {
+  return why.empty() ? std::string(text) : std::string(text) + "（" + why + "）";
+}
 
 // A year as the user types it: no year 0, 公元前 negative.
 int TypedYear(int y) { return y <= 0 ? y - 1 : y; }
@@ -180,11 +196,26 @@ bool TFrmMain::ReopenCaseStore() {
     return false;
   }
   st.StoreOpen = true;
+  st.DamageShown = false;
   if (!store.OpenNotice.empty()) prompter_.Plain(store.OpenNotice);
+  // What the opening did not read, off this thread: the window is usable
+  // meanwhile.
+  StartStoreCheck();
   // The newest cases, at most kStartCases, from the highest id down.
   std::vector<int> ids;
-  if (store.GetMaxId() > 0) store.ReadCaseIds(ids, true, TCaseState::kStartCases);
+  if (store.GetMaxId() > 0 && !store.ReadCaseIds(ids, true, TCaseState::kStartCases)) {
+    const std::string why = WithReasonText(kShowFailed, store.ErrorText);
+    prompter_.Plain(why);
+    if (store.Damaged()) {
+      ShowStoreDamage();
+      return false;
+    }
+    st.StoreOpen = false;
+    CaseTree->ShowNotOpened(why);
+    return false;
+  }
   if (!LoadTree(ids)) {
+    if (store.Damaged()) return false;  // the tree says so
     // Held again before its cases could be read.
     st.StoreOpen = false;
     CaseTree->ShowNotOpened(store.ErrorText);
@@ -193,7 +224,76 @@ bool TFrmMain::ReopenCaseStore() {
   return true;
 }
 
-bool TFrmMain::RefuseStoreCommand() { return RefuseWhileBusy() || !ReopenCaseStore(); }
+bool TFrmMain::RefuseStoreCommand() {
+  if (RefuseWhileBusy() || !ReopenCaseStore()) return true;
+  TakeStoreCheck();  // a verdict that came during a fill
+  return false;
+}
+
+void TFrmMain::StartStoreCheck() {
+  TCaseState& st = CaseState();
+  const MRecordBase& store = *ctx_.recordBase;
+  if (!st.Checker) st.Checker = std::make_unique<TStoreChecker>();
+  st.CheckTaken = false;
+  const int generation = ++st.CheckGeneration;
+  st.Checker->Start(store.DbPath, store.ProgramDir, [this, generation] {
+    // On the checker's thread: only the hand-over is queued to the window.
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == CaseState().CheckGeneration) TakeStoreCheck();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+bool TFrmMain::StoreCheckTaken() const { return caseState_->CheckTaken; }
+
+void TFrmMain::TakeStoreCheck() {
+  TCaseState& st = CaseState();
+  if (st.CheckTaken || !st.Checker || st.Checker->Running()) return;
+  // A fill or a store wait lets messages run: the verdict waits for its
+  // end (LoadTree and every command take it then).
+  if (st.Pumping || (CaseTree && CaseTree->Busy() && !st.Loading)) return;
+  st.CheckTaken = true;
+  const TStoreCheckResult result = st.Checker->Wait();
+  // A check that could not run says nothing: each read and write says what
+  // it meets.
+  if (!result.damaged) return;
+  ctx_.recordBase->MarkDamaged();
+  // The tree first: behind the message it no longer shows fewer cases.
+  const bool said = st.DamageShown;
+  ShowStoreDamage();
+  if (!said) prompter_.Plain(kFoundDamaged);
+}
+
+bool TFrmMain::RefuseDamagedStore(const char* failText, bool waitForCheck) {
+  TCaseState& st = CaseState();
+  MRecordBase& store = *ctx_.recordBase;
+  if (waitForCheck && !st.CheckTaken && st.Checker) {
+    const bool damagedBefore = st.DamageShown;
+    if (st.Checker->Running()) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      st.Checker->Wait();
+      QApplication::restoreOverrideCursor();
+    }
+    TakeStoreCheck();
+    // The verdict just said what is refused.
+    if (!damagedBefore && st.DamageShown) return true;
+  }
+  if (!store.RefuseDamaged(failText)) return false;
+  prompter_.Plain(store.ErrorText);
+  ShowStoreDamage();
+  return true;
+}
+
+void TFrmMain::ShowStoreDamage() {
+  TCaseState& st = CaseState();
+  if (!CaseTree || !ctx_.recordBase->Damaged()) return;
+  if (st.Loading) StopCaseLoader();
+  st.DamageShown = true;
+  CaseTree->ShowDamaged();
+}
 
 void TFrmMain::StoreWaits(bool waiting) {
   TCaseState& st = CaseState();
@@ -223,10 +323,14 @@ bool TFrmMain::LoadTree(const std::vector<int>& ids) {
   CaseTree->TreeShowStyle = TreeShowStyle;
   CaseTree->TreeSort = TreeSort;
   CaseTree->SurnameOrder = SurnameOrder.empty() ? GetBaiJiaXing() : SurnameOrder;
-  // Cases that cannot be read now leave the tree as it was, and say why.
-  if (CaseTree->LoadTree(ids)) return true;
-  prompter_.Plain(ctx_.recordBase->ErrorText);
-  return false;
+  if (RefuseDamagedStore(kShowFailed, false)) return false;
+  // Cases that cannot be read now leave the tree as it was, and say why;
+  // a damaged page met on the way puts the damage in the tree's place.
+  const bool loaded = CaseTree->LoadTree(ids);
+  if (!loaded) prompter_.Plain(ctx_.recordBase->ErrorText);
+  ShowStoreDamage();
+  TakeStoreCheck();
+  return loaded && !ctx_.recordBase->Damaged();
 }
 
 void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {
@@ -274,6 +378,8 @@ bool TFrmMain::SaveRemarkTo(const std::string& path, std::string& error) {
 
 TFrmMain::TSaveResult TFrmMain::SaveCase(const char* failNote) {
   if (RefuseStoreCommand()) return TSaveResult::Failed;
+  // The edit stays in the window; the note says what else it is kept for.
+  if (RefuseDamagedStore(kSaveFailed, true)) return TSaveResult::Failed;
   MRecordBase& store = *ctx_.recordBase;
   const auto withNote = [failNote](const std::string& why) { return failNote ? why + "\n\n" + failNote : why; };
   const auto failed = [&](const std::string& why) {
@@ -402,7 +508,15 @@ void TFrmMain::pop_ming_paiClick() {
   const int id = GetSelectedCaseId();
   if (id == -1) return;
   TRecordData rec;
-  if (!store.GetRecord(id, rec)) return;
+  store.ErrorText.clear();
+  if (!store.GetRecord(id, rec)) {
+    // No case of that id says nothing; one that cannot be read says why.
+    if (!store.ErrorText.empty()) {
+      prompter_.Plain(WithReasonText("无法打开案例！", store.ErrorText));
+      ShowStoreDamage();
+    }
+    return;
+  }
   // A store from elsewhere may hold a name, matter or place over several
   // lines: the case is shown, cast and saved again with each on one line, as
   // the input panel's fields hold it. Until it is saved the store keeps its own.
@@ -441,7 +555,7 @@ void TFrmMain::pop_ming_paiClick() {
 }
 
 void TFrmMain::pop_ming_deleteClick() {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kDeleteFailed, true)) return;
   MRecordBase& store = *ctx_.recordBase;
   const int id = GetSelectedCaseId();
   if (id == -1) {
@@ -503,7 +617,7 @@ void TFrmMain::TreeMouseDown(int button) {
 }
 
 void TFrmMain::MoveToClassClick(QAction* item) {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kMoveFailed, true)) return;
   if (!item || TreeShowStyle != 0) return;
   QList<QTreeWidgetItem*> sel = Tree->selectedItems();
   if (sel.isEmpty() || TCaseTree::NodeLevel(sel.first()) != 1) return;
@@ -591,7 +705,7 @@ void TFrmMain::RefreshCurrentCase() {
 }
 
 void TFrmMain::N24Click() {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kClassesFailed, true)) return;
   bool changed = false;
   {
     TFrmEditClass dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
@@ -610,7 +724,7 @@ void TFrmMain::N24Click() {
 // The case loader
 
 void TFrmMain::pop_s_fullClick() {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kShowFailed, false)) return;
   MRecordBase& store = *ctx_.recordBase;
   const int last = store.GetMaxId();
   if (last == 0) {
@@ -646,10 +760,14 @@ void TFrmMain::pop_s_fullClick() {
             CaseTree->SetBusy(false);
             setWindowTitle(U(kTitle));
             prompter_.Plain(result->error);
+            if (result->damaged) ctx_.recordBase->MarkDamaged();
+            ShowStoreDamage();
+            TakeStoreCheck();
             return;
           }
           CaseTree->TreeShowStyle = TreeShowStyle;
           CaseTree->FillTree(std::move(result->items), result->classes);
+          TakeStoreCheck();
           if (PendingWindowState != -1) {
             setWindowState(PendingWindowState == 1   ? Qt::WindowMinimized
                            : PendingWindowState == 2 ? Qt::WindowMaximized
@@ -699,7 +817,7 @@ void TFrmMain::SplitKeywords(const std::string& text, std::vector<std::string>& 
 }
 
 void TFrmMain::N31Click() {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kFindFailed, false)) return;
   std::optional<std::string> typed = prompter_.InputQuery(
       "模糊查找", "请输入要查找的关键字（姓名、地址、类别、年-月-日-时、评语）：            ", "");
   if (!typed) return;
@@ -708,7 +826,11 @@ void TFrmMain::N31Click() {
   std::vector<std::string> keywords;
   SplitKeywords(text, keywords);
   std::vector<int> ids;
-  ctx_.recordBase->FindText(keywords, ids);
+  if (!ctx_.recordBase->FindText(keywords, ids)) {
+    prompter_.Plain(WithReasonText(kFindFailed, ctx_.recordBase->ErrorText));
+    ShowStoreDamage();
+    return;
+  }
   if (ids.empty()) {
     prompter_.Plain("没有符合的案例！");
     return;
@@ -717,24 +839,31 @@ void TFrmMain::N31Click() {
 }
 
 void TFrmMain::pop_searchClick() {
-  if (RefuseStoreCommand()) return;
+  if (RefuseStoreCommand() || RefuseDamagedStore(kFindFailed, false)) return;
   TFrmSearch dlg(*ctx_.uiFont, prompter_, *ctx_.recordBase, this);
   dlg.Cond = &CaseSearchCond;
   ExecCaseDialog(dlg);
-  if (dlg.Tag == 1) ShowFoundCases(dlg.FoundIds);
+  ShowStoreDamage();  // the search met a damaged page (the dialog said so)
+  if (dlg.Tag == 1 && !ctx_.recordBase->Damaged()) ShowFoundCases(dlg.FoundIds);
 }
 
 void TFrmMain::ShowFoundCases(std::vector<int>& ids) {
   MRecordBase& store = *ctx_.recordBase;
   std::vector<std::string> lines;
   std::vector<int> lineIds;
+  std::string failed;  // why a found case could not be read
   if (store.OpenDb()) {
     TRecordData rec;
     for (int id : ids) {
       // Name, class and the date: all a line shows.
       constexpr MRecordBase::ColumnMask kLine = MRecordBase::ColumnBit(1) | MRecordBase::ColumnBit(3) |
                                                 MRecordBase::ColumnBit(4) | MRecordBase::ColumnBit(5);
-      if (!store.GetFieldsNoOpen(id, kLine, rec)) continue;
+      store.ErrorText.clear();
+      if (!store.GetFieldsNoOpen(id, kLine, rec)) {
+        if (store.ErrorText.empty()) continue;  // deleted meanwhile
+        failed = store.ErrorText;
+        break;
+      }
       std::string line = rec.name.Str();
       const size_t bytes = GbkByteLength(line);
       if (bytes < 8) line.append(8 - bytes, ' ');
@@ -744,6 +873,12 @@ void TFrmMain::ShowFoundCases(std::vector<int>& ids) {
       lineIds.push_back(id);
     }
     store.CloseDb();
+  }
+  // A list short of cases that could not be read would pass for the whole.
+  if (!failed.empty()) {
+    prompter_.Plain(WithReasonText(kFindFailed, failed));
+    ShowStoreDamage();
+    return;
   }
   int chosen = -1;
   std::vector<int> shown;

@@ -32,6 +32,12 @@ struct TFrmMain::TCaseState {
   // The case store opened (at start or since); while not, the tree says it
   // could not be opened and the next store command tries again.
   bool StoreOpen = false;
+  // The check of every page after the store opened; its verdict is taken
+  // once (CheckTaken), the hand-over of an older check is dropped.
+  std::unique_ptr<TStoreChecker> Checker;
+  bool CheckTaken = true;
+  int CheckGeneration = 0;
+  bool DamageShown = false;  // the tree says that the store is damaged
   // A store wait is letting window messages run (no close, no command).
   int Pumping = 0;
   bool WaitCursor = false;  // the busy cursor is up for a store wait

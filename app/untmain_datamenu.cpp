@@ -262,9 +262,17 @@ void TFrmMain::db1Click() {
     prompter_.Plain(store.ErrorText);
     return;
   }
-  char msg[96];
+  char msg[256];
   std::snprintf(msg, sizeof msg, "共导入 %d 个案例！", n);
-  prompter_.Plain(std::string(msg) + "请重启软件！");
+  std::string said = msg;
+  // Cases left behind are said, not passed over: the count alone would
+  // read as the whole store.
+  if (store.ImportSkipped > 0) {
+    std::snprintf(msg, sizeof msg, "导入的数据库中另有 %lld 个案例的编号已经损坏（超出 1 到 2147483646），没有导入。",
+                  store.ImportSkipped);
+    said += msg;
+  }
+  prompter_.Plain(said + "请重启软件！");
   EndAfterStoreCommand();
 }
 

@@ -7,6 +7,7 @@ bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TC
   MRecordBase store;
   if (store.OpenSource(req.dbPath, req.programDir) != 0) {
     out.error = store.ErrorText;
+    out.damaged = store.Damaged();
     return false;
   }
   // The stored rows from the newest down, in one pass.
@@ -14,6 +15,7 @@ bool LoadAllCases(const TCaseLoadRequest& req, const std::atomic<bool>& stop, TC
     out.items.clear();
     out.classes.clear();
     if (!stop.load()) out.error = store.ErrorText;
+    out.damaged = store.Damaged();
     return false;
   }
   out.ok = true;
@@ -45,4 +47,38 @@ void TCaseLoader::Stop() {
 
 void TCaseLoader::Join() {
   if (thread_.joinable()) thread_.join();
+}
+
+TStoreCheckResult CheckWholeStore(const std::string& dbPath, const std::string& programDir) {
+  TStoreCheckResult out;
+  MRecordBase store;
+  if (store.OpenSource(dbPath, programDir) != 0) {
+    out.checked = store.Damaged();
+    out.damaged = store.Damaged();
+    out.error = store.ErrorText;
+    return out;
+  }
+  bool damaged = false;
+  out.checked = store.CheckPages(&damaged) || damaged;
+  out.damaged = damaged;
+  if (!out.checked || damaged) out.error = store.ErrorText;
+  return out;
+}
+
+TStoreChecker::~TStoreChecker() { Wait(); }
+
+void TStoreChecker::Start(const std::string& dbPath, const std::string& programDir, std::function<void()> done) {
+  Wait();
+  result_ = TStoreCheckResult{};
+  running_.store(true);
+  thread_ = std::thread([this, dbPath, programDir, done = std::move(done)] {
+    result_ = CheckWholeStore(dbPath, programDir);
+    running_.store(false);
+    if (done) done();
+  });
+}
+
+TStoreCheckResult TStoreChecker::Wait() {
+  if (thread_.joinable()) thread_.join();
+  return result_;
 }

@@ -18,6 +18,7 @@
 // What the loader hands over.
 struct TCaseLoadResult {
   bool ok = false;           // false: the store could not be read (error says why)
+  bool damaged = false;      // a read met a damaged page
   std::string error;
   std::vector<TCusTreeItem> items;
   std::vector<std::string> classes;
@@ -64,4 +65,38 @@ class TCaseLoader {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> running_{false};
+};
+
+// What the check of every page after the start found.
+struct TStoreCheckResult {
+  bool checked = false;  // the check ran to its end (damaged says what it found)
+  bool damaged = false;
+  std::string error;     // why it did not run, or what it found
+};
+
+// The work of the check: the store at dbPath opened read-only through a
+// store object of its own, then every page checked (MRecordBase::CheckPages).
+TStoreCheckResult CheckWholeStore(const std::string& dbPath, const std::string& programDir);
+
+// Runs CheckWholeStore once on a worker thread, so that the window is usable
+// while a large store is checked; the only values shared are the result,
+// taken after the worker ended, and the running flag.
+class TStoreChecker {
+ public:
+  TStoreChecker() = default;
+  ~TStoreChecker();  // waits for the worker
+  TStoreChecker(const TStoreChecker&) = delete;
+  TStoreChecker& operator=(const TStoreChecker&) = delete;
+
+  // Starts the worker (after joining a finished one); done runs on the
+  // worker once the check has ended.
+  void Start(const std::string& dbPath, const std::string& programDir, std::function<void()> done);
+  bool Running() const { return running_.load(); }
+  // Waits for the worker and gives its result (a default one when none ran).
+  TStoreCheckResult Wait();
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+  TStoreCheckResult result_;
 };

@@ -122,6 +122,18 @@ class MRecordBase {
   // when the file is damaged (then *damaged is set) or cannot be read.
   bool CheckPages(bool* damaged = nullptr);
 
+  // Whether the file is known to be damaged: the check of every page found
+  // it so (MarkDamaged, from the check the window runs after the start),
+  // or a read of this object met a damaged page. Nothing is written into
+  // such a file: every statement that would write is refused while it is
+  // prepared, and the operations that write refuse first, saying why
+  // (RefuseDamaged), so that a later repair finds the file as it was.
+  // ClearData ends the mark; a restore is followed by the program's end.
+  bool Damaged() const { return damaged_; }
+  void MarkDamaged() { damaged_ = true; }
+  // When the file is damaged: ErrorText = text with the reason, and true.
+  bool RefuseDamaged(const char* text);
+
   // Stores the record as a new case with id PrimaryId + 1 (written into the
   // record also when storing fails); returns the id or -1.
   int AddRecord(TRecordData& rec);
@@ -340,8 +352,11 @@ class MRecordBase {
   // name that holds anything stays; ErrorText then names it (else empty).
   void ClearData();
   // Appends every case of another case store; the number added, 0 on
-  // failure (then nothing was added).
+  // failure (then nothing was added). ImportSkipped: the rows of the source
+  // that were left out because their ids are damaged (outside
+  // 1..kMaxCaseId), for the caller to say so.
   int ImportDb(const std::string& path, TStoreProgress* progress = nullptr);
+  long long ImportSkipped = 0;
   // Writes the cases of the listed classes (every case when all is set)
   // into a new case store at path, which must not exist; the number
   // written, 0 when none was (then no file is left).
@@ -476,6 +491,23 @@ class MRecordBase {
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;  // OpenSource: every connection read-only
   std::string refused_;    // why OpenBase refused the file; empty when it did not
+  // Damaged(); set by the const SqlMessage when a statement met a damaged page.
+  mutable bool damaged_ = false;
+  // Refuses every statement that would write into the main database while
+  // the file is damaged (sqlite3_set_authorizer).
+  static int Authorize(void* self, int action, const char* a, const char* b, const char* dbName,
+                       const char* trigger);
+  // OpenBase before the first write it makes into an existing file (a
+  // missing table, a raised primaryId, a recovery or conversion at the
+  // start): every page is checked. False with ErrorText when the file is
+  // damaged (refused untouched) or cannot be checked.
+  bool CheckBeforeOpeningWrites();
+  // A failed check of the opening (rc, detail: QuickCheckNoOpen's):
+  // disconnected, ErrorText why; a damaged file is refused from then on.
+  void RefuseOpening(int rc, const std::string& detail);
+  // Whether the program's start has work that writes (notes of operations
+  // cut short, the old case file to take over).
+  bool StartHasWrites() const;
   std::string connectReason_;    // why the last Connect failed, in Chinese
   std::string reason_;           // LastReason()
   bool primaryDamaged_ = false;  // the last reading of primaryId found no valid id

@@ -225,6 +225,7 @@ bool MRecordBase::Connect(bool create, bool readOnly) {
     return false;
   }
   sqlite3_extended_result_codes(db, 1);
+  if (!readOnly) sqlite3_set_authorizer(db, &MRecordBase::Authorize, this);
   if (busyPump_) sqlite3_busy_handler(db, &MRecordBase::BusyWait, this);
   else sqlite3_busy_timeout(db, busyMs_);
   // The store's schema is never trusted to run functions with side effects,
@@ -324,7 +325,38 @@ bool MRecordBase::Exec(const char* sql) {
 }
 
 std::string MRecordBase::SqlMessage() const {
-  return db_ ? SqlReason(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)) : connectReason_;
+  if (!db_) return connectReason_;
+  const int rc = sqlite3_extended_errcode(db_);
+  const int code = rc & 0xFF;
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
+  // The store's own file says what follows for the user; a source store
+  // (OpenSource) is named by the operation that reads it.
+  if (damaged_ && !readOnly_ && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_AUTH))
+    return kDamagedReason;
+  return SqlReason(rc, sqlite3_system_errno(db_));
+}
+
+int MRecordBase::Authorize(void* self, int action, const char*, const char*, const char* dbName, const char*) {
+  if (!static_cast<const MRecordBase*>(self)->damaged_) return SQLITE_OK;
+  switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    case SQLITE_PRAGMA:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
+    default:
+      // A temporary table lies in no page of the file.
+      return dbName && std::string_view(dbName) == "temp" ? SQLITE_OK : SQLITE_DENY;
+  }
+}
+
+bool MRecordBase::RefuseDamaged(const char* text) {
+  if (!damaged_) return false;
+  ErrorText = WithReason(text, kDamagedReason);
+  return true;
 }
 
 void MRecordBase::FailText(const char* text) {
@@ -458,6 +490,8 @@ int MRecordBase::AddRecord(TRecordData& rec) {
 
 int MRecordBase::AddRecordNoOpen(TRecordData& rec) {
   rec.id = PrimaryId + 1;
+  // A statement prepared before the damage was met would still write.
+  if (RefuseDamaged(kAddFailed)) return -1;
   if (!db_) {
     ErrorText = kAddFailed;
     return -1;
@@ -522,6 +556,7 @@ bool MRecordBase::ModifyRecord(int id, const TRecordData& rec) {
 }
 
 bool MRecordBase::ModifyRecordNoOpen(int id, const TRecordData& rec) {
+  if (RefuseDamaged(kModifyFailed)) return false;
   sqlite3_stmt* s = db_ ? Prepare(kUpdate, kUpdateCase) : nullptr;
   if (!s) {
     ErrorText = WithReason(kModifyFailed, SqlMessage());
@@ -548,6 +583,7 @@ bool MRecordBase::DeleteRecord(int id) {
 }
 
 bool MRecordBase::DeleteRecordNoOpen(int id) {
+  if (RefuseDamaged(kDeleteFailed)) return false;
   sqlite3_stmt* s = db_ ? Prepare(kDelete, kDeleteCase) : nullptr;
   if (!s) {
     ErrorText = WithReason(kDeleteFailed, SqlMessage());
@@ -774,6 +810,7 @@ bool MRecordBase::GetClassList(std::vector<std::string>& list) {
 }
 
 bool MRecordBase::SetClassList(const std::vector<std::string>& list) {
+  if (RefuseDamaged(kClassListFailed)) return false;
   if (!Connect(false)) {
     FailText(kClassListFailed);
     return false;

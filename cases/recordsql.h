@@ -17,6 +17,9 @@ inline constexpr char kNotCaseStore[] = "这不是案例数据库，或者数据
 // ours in another shape); OpenBase and OpenSource refuse it untouched.
 inline constexpr char kForeignStore[] = "这不是案例数据库（数据库的结构与案例数据库的不符），程序没有改动它！";
 inline constexpr char kStoreBusy[] = "数据库正被其他程序使用，请稍后再试！";
+// The reason of a refused write, and of a failed read, once the store's
+// file is known to be damaged.
+inline constexpr char kDamagedReason[] = "案例数据库文件已经损坏，程序不再写入它，请用备份还原";
 
 inline constexpr char kAddFailed[] = "无法保存案例！";
 inline constexpr char kModifyFailed[] = "无法修改案例！";

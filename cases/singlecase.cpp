@@ -21,6 +21,7 @@ constexpr const char kRemarkFolderLeft[] = "案例已经删除，但它的评语
 }  // namespace
 
 bool MRecordBase::CanAddCase() {
+  if (RefuseDamaged(kAddFailed)) return false;
   if (!Connect(false)) {
     FailText(kAddFailed);
     return false;
@@ -68,6 +69,8 @@ int MRecordBase::AddCase(TRecordData& rec, const RemarkWriter& write, std::strin
 // the case holds the new text: the order row-then-file of a plain save would
 // leave, after a kill between the two, the new text beside the old file.
 bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write, std::string& remarkPath) {
+  // Not even the remark file: the case it belongs to could not be stored.
+  if (RefuseDamaged(kModifyFailed)) return false;
   RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {
@@ -107,6 +110,7 @@ bool MRecordBase::ModifyCase(int id, TRecordData& rec, const RemarkWriter& write
 
 bool MRecordBase::DeleteCase(int id, const std::string& remarkPath, bool* caseGone) {
   if (caseGone) *caseGone = false;
+  if (RefuseDamaged(kDeleteFailed)) return false;
   RecoverCaseNote();
   StoreTxn files(CaseNote(), StoreTxn::kNamed);
   if (!files.Begun()) {

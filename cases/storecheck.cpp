@@ -28,6 +28,7 @@ constexpr const char kDataTableFailed[] = "无法创建数据主表！";
 constexpr const char kExtraTableFailed[] = "无法创建额外表！";
 constexpr const char kExtraRowFailed[] = "无法往额外表写入数据！";
 constexpr const char kRemarkSyncFailed[] = "无法把评语文件写到磁盘上";
+constexpr const char kExtraEmpty[] = "额外表 case_extra 中没有数据，找不到最后的案例编号";
 
 constexpr const char kCreateData[] =
     "CREATE TABLE case_data (id integer primary key, name char(20), sex integer, "
@@ -191,14 +192,19 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
   PrimaryId = 0;
   ErrorText.clear();
   OpenNotice.clear();
+  damaged_ = false;
 
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
-    ErrorText = kOpenFailed;
+    ErrorText = WithReason(kOpenFailed, SqlReason(SQLITE_CANTOPEN_ISDIR) + "：" + path);
     return -1;
   }
   bool dataTable = true;
+  // Set once every page passed, before the first write into an existing
+  // file; the common start writes nothing and reads only what is flat.
+  bool checked = !exists;
+  const bool startWrites = convert && StartHasWrites();
   if (!exists) {
     if (!Connect(true)) return -1;  // ErrorText says why
     if (!CreateTables(true, true)) {
@@ -217,13 +223,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     std::string detail;
     int rc = OpeningCheckNoOpen(detail);
     if (rc != SQLITE_OK) {
-      Disconnect();
-      if (rc == SQLITE_CORRUPT) {
-        ErrorText = kStoreDamaged;
-        refused_ = kStoreDamaged;
-      } else {
-        SetOpenError(rc, detail);
-      }
+      RefuseOpening(rc, detail);
       return -1;
     }
     // Decided from the schema as it is, before anything is made: a file
@@ -232,12 +232,21 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     StoreShape shape = StoreShape::kForeign;
     rc = ReadShape(db_, shape);
     if (rc != SQLITE_DONE || shape == StoreShape::kForeign) {
-      if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
+      // A damaged table list or header reads as other tables: the pages
+      // say which it is.
+      std::string found;
+      if (rc == SQLITE_DONE && QuickCheckNoOpen(found) == SQLITE_CORRUPT) damaged_ = true;
+      if (damaged_) ErrorText = refused_ = kStoreDamaged;
+      else if (rc != SQLITE_DONE) SetOpenError(rc, SqlMessage());
       else ErrorText = refused_ = kForeignStore;
       Disconnect();
       return -1;
     }
     bool hasData = shape != StoreShape::kEmpty, hasExtra = shape == StoreShape::kStore;
+    if ((!hasData || !hasExtra || startWrites) && !checked) {
+      if (!CheckBeforeOpeningWrites()) return -1;
+      checked = true;
+    }
     // A missing table is made; when that fails the opening goes on and the
     // operations that need the table report it.
     if (!hasData || !hasExtra) {
@@ -253,8 +262,18 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     dataTable = hasData;
   }
 
+  // A case store whose own pages fail to read is damaged, not another
+  // program's file.
+  auto refuseDamaged = [&] {
+    if (!damaged_) return false;
+    Disconnect();
+    ErrorText = kStoreDamaged;
+    refused_ = kStoreDamaged;
+    return true;
+  };
   int id = ReadPrimaryIdNoOpen();
   if (id < 0) {
+    if (refuseDamaged()) return -1;
     Disconnect();
     return -1;
   }
@@ -266,6 +285,7 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     if (!ReadMaxId(maxId)) {
       int rc = sqlite3_extended_errcode(db_);
       std::string detail = SqlMessage();
+      if (refuseDamaged()) return -1;
       Disconnect();
       SetOpenError(rc, detail);
       return -1;
@@ -278,6 +298,10 @@ int MRecordBase::OpenBase(const std::string& path, bool convert, const std::stri
     }
     // A damaged primaryId is written back too, from the stored rows.
     if (maxId > PrimaryId || primaryDamaged_) {
+      // A primaryId out of step is also what a page of cases in the place
+      // of case_extra's reads as: the write would go over those cases.
+      if (!checked && !CheckBeforeOpeningWrites()) return -1;
+      checked = true;
       PrimaryId = static_cast<int>(std::max<long long>(maxId, PrimaryId));
       if (sqlite3_stmt* s = Prepare(kSetPrimary, kSetPrimaryId)) {
         sqlite3_bind_int64(s, 1, PrimaryId);
@@ -318,7 +342,11 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
     return -1;
   }
   int id = ReadPrimaryIdNoOpen();
-  if (id < 0) reason_ = SqlMessage();
+  if (id < 0) {
+    reason_ = SqlMessage();
+    // No failed statement: the table holds no row.
+    if (reason_.empty()) reason_ = kExtraEmpty;
+  }
   long long maxId = 0;
   if (id >= 0 && !ReadMaxId(maxId)) {
     SetOpenError(sqlite3_extended_errcode(db_), SqlMessage());
@@ -328,6 +356,37 @@ int MRecordBase::OpenSource(const std::string& path, const std::string& programD
   if (id < 0) return -1;
   PrimaryId = static_cast<int>(std::max<long long>(id, maxId));
   return 0;
+}
+
+void MRecordBase::RefuseOpening(int rc, const std::string& detail) {
+  Disconnect();
+  if (rc == SQLITE_CORRUPT) {
+    ErrorText = kStoreDamaged;
+    refused_ = kStoreDamaged;
+  } else {
+    SetOpenError(rc, detail);
+  }
+}
+
+bool MRecordBase::CheckBeforeOpeningWrites() {
+  std::string detail;
+  const int rc = QuickCheckNoOpen(detail);
+  if (rc == SQLITE_OK) return true;
+  RefuseOpening(rc, detail);
+  return false;
+}
+
+bool MRecordBase::StartHasWrites() const {
+  for (const std::string& note : NotePaths())
+    if (storefiles::Exists(note)) return true;
+  if (storefiles::Exists(ClearNote()) || storefiles::Exists(RebuildNote()) || !KeptBackupNotes().empty())
+    return true;
+  // The old case file, or one whose conversion was cut short.
+  const std::string dat = ProgramDir + "dat/";
+  const std::string old = std::string(DbBaseName) + ".dat";
+  if (storefiles::Exists(dat + old)) return true;
+  return !storefiles::ListFilesNamed(dat, [&](const std::string& n) { return n.compare(0, old.size() + 1, old + ".") == 0; })
+              .empty();
 }
 
 bool MRecordBase::CountDamagedRows(long long& count) {
@@ -405,6 +464,7 @@ bool MRecordBase::CheckPages(bool* damaged) {
   const int code = rc & 0xFF;
   const bool bad = code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
   if (damaged) *damaged = bad;
+  if (bad) damaged_ = true;
   if (rc == SQLITE_CORRUPT) {
     ErrorText = kFileDamaged;
     reason_ = SqlReason(rc);

@@ -38,6 +38,8 @@ constexpr const char kNoSourceRemarkFiles[] = "找不到源评语文件！";
 constexpr const char kBackupUnfinished[] = "这个备份没有完成（找不到备份标记文件save.txt），无法还原！请重新备份。";
 constexpr const char kPutInPlaceFailed[] = "无法把新的备份放到目的文件夹里！";
 constexpr const char kImportOpenFailed[] = "无法打开导入的数据库文件！";
+constexpr const char kImportFailed[] = "无法导入案例！";
+constexpr const char kCompactFailed[] = "无法整理数据！";
 constexpr const char kImportWrongType[] = "不是相同的数据库类型，无法导入！";
 constexpr const char kImportSelf[] = "不能导入正在使用的案例数据库！";
 constexpr const char kImportEmpty[] = "导入的数据库文件中没有案例！";
@@ -580,6 +582,7 @@ bool MRecordBase::RestoreData(const std::string& sourceFolder) {
 void MRecordBase::ClearData() {
   Disconnect();
   refused_.clear();
+  damaged_ = false;
   ErrorText.clear();
   const std::string note = ClearNote();
   fsx::RemoveFile(DbPath + "-journal");
@@ -611,6 +614,8 @@ void MRecordBase::RemoveRemarkFiles() {
 // Import, export, compaction
 
 int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
+  ImportSkipped = 0;
+  if (RefuseDamaged(kImportFailed)) return 0;
   RecoverNote(ImportNote());
   if (fsx::SameFile(path, DbPath)) {
     ErrorText = kImportSelf;
@@ -673,6 +678,8 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
 
   std::vector<int> ids;
   if (!src.ReadCaseIds(ids)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
+  std::vector<long long> skipped;
+  if (!src.ReadDamagedIds(skipped)) return abort(std::string(kImportReadFailed) + "（" + src.ErrorText + "）");
   RemarkNameMemo names;
   int added = 0;
   TRecordData rec;
@@ -711,6 +718,7 @@ int MRecordBase::ImportDb(const std::string& path, TStoreProgress* progress) {
   }
   CloseDb();
   files.Keep();
+  ImportSkipped = static_cast<long long>(skipped.size());
   return added;
 }
 
@@ -820,6 +828,9 @@ int MRecordBase::ExportDb(const std::string& path, const std::vector<std::string
 }
 
 int MRecordBase::CompactDb(TStoreProgress* progress) {
+  // The new file would take the damaged one's place, and with it what a
+  // repair could still get back.
+  if (RefuseDamaged(kCompactFailed)) return 0;
   const std::string back = CompactPath();
   if (!RecoverJournal()) {
     ErrorText = kStoreInUse;

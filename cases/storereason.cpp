@@ -20,6 +20,10 @@ std::string SqlReason(int rc, int systemErrno) {
       return "案例数据库所在的文件夹不能写入";
     case SQLITE_CANTOPEN_ISDIR:
       return "数据库的路径是一个文件夹";
+    case SQLITE_READONLY_ROLLBACK:
+      // Opened for reading only, the file cannot be made whole again from
+      // what the journal beside it holds.
+      return "数据库文件旁边有一个没有写完的日志文件（文件名以 -journal 结尾），只读打开时无法用它把数据库恢复完整";
     case SQLITE_IOERR_NOMEM:
       return "内存不足";
     default:
@@ -78,9 +82,9 @@ std::string OpenReason(int rc, int systemErrno, const std::string& path, bool cr
     if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
       const int e = errno;
-      if (e == EACCES || e == EPERM) return "无法创建数据库文件：没有在数据库文件夹里写入的权限";
-      if (e == EROFS) return "无法创建数据库文件：数据库文件夹在只读的磁盘上";
-      return "无法创建数据库文件：" + SystemErrorText(e);
+      if (e == EACCES || e == EPERM) return "无法创建数据库文件：文件夹“" + folder + "”是只读的，没有在里面写入的权限";
+      if (e == EROFS) return "无法创建数据库文件：文件夹“" + folder + "”在只读的磁盘上";
+      return "无法创建数据库文件：文件夹“" + folder + "”：" + SystemErrorText(e);
     }
   }
   return SqlReason(rc, systemErrno);

@@ -16,6 +16,9 @@
 //                     100k cases, each with its remark file, after
 //                     operations that all ended; its time should not grow
 //                     with the store
+//   StoreCheck        the check the window runs on a worker after every
+//                     start: the store opened read-only and every page of
+//                     it checked, at 1k and 100k cases
 //   ProgramOpenReadingAll  the same opening plus what the opening once did
 //                     besides, for comparison in the same run: every file of
 //                     the remark folder looked at (a stat each) and its names
@@ -32,6 +35,7 @@
 #include <map>
 #include <random>
 
+#include "cases/caseloader.h"
 #include "cases/casetree.h"
 #include "cases/recordbase.h"
 #include "cases/storefiles.h"
@@ -250,6 +254,19 @@ void ProgramOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(ProgramOpen)->ArgName("cases")->Arg(1000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void StoreCheck(benchmark::State& state) {
+  const std::string app = ProgramFolder(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const TStoreCheckResult r = CheckWholeStore(app + "dat/Kavro.db", app);
+    if (!r.checked || r.damaged) state.SkipWithError(r.error.c_str());
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "file %.1f MB",
+                static_cast<double>(std::filesystem::file_size(app + "dat/Kavro.db")) / (1024.0 * 1024.0));
+  state.SetLabel(text);
+}
+BENCHMARK(StoreCheck)->ArgName("cases")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void ProgramOpenReadingAll(benchmark::State& state) {
   const std::string app = ProgramFolder(static_cast<int>(state.range(0)));

@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <QEvent>
+#include <algorithm>
 #include <QVariant>
 #include <map>
 #include <memory>
@@ -91,6 +93,7 @@ class TCaseLineSizes : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.data(kNoticeRole).toBool()) return NoticeSize(option, index);
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     if (index.data(Qt::SizeHintRole).isValid() || (opt.features & QStyleOptionViewItem::WrapText))
@@ -120,7 +123,29 @@ class TCaseLineSizes : public QStyledItemDelegate {
 
   void Forget() { sizes_.clear(); }
 
+ protected:
+  // A notice line wraps at the tree's visible width: a long reason is read
+  // whole without scrolling sideways, at any font size.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(kNoticeRole).toBool()) option->features |= QStyleOptionViewItem::WrapText;
+  }
+
  private:
+  // The width of the visible part of the tree, less the indentation of a
+  // root node (in pixels), and the height of the text wrapped to it.
+  QSize NoticeSize(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    int width = 0;
+    if (const auto* view = qobject_cast<const QTreeView*>(opt.widget))
+      width = view->viewport()->width() - (view->rootIsDecorated() ? view->indentation() : 0);
+    // Never narrower than a few characters, which a line breaks between.
+    width = std::max(width, 4 * opt.fontMetrics.horizontalAdvance(QChar(0x56FD)));
+    opt.rect = QRect(0, 0, width, QWIDGETSIZE_MAX);
+    return QSize(width, QStyledItemDelegate::sizeHint(opt, index).height());
+  }
+
   struct Key {
     QString text;
     int features;
@@ -142,6 +167,24 @@ class TCaseLineSizes : public QStyledItemDelegate {
   mutable Qt::Alignment alignment_;
   mutable Qt::LayoutDirection direction_ = Qt::LeftToRight;
   mutable Qt::TextElideMode elide_ = Qt::ElideNone;
+};
+
+// Lays the notice lines out again when the visible width of the tree
+// changes (their height follows it); a tree of cases is left alone.
+class TNoticeWidth : public QObject {
+ public:
+  explicit TNoticeWidth(QTreeWidget* tree) : QObject(tree), tree_(tree) { tree->viewport()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    if (obj == tree_->viewport() && e->type() == QEvent::Resize && tree_->topLevelItemCount() > 0 &&
+        TCaseTree::IsNoticeNode(tree_->topLevelItem(0)))
+      tree_->doItemsLayout();
+    return false;
+  }
+
+ private:
+  QTreeWidget* tree_;
 };
 
 namespace {
@@ -331,14 +374,23 @@ void TCaseTree::Fill(const std::vector<TCusTreeItem>& items, std::vector<TCusTre
 }
 
 void TCaseTree::ShowNotOpened(const std::string& reason) {
+  ShowNotice({kNotOpened, reason, kTryAgain});
+}
+
+void TCaseTree::ShowDamaged() { ShowNotice({kDamaged, kRestoreFromBackup}); }
+
+void TCaseTree::ShowNotice(const std::vector<std::string>& lines) {
   tree_->clear();
-  for (const std::string& line : {std::string(kNotOpened), reason, std::string(kTryAgain)}) {
+  for (const std::string& line : lines) {
     auto* node = new QTreeWidgetItem(QStringList{Q(line)});
     node->setData(0, kNoticeRole, true);
     node->setFlags(Qt::ItemIsEnabled);
     node->setToolTip(0, Q(line));
     tree_->addTopLevelItem(node);
   }
+  // The lines wrap at the visible width: they are laid out again whenever
+  // it changes.
+  if (!noticeWidth_) noticeWidth_ = new TNoticeWidth(tree_);
 }
 
 bool TCaseTree::IsNoticeNode(const QTreeWidgetItem* node) {

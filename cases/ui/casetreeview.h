@@ -73,6 +73,11 @@ class TCaseTree {
   void ShowNotOpened(const std::string& reason);
   static constexpr const char* kNotOpened = "案例数据库没有打开！";
   static constexpr const char* kTryAgain = "可按右键点“刷新显示”重试";
+  // The same in place of the cases of a store whose file is damaged: the
+  // cases that could still be read are not shown, as if they were all.
+  void ShowDamaged();
+  static constexpr const char* kDamaged = "案例数据库文件已经损坏！";
+  static constexpr const char* kRestoreFromBackup = "程序不再写入它，请用“还原案例数据”从备份还原";
 
   // The busy mark (the tree's "Tag" property, 1 while a fill or the case
   // loader works); every case command refuses while it is set.
@@ -90,7 +95,7 @@ class TCaseTree {
   void GetShownCaseIds(std::vector<int>& ids) const;
   // The first case node in tree order with that id, or null.
   QTreeWidgetItem* FindCaseNode(int id) const;
-  // A line of ShowNotOpened.
+  // A line of ShowNotOpened or ShowDamaged.
   static bool IsNoticeNode(const QTreeWidgetItem* node);
   // The case id of a node; -1 for a node without one.
   static int GetNodeCaseId(const QTreeWidgetItem* node);
@@ -116,10 +121,12 @@ class TCaseTree {
   QIcon CaseIcon(int image) const;
   QTreeWidgetItem* MakeClassNode(const std::string& name) const;
   void SetCaption(const std::string& s) const;
+  void ShowNotice(const std::vector<std::string>& lines);
   void RunPump() const;
 
   QTreeWidget* tree_;
   TCaseLineSizes* sizes_ = nullptr;  // the tree's item delegate, owned by the tree
+  class TNoticeWidth* noticeWidth_ = nullptr;  // owned by the tree; made with the first notice
   MRecordBase& store_;
   Hooks hooks_;
 };

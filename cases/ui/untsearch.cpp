@@ -191,10 +191,15 @@ bool TFrmSearch::RunSearch() {
     b->setEnabled(false);
   Animate1->show();
   FoundIds.clear();
-  store_.SearchRecords(c, FoundIds);
+  const bool read = store_.SearchRecords(c, FoundIds);
   Animate1->hide();
   for (QWidget* b : {static_cast<QWidget*>(BtoAll), static_cast<QWidget*>(BtnSearch), static_cast<QWidget*>(BtoCancel)})
     b->setEnabled(true);
+  if (!read) {
+    // No case found would pass for an answer.
+    prompter_.Plain("无法查找案例！（" + store_.ErrorText + "）");
+    return false;
+  }
   if (!FoundIds.empty()) return true;
   prompter_.Message("没有找到符合条件的案例。", "信息", MsgIcon::Information);
   return false;

@@ -1020,6 +1020,28 @@ TEST_F(CaseCommands, ImportIntoAFolderWithoutRemarkFolder) {
   EXPECT_EQ(text, "库里的评语甲");
 }
 
+// An import that left cases behind (rows whose ids are damaged) says how
+// many beside the count of the cases it added.
+TEST_F(CaseCommands, ImportSaysWhatItLeftBehind) {
+  TempDir other;
+  {
+    MRecordBase s;
+    ASSERT_EQ(s.OpenBase(other.File("all.db"), false, other.path()), 0);
+    for (TRecordData r : {Case("甲", "出行"), Case("乙", "疾病")}) s.AddRecord(r);
+  }
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(other.File("all.db").c_str(), &h), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(h, "INSERT INTO case_data (id, name) VALUES (2147483647, '坏'), (0, '坏')", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  sqlite3_close(h);
+  auto w = Start();
+  prompter.PlanText(other.File("all.db"));
+  w->db1Click();
+  EXPECT_EQ(prompter.LastText(),
+            "共导入 2 个案例！导入的数据库中另有 2 个案例的编号已经损坏（超出 1 到 2147483646），没有导入。请重启软件！");
+}
+
 // A stored remark name too long for a file name (a store from elsewhere)
 // and a remark file that a killed write left empty: the case opens with the
 // stored text, and saving keeps that text.
@@ -1101,6 +1123,88 @@ TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
   EXPECT_EQ(prompter.LastText(), refused);
   EXPECT_TRUE(fs::is_empty(target.path()));
   EXPECT_EQ(ReadFileBytes(db), bytes);
+}
+
+// A store damaged as a failing disk or a cut copy leaves it: each page
+// zeroed or overwritten with random bytes, each pair of pages swapped (the
+// table list, case_extra's page and the case pages among them). Each shape
+// is refused with the reason, at the opening or by the check of every page
+// that follows it, and never shown as a smaller store; 存新 is refused; the
+// file stays byte for byte as it was.
+TEST_F(CaseCommands, ADamagedStoreSaysSoAndIsNeverWritten) {
+  std::vector<TRecordData> cases;
+  for (int i = 0; i < 30; ++i) {
+    cases.push_back(Case("例" + std::to_string(i), "出行"));
+    cases.back().remarkText = std::string(300, static_cast<char>('a' + i % 26));
+  }
+  Store(cases);
+  const std::string good = ReadFileBytes(db);
+  constexpr size_t kPage = 4096;  // bytes, SQLite's default page
+  const size_t pages = good.size() / kPage;
+  ASSERT_GE(pages, 5u);
+  struct Shape {
+    std::string name, bytes;
+  };
+  std::vector<Shape> shapes;
+  unsigned seed = 12345;
+  for (size_t a = 0; a < pages; ++a) {
+    std::string zeroed = good, random = good;
+    for (size_t i = a * kPage; i < (a + 1) * kPage; ++i) {
+      zeroed[i] = 0;
+      seed = seed * 1103515245u + 12345u;
+      random[i] = static_cast<char>(seed >> 16);
+    }
+    shapes.push_back({"page " + std::to_string(a + 1) + " zeroed", zeroed});
+    shapes.push_back({"page " + std::to_string(a + 1) + " random", random});
+    for (size_t b = a + 1; b < pages; ++b) {
+      std::string swapped = good;
+      std::copy_n(good.begin() + static_cast<long>(a * kPage), kPage, swapped.begin() + static_cast<long>(b * kPage));
+      std::copy_n(good.begin() + static_cast<long>(b * kPage), kPage, swapped.begin() + static_cast<long>(a * kPage));
+      shapes.push_back({"pages " + std::to_string(a + 1) + " and " + std::to_string(b + 1) + " swapped", swapped});
+    }
+  }
+  int refused = 0;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    WriteFileBytes(db, shape.bytes);
+    const bool damaged = One("PRAGMA quick_check") != "ok";
+    WriteFileBytes(db, shape.bytes);  // as it was before the look
+    prompter.Clear();
+    auto w = Start(false, true);
+    // The check's verdict comes through the event loop, however long the
+    // check takes (the minute's cap only keeps a stuck check from hanging).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!w->StoreCheckTaken() && std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(w->StoreCheckTaken());
+    std::vector<int> shown;
+    w->GetShownCaseIds(shown);
+    const std::vector<std::string> said = Texts();
+    const bool toldDamaged = std::any_of(said.begin(), said.end(),
+                                         [](const std::string& t) { return t.find("损坏") != std::string::npos; });
+    if (damaged) {
+      ++refused;
+      EXPECT_TRUE(toldDamaged) << (said.empty() ? "nothing said" : said[0]);
+      EXPECT_TRUE(shown.empty()) << shown.size() << " cases shown";
+      ASSERT_GT(w->Tree->topLevelItemCount(), 0);
+      EXPECT_TRUE(TCaseTree::IsNoticeNode(w->Tree->topLevelItem(0)));
+      // 存新: refused with the reason, before the class is asked for.
+      prompter.Clear();
+      Cast(*w);
+      ASSERT_TRUE(w->PanValid);
+      EXPECT_EQ(w->SaveCase(), TFrmMain::TSaveResult::Failed);
+      EXPECT_NE(prompter.LastText().find("损坏"), std::string::npos) << prompter.LastText();
+    } else {
+      EXPECT_FALSE(toldDamaged);
+      EXPECT_EQ(shown.size(), 30u);
+    }
+    w.reset();
+    EXPECT_TRUE(ReadFileBytes(db) == shape.bytes) << "the file was written";
+    EXPECT_FALSE(fs::exists(db + "-journal"));
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // The progress lines of an import are shown together, at most every quarter

@@ -252,6 +252,42 @@ TEST_F(TreeView, LinesAreWholeAndTheTreeScrollsSideways) {
   EXPECT_TRUE(scrolls());
 }
 
+// The lines in place of the cases (a store not opened, a damaged store)
+// are read whole inside the tree's visible width, a long reason over
+// several lines, laid out again when the width changes: nothing is cut at
+// the pane's right edge, and nothing needs scrolling sideways.
+TEST_F(TreeView, NoticeLinesWrapInsideTheVisibleWidth) {
+  auto until = [](const std::function<bool()>& cond) {
+    for (int i = 0; i < 1000 && !cond(); ++i) QApplication::processEvents();
+    return cond();
+  };
+  const std::string reason =
+      "无法创建或者打开数据库！（无法创建数据库文件：文件夹“/home/用户/墨衡奇门遁甲/dat”是只读的，没有在里面写入的权限）";
+  auto inside = [this] {
+    const int width = widget.viewport()->width();
+    for (int i = 0; i < widget.topLevelItemCount(); ++i)
+      if (widget.visualItemRect(widget.topLevelItem(i)).right() >= width) return false;
+    return widget.horizontalScrollBar()->maximum() == 0;
+  };
+  const int line = widget.fontMetrics().height();
+  widget.resize(180, 400);
+  widget.show();
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "damaged" : "not opened");
+    widget.resize(180, 400);
+    if (damaged) tree->ShowDamaged();
+    else tree->ShowNotOpened(reason);
+    ASSERT_GE(widget.topLevelItemCount(), 2);
+    QTreeWidgetItem* longest = widget.topLevelItem(1);
+    EXPECT_TRUE(until(inside));
+    EXPECT_TRUE(until([&] { return widget.visualItemRect(longest).height() >= 2 * line; }));
+    const int narrowHeight = widget.visualItemRect(longest).height();
+    widget.resize(900, 400);
+    EXPECT_TRUE(until([&] { return widget.visualItemRect(longest).height() < narrowHeight; }));
+    EXPECT_TRUE(until(inside));
+  }
+}
+
 // Cases that cannot be read (another program holds the store) leave the
 // tree as it was, and the reading says why; none of them looks deleted.
 TEST_F(TreeView, AStoreThatCannotBeReadLeavesTheTree) {

@@ -1431,6 +1431,6 @@ TEST(StoreOpening, AFolderWithoutTheRightToWriteSaysSo) {
   chmod((app + "/dat").c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(said, "无法创建或者打开数据库！（无法创建数据库文件：没有在数据库文件夹里写入的权限）");
+  EXPECT_EQ(said, "无法创建或者打开数据库！（无法创建数据库文件：文件夹“" + app + "/dat”是只读的，没有在里面写入的权限）");
   EXPECT_FALSE(std::filesystem::exists(app + "/dat/Kavro.db"));
 }
