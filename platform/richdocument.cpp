@@ -190,6 +190,13 @@ void RichDocument::SetColour(size_t start, size_t length, uint32_t colour) {
   Merge();
 }
 
+void RichDocument::ReplaceColour(uint32_t from, uint32_t to) {
+  bool any = false;
+  for (RichSpan& s : spans_)
+    if (s.attr.colour == from) s.attr.colour = to, any = true;
+  if (any) Merge();
+}
+
 RichAttr RichDocument::AttrAt(size_t pos) const {
   for (const RichSpan& s : spans_)
     if (pos >= s.start && pos < s.start + s.length) return s.attr;

@@ -14,12 +14,13 @@
 
 // The colour of text that names none: it is drawn in the text colour of
 // the control that shows it, whatever palette that control has, and is
-// written to RTF as the automatic colour. Not a colour value: none has the
-// high byte set.
+// written to RTF as the automatic colour. As a background, no background:
+// the control's own shows. Not a colour value: none has the high byte set.
 inline constexpr uint32_t kAutoColour = 0xFF000000u;
 
 struct RichAttr {
-  uint32_t colour = kAutoColour;  // 0x00BBGGRR, or kAutoColour
+  uint32_t colour = kAutoColour;      // 0x00BBGGRR, or kAutoColour
+  uint32_t background = kAutoColour;  // 0x00BBGGRR, or kAutoColour: none, the control's own
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -96,6 +97,8 @@ class RichDocument {
 
   // Changes the colour (or every attribute) of a range.
   void SetColour(size_t start, size_t length, uint32_t colour);
+  // Gives every run of text colour from the colour to instead.
+  void ReplaceColour(uint32_t from, uint32_t to);
   void SetAttr(size_t start, size_t length, const RichAttr& attr);
 
   // Attribute runs covering the text in order; adjacent runs differ.
