@@ -116,7 +116,13 @@ RichDocument ReadPreparedHtml(const QString& prepared, const std::string& font, 
   doc.setDefaultFont(base);
   doc.setHtml(prepared);
   PixelsInPoints(doc);
-  return TextOnly(ReadTextDocument(&doc, font, size));
+  RichDocument read = ReadTextDocument(&doc, font, size);
+  // Black is the colour a browser gives a page's text that names none, and
+  // what Chromium writes on every paragraph it copies: here it is the
+  // automatic colour, which is black on a light palette and still reads on
+  // a dark one.
+  read.ReplaceColour(0x000000, kAutoColour);
+  return TextOnly(read);
 }
 
 }  // namespace
