@@ -120,8 +120,9 @@ RichDocument ReadPreparedHtml(const QString& prepared, const std::string& font, 
   // Black is the colour a browser gives a page's text that names none, and
   // what Chromium writes on every paragraph it copies: here it is the
   // automatic colour, which is black on a light palette and still reads on
-  // a dark one.
-  read.ReplaceColour(0x000000, kAutoColour);
+  // a dark one. What a text control of this program copies (Qt's own rich
+  // text) keeps the colours it was given.
+  if (!prepared.contains(QLatin1StringView("name=\"qrichtext\""))) read.ReplaceColour(0x000000, kAutoColour);
   return TextOnly(read);
 }
 

@@ -66,10 +66,12 @@ RichDocument SavedAndReopened(const QTextEdit& edit) {
 }
 
 // The chart text as the engine writes it: coloured, bold and sized runs in
-// the chart's face, box lines with full-width blanks.
+// the chart's face (black ones among them), box lines with full-width blanks.
 RichDocument ChartText() {
   RichDocument d;
   d.SetDefaultFont("宋体", 9);
+  d.SetInsertColour(0x000000);
+  d.Append("黑");
   d.SetInsertColour(0x0000FF);
   d.InsertAttr().bold = true;
   d.InsertAttr().size = 12;
