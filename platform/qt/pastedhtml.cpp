@@ -1,5 +1,6 @@
 #include "platform/qt/pastedhtml.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -343,7 +344,7 @@ class TableLines {
       if (!g.rowOpen) {
         OpenRow(g, out);
         out += g.nested ? QStringLiteral("<span>") : QStringLiteral("<div>");
-        if (g.nested) written_.push_back({u"tr", QStringLiteral("span")});
+        if (g.nested) Push(u"tr", QStringLiteral("span"));
       }
       CloseCell(g, out);
       PlaceCell(g, Span(t.Value(h, "colspan")), Span(t.Value(h, "rowspan")), out);
@@ -375,7 +376,7 @@ class TableLines {
       if (IsHeading(t.name)) r.style = QStringLiteral("font-weight:bold");
     }
     if (!IsVoid(t.name) && !t.selfClosing && !IsRawText(t.name))
-      written_.push_back({t.name, r.name.isNull() ? t.name.toString() : r.name});
+      Push(t.name, r.name.isNull() ? t.name.toString() : r.name);
     return r;
   }
 
@@ -383,7 +384,10 @@ class TableLines {
   bool End(const Tag& t, QString& out) {
     if (grids_.empty()) return false;
     if (InCell()) {
-      for (size_t k = written_.size(); k-- > 0;) {
+      // (Counted first: an end tag nothing open matches costs no look
+      // through what is open.)
+      const auto open = openNames_.constFind(t.name.toString().toLower());
+      for (size_t k = written_.size(); open != openNames_.cend() && open.value() > 0 && k-- > 0;) {
         if (written_[k].first.compare(t.name, Qt::CaseInsensitive) != 0) continue;
         CloseTo(k, out);
         if (IsBlock(t.name) || Is(t.name, "table") || Is(t.name, "tr") || Is(t.name, "td") || Is(t.name, "th"))
@@ -491,11 +495,17 @@ class TableLines {
     pendingBlank_ = false;
   }
 
+  void Push(QStringView name, QString writtenAs) {
+    ++openNames_[name.toString().toLower()];
+    written_.push_back({name, std::move(writtenAs)});
+  }
+
   // Ends what was written inside the outermost cell from written_[k] on,
   // and the rows, cells and tables inside the cell that end with it.
   void CloseTo(size_t k, QString& out) {
     while (written_.size() > k) {
       out += QStringLiteral("</") + written_.back().second + u'>';
+      --openNames_[written_.back().first.toString().toLower()];
       written_.pop_back();
     }
     while (grids_.size() > 1) {
@@ -533,6 +543,7 @@ class TableLines {
   // What was written inside the outermost table's open cell and is open:
   // each element's own name and the name it was written as.
   std::vector<std::pair<QStringView, QString>> written_;
+  QHash<QString, int> openNames_;  // how many of written_ have each name (lower case)
   bool cellEmpty_ = true;      // the outermost open cell shows nothing yet
   bool pendingBlank_ = false;  // a blank goes before what the cell shows next
 };
@@ -708,8 +719,10 @@ class Looker {
     out.reserve(v.size());
     for (qsizetype i = 0; i < v.size(); ++i) {
       if (v[i] == u'&') {
-        const qsizetype semi = v.indexOf(u';', i);
-        if (semi > i && semi - i <= 10) {
+        // (A reference is at most 10 characters long: the ';' is looked
+        // for no farther, so that a value of many '&' costs no more.)
+        const qsizetype semi = v.first(std::min(v.size(), i + 11)).indexOf(u';', i);
+        if (semi > i) {
           const QString ref = Reference(v.sliced(i + 1, semi - i - 1));
           if (!ref.isEmpty()) {
             out += ref;
