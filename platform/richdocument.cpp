@@ -190,11 +190,9 @@ void RichDocument::SetColour(size_t start, size_t length, uint32_t colour) {
   Merge();
 }
 
-void RichDocument::ReplaceColour(uint32_t from, uint32_t to) {
-  bool any = false;
-  for (RichSpan& s : spans_)
-    if (s.attr.colour == from) s.attr.colour = to, any = true;
-  if (any) Merge();
+void RichDocument::ChangeAttrs(const std::function<void(RichAttr&)>& change) {
+  for (RichSpan& s : spans_) change(s.attr);
+  Merge();
 }
 
 RichAttr RichDocument::AttrAt(size_t pos) const {

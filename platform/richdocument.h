@@ -8,6 +8,7 @@
 // character, whatever line end was appended ("\r\n", "\r" or "\n").
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,8 +98,9 @@ class RichDocument {
 
   // Changes the colour (or every attribute) of a range.
   void SetColour(size_t start, size_t length, uint32_t colour);
-  // Gives every run of text colour from the colour to instead.
-  void ReplaceColour(uint32_t from, uint32_t to);
+  // Changes the attributes of every run as change says; runs that come out
+  // alike join.
+  void ChangeAttrs(const std::function<void(RichAttr&)>& change);
   void SetAttr(size_t start, size_t length, const RichAttr& attr);
 
   // Attribute runs covering the text in order; adjacent runs differ.

@@ -678,8 +678,9 @@ double BestContrastOn(QTextEdit& edit, const QColor& c) {
 
 // A text background a browser shows (a style's background-color or
 // background, <mark>, a cell's) arrives with the text and stays in the
-// saved remark; a clear one is none. Text of the automatic colour on it
-// reads under a dark palette as under a light one, and stays automatic.
+// saved remark; a clear one, or the white of the page, is none. Text of the
+// automatic colour on it reads under a dark palette as under a light one,
+// and stays automatic.
 TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
   App();
   const QPalette before = QApplication::palette();
@@ -688,7 +689,8 @@ TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
       "<p style=\"" CHROMIUM_STYLE " font-size: medium;\">前<span style=\"background-color: yellow;\">黄底</span>"
       "后<mark>标记</mark><span style=\"background: rgb(0, 255, 0);\">绿底</span>"
       "<span style=\"background-color: transparent;\">透明</span>"
-      "<span style=\"background-color: rgba(255, 0, 0, 0.5);\">半红</span></p>"
+      "<span style=\"background-color: rgba(255, 0, 0, 0.5);\">半红</span>"
+      "<span style=\"" CHROMIUM_STYLE " background-color: rgb(255, 255, 255);\">白底</span></p>"
       "<table><tr><td style=\"background-color: rgb(0, 0, 255); color: rgb(255, 255, 255);\">蓝底白字</td></tr>"
       "</table>");
   const struct {
@@ -698,6 +700,7 @@ TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
               {"后", kAutoColour, kAutoColour},    {"标记", 0x00FFFF, kAutoColour},
               {"绿底", 0x00FF00, kAutoColour},     {"透明", kAutoColour, kAutoColour},
               {"半红", 0x8080FF, kAutoColour},  // as it shows on a white page
+              {"白底", kAutoColour, kAutoColour},  // the page's own
               {"蓝底白字", 0xFF0000, 0xFFFFFF}};
   for (const QPalette& palette : {QPalette(QColor(0xF0, 0xF0, 0xF0)), DarkPalette()}) {
     QApplication::setPalette(palette);
@@ -709,7 +712,7 @@ TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
     QApplication::clipboard()->setMimeData(m);
     edit->paste();
     const RichDocument pasted = ReadRichDocument(edit.get());
-    ASSERT_EQ(pasted.PlainText("|"), "前黄底后标记绿底透明半红|蓝底白字");
+    ASSERT_EQ(pasted.PlainText("|"), "前黄底后标记绿底透明半红白底|蓝底白字");
     const std::string rtf = WriteRtf(pasted);
     EXPECT_NE(rtf.find("\\highlight"), std::string::npos);
     RichDocument file;
