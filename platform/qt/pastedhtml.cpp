@@ -362,7 +362,10 @@ class TableLines {
     } else if (IsAnyOf(t.name, {"thead", "tbody", "tfoot", "colgroup", "col"})) {
       return Dropped();
     } else if (Is(t.name, "caption") && !inCell) {
-      CloseRow(grids_.back(), out);
+      Grid& g = grids_.back();
+      CloseRow(g, out);
+      if (g.captionOpen) out += QStringLiteral("</div>");
+      g.captionOpen = true;
       r.name = QStringLiteral("div");
       return r;
     } else if (!inCell) {
@@ -407,7 +410,8 @@ class TableLines {
       out += QStringLiteral("</div>");
       grids_.pop_back();
     } else if (Is(t.name, "caption")) {
-      out += QStringLiteral("</div>");
+      if (g.captionOpen) out += QStringLiteral("</div>");
+      g.captionOpen = false;
     } else if (!IsAnyOf(t.name, {"thead", "tbody", "tfoot", "colgroup"})) {
       return false;
     }
@@ -443,7 +447,7 @@ class TableLines {
  private:
   struct Grid {
     bool nested = false;  // in a cell of another table: its parts are words of that cell
-    bool rowOpen = false, cellOpen = false;
+    bool rowOpen = false, cellOpen = false, captionOpen = false;
     // A table in a cell: how many of written_ were open when it, its row
     // and its cell began.
     size_t tableMark = 0, rowMark = 0, cellMark = 0;
@@ -469,6 +473,8 @@ class TableLines {
 
   void OpenRow(Grid& g, QString& out) {
     CloseRow(g, out);
+    if (g.captionOpen) out += QStringLiteral("</div>");
+    g.captionOpen = false;
     g.rowOpen = true;
     g.rowMark = written_.size();
     g.column = g.lastColumn = 0;

@@ -625,6 +625,9 @@ TEST(RichPaste, ATableRowIsOneLineItsCellsApartByATab) {
        "外 内\t右"},
       {"text around a table and its caption", "前<table><caption>表题</caption><tr><td>甲</td></tr></table>后",
        "前|表题|甲|后"},
+      {"a caption left open, an end of none", "<table><caption>表题<tr><td>甲</td></tr></caption><tr><td>乙</td></tr>"
+                                              "</table>后",
+       "表题|甲|乙|后"},
       {"looks of cells",
        "<table><tr><td style=\"color:#ff0000\">红</td><th>头</th><td><b>粗<td>细</td><td><h2>大</h2></td></tr>"
        "</table>",
