@@ -190,6 +190,11 @@ void RichDocument::SetColour(size_t start, size_t length, uint32_t colour) {
   Merge();
 }
 
+void RichDocument::ChangeAttrs(const std::function<void(RichAttr&)>& change) {
+  for (RichSpan& s : spans_) change(s.attr);
+  Merge();
+}
+
 RichAttr RichDocument::AttrAt(size_t pos) const {
   for (const RichSpan& s : spans_)
     if (pos >= s.start && pos < s.start + s.length) return s.attr;

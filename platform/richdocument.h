@@ -8,18 +8,20 @@
 // character, whatever line end was appended ("\r\n", "\r" or "\n").
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The colour of text that names none: it is drawn in the text colour of
 // the control that shows it, whatever palette that control has, and is
-// written to RTF as the automatic colour. Not a colour value: none has the
-// high byte set.
+// written to RTF as the automatic colour. As a background, no background:
+// the control's own shows. Not a colour value: none has the high byte set.
 inline constexpr uint32_t kAutoColour = 0xFF000000u;
 
 struct RichAttr {
-  uint32_t colour = kAutoColour;  // 0x00BBGGRR, or kAutoColour
+  uint32_t colour = kAutoColour;      // 0x00BBGGRR, or kAutoColour
+  uint32_t background = kAutoColour;  // 0x00BBGGRR, or kAutoColour: none, the control's own
   bool bold = false;
   bool italic = false;
   bool underline = false;
@@ -96,6 +98,9 @@ class RichDocument {
 
   // Changes the colour (or every attribute) of a range.
   void SetColour(size_t start, size_t length, uint32_t colour);
+  // Changes the attributes of every run as change says; runs that come out
+  // alike join.
+  void ChangeAttrs(const std::function<void(RichAttr&)>& change);
   void SetAttr(size_t start, size_t length, const RichAttr& attr);
 
   // Attribute runs covering the text in order; adjacent runs differ.

@@ -166,6 +166,10 @@ struct State {
   bool underline = false;
   bool strike = false;
   int colour = -1;  // colour table index; -1: no \cf given (the automatic colour)
+  // Colour table indices of the background: a highlight (\highlight)
+  // shows over a character shading (\cb, \chcbpat); 0 or below is none.
+  int highlight = 0;
+  int shading = 0;
   // LibreOffice keeps Western, Asian and complex-script attributes apart
   // and writes the Asian ones after \dbch as \af \afs \ab \ai (Word
   // writes \b and \fs for Chinese and only the face after \dbch); the
@@ -480,6 +484,7 @@ class RtfReader {
       s.halfPoints = 24;
       s.bold = s.italic = s.underline = s.strike = false;
       s.colour = -1;
+      s.highlight = s.shading = 0;
       s.assoc = Assoc::None;
       s.loch = s.hich = s.dbch = AssocProps{};
     } else if (w == "b") s.bold = !hasParam || p != 0;
@@ -500,9 +505,8 @@ class RtfReader {
       else if (w == "afs") a->halfPoints = p > 0 ? std::min(p, kMaxHalfPoints) : 24;
       else a->font = std::max(p, -1);
     }
-    // (A highlight or character shading, \highlight or \chcbpat, is a
-    // background colour, which a remark does not hold: those words are
-    // passed over, and the text keeps its own colour and no background.)
+    else if (w == "highlight") s.highlight = p;
+    else if (w == "cb" || w == "chcbpat") s.shading = p;
     else if (w == "strike" || w == "striked") s.strike = !hasParam || p != 0;
     else if (w == "ulnone") s.underline = false;
     else if (w == "ul" || w == "uld" || w == "uldash" || w == "uldashd" || w == "uldashdd" ||
@@ -770,6 +774,10 @@ class RtfReader {
     a.colour = (s.colour >= 0 && static_cast<size_t>(s.colour) < colours_.size())
                    ? colours_[static_cast<size_t>(s.colour)]
                    : kAutoColour;
+    const int background = s.highlight > 0 ? s.highlight : s.shading;
+    a.background = (background > 0 && static_cast<size_t>(background) < colours_.size())
+                       ? colours_[static_cast<size_t>(background)]
+                       : kAutoColour;
     int size = (halfPoints + 1) / 2;
     a.size = size == doc_.DefaultSize() ? 0 : size;
     if (font != lastFont_) {
@@ -898,6 +906,7 @@ struct Written {
   int halfPoints = 0;
   bool bold = false, italic = false, underline = false, strike = false;
   size_t colour = 0;
+  size_t background = 0;
 };
 
 }  // namespace
@@ -943,6 +952,7 @@ std::string WriteRtf(const RichDocument& doc) {
   for (const RichSpan& s : doc.Spans()) {
     fontIndex(s.attr.font);
     colourIndex(s.attr.colour);
+    colourIndex(s.attr.background);
   }
 
   std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
@@ -974,6 +984,7 @@ std::string WriteRtf(const RichDocument& doc) {
     size_t f = fontIndex(a.font);
     int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints;
     size_t cf = colourIndex(a.colour);
+    size_t bg = colourIndex(a.background);
     auto word = [&](const std::string& wd) {
       out += wd;
       needDelim = true;
@@ -985,6 +996,9 @@ std::string WriteRtf(const RichDocument& doc) {
     if (a.underline != w.underline) word(a.underline ? "\\ul" : "\\ulnone"), w.underline = a.underline;
     if (a.strikeOut != w.strike) word(a.strikeOut ? "\\strike" : "\\strike0"), w.strike = a.strikeOut;
     if (cf != w.colour) word("\\cf" + std::to_string(cf)), w.colour = cf;
+    // A background is written as a rich edit control writes it: a
+    // highlight, whose \highlight0 is none.
+    if (bg != w.background) word("\\highlight" + std::to_string(bg)), w.background = bg;
     for (size_t i = s.start; i < s.start + s.length; ++i) {
       char32_t c = text[i];
       if (c == '\n') {

@@ -12,10 +12,12 @@
 // LibreOffice and Word write for Chinese text: the face, size, bold and
 // italic of double-byte text given after \dbch as \af \afs \ab \ai, the
 // faces of other text after \loch and \hich; what follows \rtlch is for
-// right-to-left scripts and is left out. A highlight or character shading
-// (a background) is left out, and a table reads as its rows, one to a line,
-// with a tab after each cell. The writer writes the same
-// dialect, so what it writes reads back as the same document.
+// right-to-left scripts and is left out. A highlight (\highlight) or a
+// character shading (\cb, \chcbpat) reads as the text's background, the
+// highlight where both are given, and is written as a highlight; a table
+// reads as its rows, one to a line, with a tab after each cell. The writer
+// writes the same dialect, so what it writes reads back as the same
+// document.
 //
 // The document's default font and size are the caller's (the control's
 // font): set them on the document before reading. Runs in that font and size

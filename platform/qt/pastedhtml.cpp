@@ -1,5 +1,6 @@
 #include "platform/qt/pastedhtml.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -284,6 +285,275 @@ struct Open {
   double points;
 };
 
+// ---------------------------------------------------------------------------
+// Tables as lines
+
+// How a start tag is written for Qt.
+struct Rewrite {
+  bool drop = false;  // not written at all
+  QString name;       // written under this name with its style alone (null: as it came)
+  QString style;      // declarations that go before the tag's own
+};
+
+// Elements that make a block of their own, which inside a cell are words of
+// the cell's line.
+bool IsBlock(QStringView name) {
+  return IsAnyOf(name, {"p", "div", "h1", "h2", "h3", "h4", "h5", "h6", "li", "ul", "ol", "dl", "dt", "dd",
+                        "blockquote", "pre", "center", "address", "section", "article", "header", "footer",
+                        "nav", "aside", "figure", "figcaption", "main", "form", "fieldset", "legend", "details",
+                        "summary", "caption"});
+}
+
+bool IsHeading(QStringView name) { return IsAnyOf(name, {"h1", "h2", "h3", "h4", "h5", "h6", "th"}); }
+
+// Tables written as lines of text, so that Qt is never given one: each row
+// of a table is one line and its cells are apart by a tab, a column a span
+// reaches into (from the left or from a row above) keeping its tab, so that
+// every cell stays in its column. What a cell holds stays on its row: its
+// paragraphs, line breaks and the rows and cells of a table inside it are
+// words of the cell, one blank apart.
+class TableLines {
+ public:
+  // How start tag t of text h is written; what ends before it (the cell or
+  // row it closes, the tabs before a cell) goes to out first.
+  // r is how the tag is written out of a table.
+  Rewrite Start(const Tag& t, QStringView h, Rewrite r, QString& out) {
+    if (grids_.empty() && !Is(t.name, "table")) return r;
+    const bool inCell = InCell();
+    if (Is(t.name, "table")) {
+      if (grids_.empty()) {
+        grids_.push_back(Grid{});
+        r.name = QStringLiteral("div");
+        return r;
+      }
+      if (!inCell) return Dropped();  // a table straight in a table: its parts go to the outer one
+      Blank();
+      grids_.push_back(Grid{});
+      grids_.back().nested = true;
+      grids_.back().tableMark = written_.size();
+      r.name = QStringLiteral("span");
+    } else if (Is(t.name, "tr")) {
+      OpenRow(grids_.back(), out);
+      if (!grids_.back().nested) {
+        r.name = QStringLiteral("div");
+        return r;
+      }
+      r.name = QStringLiteral("span");
+    } else if (Is(t.name, "td") || Is(t.name, "th")) {
+      Grid& g = grids_.back();
+      if (!g.rowOpen) {
+        OpenRow(g, out);
+        out += g.nested ? QStringLiteral("<span>") : QStringLiteral("<div>");
+        if (g.nested) Push(u"tr", QStringLiteral("span"));
+      }
+      CloseCell(g, out);
+      PlaceCell(g, Span(t.Value(h, "colspan")), Span(t.Value(h, "rowspan")), out);
+      r.name = QStringLiteral("span");
+      if (Is(t.name, "th")) r.style = QStringLiteral("font-weight:bold");
+      if (!g.nested) {
+        g.cellOpen = true;
+        cellEmpty_ = true;
+        pendingBlank_ = false;
+        return r;
+      }
+      Blank();
+      g.cellOpen = true;
+      g.cellMark = written_.size();
+    } else if (IsAnyOf(t.name, {"thead", "tbody", "tfoot", "colgroup", "col"})) {
+      return Dropped();
+    } else if (Is(t.name, "caption") && !inCell) {
+      Grid& g = grids_.back();
+      CloseRow(g, out);
+      if (g.captionOpen) out += QStringLiteral("</div>");
+      g.captionOpen = true;
+      r.name = QStringLiteral("div");
+      return r;
+    } else if (!inCell) {
+      return r;
+    } else if (IsAnyOf(t.name, {"br", "hr"})) {
+      Blank();
+      return Dropped();
+    } else if (IsBlock(t.name)) {
+      Blank();
+      r.name = QStringLiteral("span");
+      if (IsHeading(t.name)) r.style = QStringLiteral("font-weight:bold");
+    }
+    if (!IsVoid(t.name) && !t.selfClosing && !IsRawText(t.name))
+      Push(t.name, r.name.isNull() ? t.name.toString() : r.name);
+    return r;
+  }
+
+  // Writes end tag t to out as Qt is to read it; false when it goes as it came.
+  bool End(const Tag& t, QString& out) {
+    if (grids_.empty()) return false;
+    if (InCell()) {
+      // (Counted first: an end tag nothing open matches costs no look
+      // through what is open.)
+      const auto open = openNames_.constFind(t.name.toString().toLower());
+      for (size_t k = written_.size(); open != openNames_.cend() && open.value() > 0 && k-- > 0;) {
+        if (written_[k].first.compare(t.name, Qt::CaseInsensitive) != 0) continue;
+        CloseTo(k, out);
+        if (IsBlock(t.name) || Is(t.name, "table") || Is(t.name, "tr") || Is(t.name, "td") || Is(t.name, "th"))
+          Blank();
+        return true;
+      }
+      // What ends the outermost table's cell, row or the table itself.
+      if (!IsAnyOf(t.name, {"td", "th", "tr", "table"})) return true;  // an end without a start: left out
+    }
+    Grid& g = grids_.front();  // (a table inside a cell has ended by now, or is ended with it)
+    if (Is(t.name, "td") || Is(t.name, "th")) {
+      CloseCell(g, out);
+    } else if (Is(t.name, "tr")) {
+      CloseRow(g, out);
+    } else if (Is(t.name, "table")) {
+      CloseRow(g, out);
+      out += QStringLiteral("</div>");
+      grids_.pop_back();
+    } else if (Is(t.name, "caption")) {
+      if (g.captionOpen) out += QStringLiteral("</div>");
+      g.captionOpen = false;
+    } else if (!IsAnyOf(t.name, {"thead", "tbody", "tfoot", "colgroup"})) {
+      return false;
+    }
+    return true;
+  }
+
+  // Writes text to out: in a cell without the blanks at its edges (a blank
+  // between words of a cell stays one), between a table's rows and cells
+  // only when it is more than blanks.
+  void Text(QStringView text, QString& out) {
+    if (grids_.empty()) {
+      out += text;
+      return;
+    }
+    qsizetype b = 0, e = text.size();
+    while (b < e && IsBlank(text[b])) ++b;
+    if (!InCell()) {
+      if (b < e) out += text;
+      return;
+    }
+    if (b == e) {
+      Blank();
+      return;
+    }
+    if (b > 0) Blank();
+    while (IsBlank(text[e - 1])) --e;
+    if (pendingBlank_) out += u' ';
+    out += text.sliced(b, e - b);
+    cellEmpty_ = false;
+    pendingBlank_ = e < text.size();
+  }
+
+ private:
+  struct Grid {
+    bool nested = false;  // in a cell of another table: its parts are words of that cell
+    bool rowOpen = false, cellOpen = false, captionOpen = false;
+    // A table in a cell: how many of written_ were open when it, its row
+    // and its cell began.
+    size_t tableMark = 0, rowMark = 0, cellMark = 0;
+    long long column = 0;      // where the row's next cell may begin
+    long long lastColumn = 0;  // where the row's last cell began (its tabs so far)
+    // For each column: the rows from the open one on that a cell above
+    // covers (each row's start counts one off).
+    std::vector<long long> reach;
+  };
+
+  static Rewrite Dropped() {
+    Rewrite r;
+    r.drop = true;
+    return r;
+  }
+
+  bool InCell() const { return !grids_.empty() && grids_.front().cellOpen; }
+
+  // A blank before what the cell shows next, when it shows anything yet.
+  void Blank() {
+    if (!cellEmpty_) pendingBlank_ = true;
+  }
+
+  void OpenRow(Grid& g, QString& out) {
+    CloseRow(g, out);
+    if (g.captionOpen) out += QStringLiteral("</div>");
+    g.captionOpen = false;
+    g.rowOpen = true;
+    g.rowMark = written_.size();
+    g.column = g.lastColumn = 0;
+    for (long long& r : g.reach) r = std::max(r - 1, 0LL);
+  }
+
+  void CloseRow(Grid& g, QString& out) {
+    CloseCell(g, out);
+    if (!g.rowOpen) return;
+    g.rowOpen = false;
+    if (g.nested) CloseTo(g.rowMark, out);
+    else out += QStringLiteral("</div>");
+  }
+
+  void CloseCell(Grid& g, QString& out) {
+    if (!g.cellOpen) return;
+    if (g.nested) {
+      CloseTo(g.cellMark, out);
+      return;
+    }
+    CloseTo(0, out);
+    out += QStringLiteral("</span>");
+    g.cellOpen = false;
+    pendingBlank_ = false;
+  }
+
+  void Push(QStringView name, QString writtenAs) {
+    ++openNames_[name.toString().toLower()];
+    written_.push_back({name, std::move(writtenAs)});
+  }
+
+  // Ends what was written inside the outermost cell from written_[k] on,
+  // and the rows, cells and tables inside the cell that end with it.
+  void CloseTo(size_t k, QString& out) {
+    while (written_.size() > k) {
+      out += QStringLiteral("</") + written_.back().second + u'>';
+      --openNames_[written_.back().first.toString().toLower()];
+      written_.pop_back();
+    }
+    while (grids_.size() > 1) {
+      Grid& g = grids_.back();
+      if (g.tableMark >= k) {
+        grids_.pop_back();
+        continue;
+      }
+      if (g.rowOpen && g.rowMark >= k) g.rowOpen = g.cellOpen = false;
+      if (g.cellOpen && g.cellMark >= k) g.cellOpen = false;
+      break;
+    }
+  }
+
+  // The place of a cell of cols columns and rows rows in its row: the tabs
+  // before it (on the outermost table's line), the columns it covers below.
+  void PlaceCell(Grid& g, long long cols, long long rows, QString& out) {
+    long long c = g.column;
+    while (c < static_cast<long long>(g.reach.size()) && g.reach[static_cast<size_t>(c)] > 0) ++c;
+    if (!g.nested && c > g.lastColumn) {
+      out += QStringLiteral("<span style=\"white-space:pre\">");
+      for (long long k = g.lastColumn; k < c; ++k) out += QStringLiteral("&#9;");
+      out += QStringLiteral("</span>");
+    }
+    g.lastColumn = c;
+    g.column = c + cols;
+    if (rows > 1) {
+      const long long end = std::min(c + cols, kMaxPastedTableCells);
+      if (static_cast<long long>(g.reach.size()) < end) g.reach.resize(static_cast<size_t>(end), 0);
+      for (long long k = c; k < end; ++k) g.reach[static_cast<size_t>(k)] = rows;
+    }
+  }
+
+  std::vector<Grid> grids_;  // the outermost table first
+  // What was written inside the outermost table's open cell and is open:
+  // each element's own name and the name it was written as.
+  std::vector<std::pair<QStringView, QString>> written_;
+  QHash<QString, int> openNames_;  // how many of written_ have each name (lower case)
+  bool cellEmpty_ = true;      // the outermost open cell shows nothing yet
+  bool pendingBlank_ = false;  // a blank goes before what the cell shows next
+};
+
 class Looker {
  public:
   Looker(QStringView html, double root, bool plain) : h_(html), root_(root), plain_(plain) {}
@@ -384,39 +654,115 @@ class Looker {
     return true;
   }
 
-  // The tag as Qt is to read it: an image left out; a size as points.
+  // The tag as Qt is to read it: an image left out; a size as points; a
+  // table's parts as lines (TableLines); a marked text on the yellow a
+  // browser gives it.
   void Write(const Tag& t, double parent, double& points, bool own) {
     if (Is(t.name, "img")) return;
+    Rewrite as;
+    if (Is(t.name, "mark")) {
+      as.name = QStringLiteral("span");
+      as.style = QStringLiteral("background-color:#ffff00");
+    }
+    as = lines_.Start(t, h_, std::move(as), out_);
+    if (as.drop) return;
     const Attr* style = nullptr;
     for (const Attr& a : t.attrs)
       if (Is(a.name, "style") && a.from >= 0) style = &a;
-    if (!style && !own) {
+    const bool renamed = !as.name.isNull();
+    if (!style && !own && !renamed) {
       out_ += h_.sliced(t.from, t.to - t.from);
       return;
     }
+    // A style's value is text of the tag: its character references are
+    // read before its declarations are ("&quot;" around a face name holds
+    // a ';').
     double size = NAN;
-    QString value = style ? StyleWithoutSize(h_.sliced(style->from, style->to - style->from), parent, root_, size)
-                          : QString();
+    QString value = as.style;
+    if (style) {
+      const QString declared =
+          StyleWithoutSize(Decoded(h_.sliced(style->from, style->to - style->from)), parent, root_, size);
+      if (!declared.isEmpty() && !value.isEmpty()) value += u';';
+      value += declared;
+    }
     if (!std::isnan(size)) points = size, own = true;
-    if (!own) {
+    if (!own && !renamed) {
       out_ += h_.sliced(t.from, t.to - t.from);
       return;
     }
-    if (!value.isEmpty()) value += u';';
-    value += QStringLiteral("font-size:") + PointsText(points);
-    if (style) {
-      out_ += h_.sliced(t.from, style->from - t.from);
-      out_ += value;
-      out_ += h_.sliced(style->to, t.to - style->to);
+    if (own) {
+      if (!value.isEmpty()) value += u';';
+      value += QStringLiteral("font-size:") + PointsText(points);
+    }
+    const QString attr = value.isEmpty() ? QString() : QStringLiteral(" style=\"") + Escaped(value) + u'"';
+    if (renamed) {
+      // Under another name a tag keeps its class, which a style sheet may
+      // name alone.
+      const QStringView cls = t.Value(h_, "class");
+      out_ += u'<' + as.name + attr;
+      if (!cls.isEmpty()) out_ += QStringLiteral(" class=\"") + Escaped(Decoded(cls)) + u'"';
+      out_ += u'>';
+    } else if (style) {
+      // The whole attribute is written anew, its quotes included.
+      const qsizetype from = style->name.data() - h_.data();
+      const bool quoted = style->from > 0 && (h_[style->from - 1] == u'"' || h_[style->from - 1] == u'\'') &&
+                          style->to < h_.size() && h_[style->to] == h_[style->from - 1];
+      const qsizetype to = style->to + (quoted ? 1 : 0);
+      out_ += h_.sliced(t.from, from - t.from);
+      out_ += attr.sliced(1);
+      out_ += h_.sliced(to, t.to - to);
     } else {
       out_ += h_.sliced(t.from, t.nameTo - t.from);
-      out_ += QStringLiteral(" style=\"") + value + QChar(u'"');
+      out_ += attr;
       out_ += h_.sliced(t.nameTo, t.to - t.nameTo);
     }
   }
 
+  // A value with its character references read.
+  static QString Decoded(QStringView v) {
+    if (!v.contains(u'&')) return v.toString();
+    QString out;
+    out.reserve(v.size());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+      if (v[i] == u'&') {
+        // (A reference is at most 10 characters long: the ';' is looked
+        // for no farther, so that a value of many '&' costs no more.)
+        const qsizetype semi = v.first(std::min(v.size(), i + 11)).indexOf(u';', i);
+        if (semi > i) {
+          const QString ref = Reference(v.sliced(i + 1, semi - i - 1));
+          if (!ref.isEmpty()) {
+            out += ref;
+            i = semi;
+            continue;
+          }
+        }
+      }
+      out += v[i];
+    }
+    return out;
+  }
+
+  // A value as the text of a quoted attribute.
+  static QString Escaped(const QString& v) {
+    QString out;
+    out.reserve(v.size());
+    for (QChar c : v) {
+      if (c == u'&') out += QStringLiteral("&amp;");
+      else if (c == u'"') out += QStringLiteral("&quot;");
+      else if (c == u'<') out += QStringLiteral("&lt;");
+      else out += c;
+    }
+    return out;
+  }
+
+  void WriteEnd(const Tag& t) {
+    if (lines_.End(t, out_)) return;
+    if (Is(t.name, "mark")) out_ += QStringLiteral("</span>");
+    else out_ += h_.sliced(t.from, t.to - t.from);
+  }
+
   bool EndTag(const Tag& t) {
-    if (!plain_) out_ += h_.sliced(t.from, t.to - t.from);
+    if (!plain_) WriteEnd(t);
     else if (IsAnyOf(t.name, {"p", "div", "li", "tr", "h1", "h2", "h3", "h4", "h5", "h6", "table", "blockquote",
                               "pre", "dt", "dd"}))
       PlainBreak(false);
@@ -451,7 +797,7 @@ class Looker {
   void Text(qsizetype from, qsizetype to) {
     if (from >= to) return;
     if (!plain_) {
-      out_ += h_.sliced(from, to - from);
+      lines_.Text(h_.sliced(from, to - from), out_);
       return;
     }
     for (qsizetype i = from; i < to; ++i) {
@@ -514,6 +860,7 @@ class Looker {
   std::vector<Open> open_;
   std::vector<TableExtent> tables_;
   long long cells_ = 0;
+  TableLines lines_;
 };
 
 }  // namespace

@@ -9,6 +9,9 @@
 //    worked out against the element's parent and written as whole points,
 //    within 1 .. kMaxRichSize, on the element itself;
 //  - images, which the remark leaves out, are taken out;
+//  - a table is written as lines of text, a row to a line and its cells
+//    apart by a tab (TableLines), so Qt is never given one;
+//  - <mark> is written as text on yellow, as a browser shows it;
 //  - a text longer than kMaxPastedHtmlChars, nested deeper than
 //    kMaxPastedHtmlDepth elements, or whose tables span more than
 //    kMaxPastedTableCells cells is not given to Qt at all.

@@ -116,7 +116,21 @@ RichDocument ReadPreparedHtml(const QString& prepared, const std::string& font, 
   doc.setDefaultFont(base);
   doc.setHtml(prepared);
   PixelsInPoints(doc);
-  return TextOnly(ReadTextDocument(&doc, font, size));
+  RichDocument read = ReadTextDocument(&doc, font, size);
+  // Black is the colour a browser gives a page's text that names none, and
+  // what Chromium writes on every paragraph it copies; white is the page's
+  // own background, which Chromium writes on a part of a paragraph it
+  // copies. Here they are the automatic colour and no background, which
+  // look the same on a light palette and still read on a dark one. What a
+  // text control of this program copies (Qt's own rich text) keeps the
+  // colours it was given.
+  if (!prepared.contains(QLatin1StringView("name=\"qrichtext\""))) {
+    read.ChangeAttrs([](RichAttr& a) {
+      if (a.colour == 0x000000) a.colour = kAutoColour;
+      if (a.background == 0xFFFFFF) a.background = kAutoColour;
+    });
+  }
+  return TextOnly(read);
 }
 
 }  // namespace

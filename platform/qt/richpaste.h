@@ -28,8 +28,10 @@ class TextOnlyDocument : public QTextDocument {
 };
 
 // An HTML text as a rich document whose default font and size (points) are
-// the given ones. Images are left out; a table reads as its cells' text, one
-// cell to a line; a link keeps its text. Sizes in any CSS unit are worked out
+// the given ones. Images are left out; a table reads as its rows, one to a
+// line, its cells apart by a tab; a link keeps its text; a text background
+// colour is kept; black text is in the automatic colour and a white
+// background none, as a page's own. Sizes in any CSS unit are worked out
 // against their parents and kept in whole points (PrepareHtml); a text past
 // PrepareHtml's bounds reads as its plain text.
 RichDocument HtmlToRichDocument(const QString& html, const std::string& font, int size);

@@ -26,13 +26,41 @@
 
 #include "platform/gbk.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 
 namespace {
+
+// Marks a foreground that stands for the automatic colour on a background
+// of the text's own.
+constexpr int kAutoOnBackground = QTextFormat::UserProperty + 1;
+
+// Automatic text on a background of its own: black or white, whichever
+// reads there, since the control's text colour is chosen for the control's
+// background, not this one.
+QColor AutoTextOn(uint32_t background) { return ReadableText(Qt::black, QColorFromWin(background)); }
+
+// A background as a document holds it: none for no brush or a clear one
+// (what a browser writes as "transparent"), one partly clear as it shows on
+// the white of a page.
+uint32_t BackgroundOf(const QBrush& b) {
+  if (b.style() == Qt::NoBrush || b.color().alpha() == 0) return kAutoColour;
+  const QColor c = b.color();
+  const int alpha = c.alpha();
+  auto over = [alpha](int v) { return (v * alpha + 255 * (255 - alpha) + 127) / 255; };
+  return WinFromQColor(QColor(over(c.red()), over(c.green()), over(c.blue())));
+}
 
 QTextCharFormat CharFormat(const RichAttr& a, const RichDocument& doc) {
   QTextCharFormat f;
   // The automatic colour sets no foreground: the control's text colour draws it.
   if (a.colour != kAutoColour) f.setForeground(QColorFromWin(a.colour));
+  if (a.background != kAutoColour) {
+    f.setBackground(QColorFromWin(a.background));
+    if (a.colour == kAutoColour) {
+      f.setForeground(AutoTextOn(a.background));
+      f.setProperty(kAutoOnBackground, true);
+    }
+  }
   f.setFontWeight(a.bold ? QFont::Bold : QFont::Normal);
   f.setFontItalic(a.italic);
   f.setFontUnderline(a.underline);
@@ -557,6 +585,11 @@ RichDocument ReadTextDocument(const QTextDocument* doc, const std::string& defau
       QTextCharFormat cf = frag.charFormat();
       RichAttr a;
       a.colour = cf.foreground().style() == Qt::NoBrush ? kAutoColour : WinFromQColor(cf.foreground().color());
+      a.background = BackgroundOf(cf.background());
+      // A colour given since (a recolouring) is the text's own.
+      if (a.background != kAutoColour && cf.boolProperty(kAutoOnBackground) &&
+          cf.foreground().color() == AutoTextOn(a.background))
+        a.colour = kAutoColour;
       a.bold = cf.fontWeight() >= QFont::Bold;
       a.italic = cf.fontItalic();
       a.underline = cf.fontUnderline();

@@ -17,6 +17,7 @@
 
 #include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
+#include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/rtf.h"
 #include "qtapp.h"
@@ -65,10 +66,12 @@ RichDocument SavedAndReopened(const QTextEdit& edit) {
 }
 
 // The chart text as the engine writes it: coloured, bold and sized runs in
-// the chart's face, box lines with full-width blanks.
+// the chart's face (black ones among them), box lines with full-width blanks.
 RichDocument ChartText() {
   RichDocument d;
   d.SetDefaultFont("宋体", 9);
+  d.SetInsertColour(0x000000);
+  d.Append("黑");
   d.SetInsertColour(0x0000FF);
   d.InsertAttr().bold = true;
   d.InsertAttr().size = 12;
@@ -148,7 +151,7 @@ TEST(RichPaste, PastesWhatARemarkHoldsAndSavesIt) {
          return m;
        },
        [&](const RichDocument& d) {
-         EXPECT_EQ(d.PlainText("|"), "红大斜下删十二绿|注|甲|乙|链接");
+         EXPECT_EQ(d.PlainText("|"), "红大斜下删十二绿|注|甲\t乙|链接");  // a table row is one line
          EXPECT_EQ(at(d, "红大"), look(0x0000FF, true, false, false, false, 20, kRemarkFont));
          EXPECT_EQ(at(d, "斜"), look(kAutoColour, false, true, false, false, kRemarkSize, kRemarkFont));
          EXPECT_EQ(at(d, "下"), look(kAutoColour, false, false, true, false, kRemarkSize, kRemarkFont));
@@ -365,6 +368,14 @@ TEST(RichPaste, AutomaticTextReadsOnADarkPalette) {
          QApplication::clipboard()->setMimeData(m);
          e.paste();
        }},
+      {"a paste from Chromium, whose paragraphs name black",
+       [](RichPasteEdit& e) {
+         auto* m = new QMimeData;
+         m->setHtml(QString::fromUtf8("<p style=\"color: rgb(0, 0, 0); font-family: &quot;DejaVu Sans&quot;; "
+                                      "font-size: 16px;\">网页上的黑字</p><p style=\"color: black\">又一段</p>"));
+         QApplication::clipboard()->setMimeData(m);
+         e.paste();
+       }},
   };
   for (const QPalette& palette : {QPalette(QColor(0xF0, 0xF0, 0xF0)), DarkPalette()}) {
     QApplication::setPalette(palette);
@@ -517,4 +528,230 @@ TEST(RichPaste, HtmlPastTheBoundsReadsAsItsText) {
   auto edit = RemarkEditor();
   edit->paste();
   EXPECT_EQ(S(edit->toPlainText()), "第一 段 & 粗\n第二段\n换行\n甲\t乙\t\n丙丁");  // (a no-break space shows as a blank)
+}
+
+namespace {
+
+// The style Chromium writes on each element at the top of what it copies
+// (the computed look of the page, trimmed): the face in quotes, black text.
+#define CHROMIUM_STYLE                                                                                  \
+  "color: rgb(0, 0, 0); font-family: &quot;DejaVu Sans&quot;; font-style: normal; "                  \
+  "font-variant-ligatures: normal; font-variant-caps: normal; font-weight: 400; letter-spacing: "     \
+  "normal; orphans: 2; text-align: start; text-indent: 0px; text-transform: none; widows: 2; "       \
+  "word-spacing: 0px; -webkit-text-stroke-width: 0px; white-space: normal; "                          \
+  "text-decoration-thickness: initial; text-decoration-style: initial; text-decoration-color: initial;"
+
+// What Chromium puts on the clipboard for a page of paragraphs sized by a
+// class (the size first) and in their own style (the size last), a heading
+// at its own size (which, like its weight, Chromium leaves out), a division whose size its children inherit, and a list
+// item in a list at the default size.
+constexpr const char kChromiumParagraphs[] =
+    "<html><body><!--StartFragment-->"
+    "<p class=\"small\" style=\"font-size: 8pt; " CHROMIUM_STYLE "\">八磅段落</p>"
+    "<p style=\"" CHROMIUM_STYLE " font-size: 12pt;\">十二磅段落</p>"
+    "<p style=\"" CHROMIUM_STYLE " font-size: 24pt;\">二十四磅段落</p>"
+    "<p class=\"big\" style=\"font-size: 36px; " CHROMIUM_STYLE "\">三十六像素段落</p>"
+    "<h1 style=\"color: rgb(0, 0, 0); font-family: &quot;DejaVu Sans&quot;; font-style: normal;\">一级标题</h1>"
+    "<div style=\"" CHROMIUM_STYLE " font-size: 20px;\">外层<span>继承</span>"
+    "<div style=\"font-size: 1.5em;\">一点五倍</div></div>"
+    "<ul style=\"" CHROMIUM_STYLE " font-size: medium;\"><li style=\"font-size: 14pt;\">列表项<b>粗</b></li></ul>"
+    "<!--EndFragment--></body></html>";
+
+}  // namespace
+
+// A paste from Chromium keeps the size of every element that carries one, in
+// points, and what inherits it (of the remark's 11 points: the heading twice
+// them, "medium" them); the remark saves and reopens it the same.
+TEST(RichPaste, AChromiumPasteKeepsTheSizesOfItsParagraphs) {
+  App();
+  auto edit = RemarkEditor();
+  edit->clear();
+  auto* m = new QMimeData;
+  m->setHtml(QString::fromUtf8(kChromiumParagraphs));
+  m->setText(QString::fromUtf8("纯文本"));
+  QApplication::clipboard()->setMimeData(m);
+  edit->paste();
+  const RichDocument pasted = ReadRichDocument(edit.get());
+  ASSERT_EQ(pasted.PlainText("|"),
+            "八磅段落|十二磅段落|二十四磅段落|三十六像素段落|一级标题|外层继承|一点五倍|列表项粗");
+  const struct {
+    const char* text;
+    int points;
+  } want[] = {{"八磅", 8},  {"十二磅", 12},    {"二十四磅", 24}, {"三十六像素", 27}, {"一级标题", 22},
+              {"外层", 15}, {"继承", 15},      {"一点五倍", 23}, {"列表项", 14},     {"粗", 14}};
+  for (const RichDocument& d : {pasted, SavedAndReopened(*edit)}) {
+    for (const auto& w : want) {
+      const long at = d.Find(w.text, 0);
+      ASSERT_GE(at, 0) << w.text;
+      EXPECT_EQ(LookAt(d, static_cast<size_t>(at)).size, w.points) << w.text;
+    }
+    EXPECT_TRUE(LookAt(d, static_cast<size_t>(d.Find("一级标题", 0))).bold);
+    EXPECT_TRUE(d == pasted);
+  }
+}
+
+// A pasted table reads as its rows, each one line with its cells apart by a
+// tab: a header cell bold, a column a span reaches into keeping its tab,
+// whatever a cell holds (paragraphs, breaks, a list, another table) on its
+// row, the blanks around a cell's text gone, and nothing of one cell's look
+// carried into the next.
+TEST(RichPaste, ATableRowIsOneLineItsCellsApartByATab) {
+  App();
+  const struct Row {
+    const char* name;
+    const char* html;
+    const char* text;  // lines apart by '|'
+  } rows[] = {
+      {"Chromium's table",
+       "<table style=\"" CHROMIUM_STYLE " font-size: medium;\"><tbody><tr>"
+       "<th style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">天盘</th>"
+       "<th style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">地盘</th>"
+       "<th style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">门</th></tr><tr>"
+       "<td style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">甲</td>"
+       "<td style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">乙</td>"
+       "<td style=\"border: 1px solid rgb(136, 136, 136); padding: 2px;\">休门</td></tr></tbody></table>"
+       "<p>表后</p>",
+       "天盘\t地盘\t门|甲\t乙\t休门|表后"},
+      {"written by hand, ends left out",
+       "<table>\n  <tr>\n    <td> 甲 </td>\n    <td>\n乙 丙\n</td>\n  <tr><td>丁<td>戊\n</table>",
+       "甲\t乙 丙|丁\t戊"},
+      {"spans", "<table><tr><td colspan=2>宽</td><td>三</td></tr><tr><td rowspan=2>高</td><td>二</td><td>三</td></tr>"
+                "<tr><td>二</td><td>三</td></tr><tr><td>一</td></tr></table>",
+       "宽\t\t三|高\t二\t三|\t二\t三|一"},
+      {"paragraphs, breaks and a list in a cell",
+       "<table><tr><td><p>第一段</p><p>第二段</p></td><td>甲<br>乙</td><td><ul><li>一<li>二</ul>尾</td></tr></table>",
+       "第一段 第二段\t甲 乙\t一 二 尾"},
+      {"a table in a cell",
+       "<table><tr><td>外<table><tr><td>内一</td><td>内二</td></tr><tr><td>内三</td></tr></table>尾</td>"
+       "<td>右</td></tr></table>",
+       "外 内一 内二 内三 尾\t右"},
+      {"an unclosed table in a cell", "<table><tr><td>外<table><tr><td>内</td></tr></td><td>右</td></tr></table>",
+       "外 内\t右"},
+      {"text around a table and its caption", "前<table><caption>表题</caption><tr><td>甲</td></tr></table>后",
+       "前|表题|甲|后"},
+      {"a caption left open, an end of none", "<table><caption>表题<tr><td>甲</td></tr></caption><tr><td>乙</td></tr>"
+                                              "</table>后",
+       "表题|甲|乙|后"},
+      {"looks of cells",
+       "<table><tr><td style=\"color:#ff0000\">红</td><th>头</th><td><b>粗<td>细</td><td><h2>大</h2></td></tr>"
+       "</table>",
+       "红\t头\t粗\t细\t大"},
+      {"ends without a start", "<table><tr><td>甲</b></i></p>乙</td></tr></table>", "甲乙"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const RichDocument d = HtmlToRichDocument(QString::fromUtf8(row.html), kRemarkFont, kRemarkSize);
+    EXPECT_EQ(d.PlainText("|"), row.text);
+    if (std::string(row.name) == "Chromium's table") {
+      EXPECT_TRUE(LookAt(d, 0).bold);                                             // 天盘
+      EXPECT_FALSE(LookAt(d, static_cast<size_t>(d.Find("甲", 0))).bold);       // a cell, not a header
+      EXPECT_EQ(LookAt(d, static_cast<size_t>(d.Find("表后", 0))).size, kRemarkSize);
+    }
+    if (std::string(row.name) == "looks of cells") {
+      auto at = [&](const char* t) { return LookAt(d, static_cast<size_t>(d.Find(t, 0))); };
+      EXPECT_EQ(at("红").colour, 0x0000FFu);
+      EXPECT_EQ(at("头").colour, kAutoColour);
+      EXPECT_TRUE(at("头").bold);
+      EXPECT_TRUE(at("粗").bold);
+      EXPECT_FALSE(at("细").bold);
+      EXPECT_TRUE(at("大").bold);
+      EXPECT_EQ(at("大").size, 17);  // <h2>: 1.5 times the remark's 11 points
+    }
+  }
+}
+
+namespace {
+
+// The most contrast (ContrastRatio) any pixel of the control's text area
+// has with the colour c, among the pixels inside the box that pixels of c
+// cover: what text drawn on a background of c reads with.
+double BestContrastOn(QTextEdit& edit, const QColor& c) {
+  edit.setCursorWidth(0);
+  edit.show();
+  QApplication::processEvents();
+  const QImage shot = edit.viewport()->grab().toImage();
+  int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (QColor(shot.pixel(x, y)) == c) left = std::min(left, x), right = std::max(right, x),
+                                         top = std::min(top, y), bottom = std::max(bottom, y);
+  double best = 1;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) best = std::max(best, ContrastRatio(QColor(shot.pixel(x, y)), c));
+  return best;
+}
+
+}  // namespace
+
+// A text background a browser shows (a style's background-color or
+// background, <mark>, a cell's) arrives with the text and stays in the
+// saved remark; a clear one, or the white of the page, is none. Text of the
+// automatic colour on it reads under a dark palette as under a light one,
+// and stays automatic.
+TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
+  App();
+  const QPalette before = QApplication::palette();
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  const QString html = QString::fromUtf8(
+      "<p style=\"" CHROMIUM_STYLE " font-size: medium;\">前<span style=\"background-color: yellow;\">黄底</span>"
+      "后<mark>标记</mark><span style=\"background: rgb(0, 255, 0);\">绿底</span>"
+      "<span style=\"background-color: transparent;\">透明</span>"
+      "<span style=\"background-color: rgba(255, 0, 0, 0.5);\">半红</span>"
+      "<span style=\"" CHROMIUM_STYLE " background-color: rgb(255, 255, 255);\">白底</span></p>"
+      "<table><tr><td style=\"background-color: rgb(0, 0, 255); color: rgb(255, 255, 255);\">蓝底白字</td></tr>"
+      "</table>");
+  const struct {
+    const char* text;
+    uint32_t background, colour;
+  } want[] = {{"前", kAutoColour, kAutoColour},    {"黄底", 0x00FFFF, kAutoColour},
+              {"后", kAutoColour, kAutoColour},    {"标记", 0x00FFFF, kAutoColour},
+              {"绿底", 0x00FF00, kAutoColour},     {"透明", kAutoColour, kAutoColour},
+              {"半红", 0x8080FF, kAutoColour},  // as it shows on a white page
+              {"白底", kAutoColour, kAutoColour},  // the page's own
+              {"蓝底白字", 0xFF0000, 0xFFFFFF}};
+  for (const QPalette& palette : {QPalette(QColor(0xF0, 0xF0, 0xF0)), DarkPalette()}) {
+    QApplication::setPalette(palette);
+    SCOPED_TRACE(palette.color(QPalette::Base).lightness() < 128 ? "dark" : "light");
+    auto edit = RemarkEditor();
+    edit->clear();
+    auto* m = new QMimeData;
+    m->setHtml(html);
+    QApplication::clipboard()->setMimeData(m);
+    edit->paste();
+    const RichDocument pasted = ReadRichDocument(edit.get());
+    ASSERT_EQ(pasted.PlainText("|"), "前黄底后标记绿底透明半红白底|蓝底白字");
+    const std::string rtf = WriteRtf(pasted);
+    EXPECT_NE(rtf.find("\\highlight"), std::string::npos);
+    RichDocument file;
+    file.SetDefaultFont(kRemarkFont, kRemarkSize);
+    ASSERT_TRUE(ReadRtf(rtf, file));
+    auto reopened = RemarkEditor();
+    ShowRichDocument(reopened.get(), file);
+    for (const RichDocument& d : {pasted, ReadRichDocument(reopened.get())}) {
+      EXPECT_TRUE(d == pasted);
+      for (const auto& w : want) {
+        SCOPED_TRACE(w.text);
+        const RichAttr a = d.AttrAt(static_cast<size_t>(d.Find(w.text, 0)));
+        EXPECT_EQ(a.background, w.background);
+        EXPECT_EQ(a.colour, w.colour);
+      }
+    }
+    // The automatic text on yellow, alone in a control, reads on it.
+    RichDocument yellow;
+    yellow.SetDefaultFont(kRemarkFont, kRemarkSize);
+    yellow.InsertAttr().background = 0x00FFFF;
+    yellow.Append("黄底上的字");
+    auto shown = RemarkEditor();
+    ShowRichDocument(shown.get(), yellow);
+    EXPECT_GE(BestContrastOn(*shown, QColor(255, 255, 0)), kReadableContrast);
+    EXPECT_TRUE(ReadRichDocument(shown.get()) == yellow);
+    // Given a colour since, the text keeps it.
+    QTextCursor c(shown->document());
+    c.select(QTextCursor::Document);
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    c.mergeCharFormat(red);
+    EXPECT_EQ(ReadRichDocument(shown.get()).AttrAt(0).colour, 0x0000FFu);
+  }
+  QApplication::setPalette(before);
 }

@@ -181,6 +181,7 @@ TEST(Rtf, ReadsTheAsianAttributesOfOtherWriters) {
     int size;
     const char* font;
     uint32_t colour;
+    uint32_t background = kAutoColour;
   };
   struct Case {
     const char* name;
@@ -197,13 +198,14 @@ TEST(Rtf, ReadsTheAsianAttributesOfOtherWriters) {
         {"\n", false, false, 12, "", kAutoColour},
         {"Bold ", true, false, 16, "DejaVu Serif", kAutoColour},
         {"粗体", true, false, 16, "", kAutoColour},
-        // The highlight is a background, which the remark does not hold.
-        {" 高亮\n甲\t乙\t\n", false, false, 12, "", kAutoColour}}},
+        {" ", false, false, 12, "", kAutoColour},
+        {"高亮", false, false, 12, "", kAutoColour, 0x00FFFF},  // the shading \chcbpat7, yellow
+        {"\n甲\t乙\t\n", false, false, 12, "", kAutoColour}}},
       {"Word", kWordSample, "大字small 小mark",
        {{"大字", true, false, 20, "", 0x0000FF},
         {"small ", false, false, 8, "Arial", kAutoColour},
         {"小", false, false, 8, "", kAutoColour},
-        {"mark", false, false, 12, "Times New Roman", kAutoColour}}},
+        {"mark", false, false, 12, "Times New Roman", kAutoColour, 0x00FFFF}}},  // \highlight3
   };
   for (const Case& c : cases) {
     RichDocument d = Blank();
@@ -221,6 +223,7 @@ TEST(Rtf, ReadsTheAsianAttributesOfOtherWriters) {
       EXPECT_EQ(runs[i].attr.size, w.size);
       EXPECT_EQ(runs[i].attr.font, w.font);
       EXPECT_EQ(runs[i].attr.colour, w.colour);
+      EXPECT_EQ(runs[i].attr.background, w.background);
     }
     // The remark writes what it read, and reads it back the same.
     RichDocument back = Blank();
@@ -334,6 +337,7 @@ TEST(Rtf, RandomDocumentsRoundTrip) {
       a.underline = rng() % 3 == 0;
       a.strikeOut = rng() % 4 == 0;
       a.colour = rng() % 3 == 0 ? (rng() & 0xFFFFFF) : 0;
+      a.background = rng() % 4 == 0 ? (rng() & 0xFFFFFF) : kAutoColour;
       a.size = rng() % 2 ? 0 : 10 + static_cast<int>(rng() % 20);
       a.font = fonts[rng() % 3];
       d.InsertAttr() = a;
@@ -516,6 +520,41 @@ TEST(Rtf, TheAutomaticColourStaysAutomatic) {
   EXPECT_NE(rtf.find("\\cf0"), std::string::npos) << rtf;
   // A text of automatic colour alone needs no table.
   EXPECT_EQ(WriteRtf(Blank()).find("\\cf"), std::string::npos);
+}
+
+// A text background, as a rich edit control writes it (\highlight), as
+// Word and LibreOffice shade characters (\chcbpat) and as the older \cb
+// give it, reads as the text's background; the remark writes it as a
+// highlight, which reads back the same.
+TEST(Rtf, BackgroundsReadAndWriteBack) {
+  constexpr uint32_t kYellow = 0x00FFFF, kGreen = 0x00FF00;
+  const char* const rtf =
+      "{\\rtf1{\\colortbl ;\\red255\\green255\\blue0;\\red0\\green255\\blue0;}"
+      "a\\highlight1 b\\highlight0 c\\cb2 d\\cb0 e\\chcbpat1 f{\\highlight2 g}f\\plain h"
+      "\\highlight9 i\\highlight1\\cf1 j}";
+  struct Want {
+    const char* text;
+    uint32_t background;
+  } want[] = {{"a", kAutoColour}, {"b", kYellow},     {"c", kAutoColour},
+              {"d", kGreen},      {"e", kAutoColour}, {"f", kYellow},
+              {"g", kGreen},  // a highlight shows over the shading
+              {"f", kYellow},     {"h", kAutoColour},  // \plain ends both
+              {"i", kAutoColour},  // past the table
+              {"j", kYellow}};
+  RichDocument d = Blank();
+  ASSERT_TRUE(ReadRtf(rtf, d));
+  ASSERT_EQ(d.PlainText(), "abcdefgfhij");
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(want[i].text);
+    EXPECT_EQ(d.AttrAt(i).background, want[i].background);
+  }
+  EXPECT_EQ(d.AttrAt(10).colour, kYellow);  // yellow on yellow, as given
+  const std::string written = WriteRtf(d);
+  EXPECT_NE(written.find("\\highlight1"), std::string::npos) << written;
+  EXPECT_NE(written.find("\\highlight0"), std::string::npos) << written;
+  RichDocument back = Blank();
+  ASSERT_TRUE(ReadRtf(written, back));
+  EXPECT_TRUE(back == d) << written;
 }
 
 // Sizes and indents past what an RTF control word holds are written as the
