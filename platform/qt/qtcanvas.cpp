@@ -50,14 +50,18 @@ void QtCanvas::EndPaint() {
   if (OnPainted) OnPainted();
 }
 
+void QtCanvas::Smooth(QPainter& p) {
+  // Smooth text and curves, as the chart text beside the picture is drawn;
+  // straight lines and fills stay on whole pixels (below).
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
 QPainter& QtCanvas::P(int target) {
   std::unique_ptr<QPainter>& p = painters_[target];
   if (!p) {
     p = std::make_unique<QPainter>(target == 0 ? image_ : plain_);
-    // Smooth text and curves, as the chart text beside the picture is drawn;
-    // straight lines and fills stay on whole pixels (below).
-    p->setRenderHint(QPainter::Antialiasing, true);
-    p->setRenderHint(QPainter::TextAntialiasing, true);
+    Smooth(*p);
   }
   return *p;
 }
@@ -228,30 +232,172 @@ const QPainterPath& QtCanvas::TextPath(const QString& s, int ascent) {
   return paths_.emplace(std::move(key), std::move(path)).first->second;
 }
 
+void QtCanvas::DrawRun(QPainter& p, const TextRun& r, bool fill, const QColor& ink) const {
+  p.save();
+  if (r.aliased) {
+    // On whole pixels, each one ink or ground.
+    QFont f = font_;
+    f.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(f);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+  } else {
+    p.setFont(font_);
+  }
+  int tx = r.x, ty = r.y;
+  if (r.outline) {
+    p.translate(r.x, r.y);
+    p.rotate(-r.escapement / 10.0);  // Qt turns clockwise on a y-down surface
+    tx = ty = 0;
+  }
+  if (fill && r.opaque) p.fillRect(QRect(tx, ty, r.advance, r.height), r.brush);
+  if (ink.isValid()) {
+    if (r.outline) {
+      p.fillPath(*r.outline, ink);
+    } else {
+      p.setPen(ink);
+      p.drawText(QPoint(tx, ty + r.ascent), r.s);
+    }
+  }
+  p.restore();
+}
+
+namespace {
+
+uint32_t WinOfRgb(QRgb c) { return static_cast<uint32_t>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16); }
+
+// FNV-1a, 64 bits.
+uint64_t Hash(uint64_t h, const void* data, size_t n) {
+  const auto* b = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+  return h;
+}
+
+}  // namespace
+
+QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, const QColor& ink) {
+  const double ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1;
+  // Where the glyphs may put ink: the cell and half its height round it
+  // (a fallback face's glyph reaches past the cell), turned with the text;
+  // in the target's own pixels.
+  const double h = run.height;
+  QTransform place = QTransform::fromTranslate(run.x, run.y);
+  if (run.outline) place.rotate(-run.escapement / 10.0);
+  const QRectF reach = place.mapRect(QRectF(-h / 2, -h / 2, run.advance + h, 2 * h));
+  const QRect area = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
+                         .toAlignedRect()
+                         .intersected(target.rect());
+  if (area.isEmpty()) return {ink, false};
+  // The ground is what lies there, with the opaque cell filled; the glyphs
+  // are tried on copies of it, drawn as on the target (the same smoothing,
+  // the same place within a device pixel).
+  QImage ground = target.copy(area);
+  ground.setDevicePixelRatio(1);
+  const QTransform toArea(ratio, 0, 0, ratio, -area.x(), -area.y());
+  auto painter = [&](QPainter& q) {
+    Smooth(q);
+    q.setTransform(toArea);
+  };
+  if (run.opaque) {
+    QPainter q(&ground);
+    painter(q);
+    DrawRun(q, run, true, QColor());
+  }
+
+  uint64_t key = 0xCBF29CE484222325ull;
+  const QByteArray name = font_.family().toUtf8();
+  const QByteArray s = run.s.toUtf8();
+  const int ints[] = {font_.pixelSize(), run.escapement, area.width(), area.height(), static_cast<int>(ink.rgb())};
+  const double reals[] = {run.x * ratio - area.x(), run.y * ratio - area.y(), TextContrast};
+  key = Hash(key, name.constData(), static_cast<size_t>(name.size()) + 1);
+  key = Hash(key, s.constData(), static_cast<size_t>(s.size()) + 1);
+  key = Hash(key, ints, sizeof ints);
+  key = Hash(key, reals, sizeof reals);
+  for (int y = 0; y < ground.height(); ++y)
+    key = Hash(key, ground.constScanLine(y), static_cast<size_t>(ground.width()) * sizeof(QRgb));
+  if (auto it = inks_.find(key); it != inks_.end()) return it->second;
+  if (inks_.size() > 4096) inks_.clear();
+
+  // The most contrasting pixel of the glyphs drawn in c against the ground
+  // under it.
+  TextRun r = run;
+  uint32_t under = WinOfRgb(ground.pixel(ground.width() / 2, ground.height() / 2));
+  auto reached = [&](const QColor& c) {
+    QImage trial = ground.copy();
+    {
+      QPainter q(&trial);
+      painter(q);
+      DrawRun(q, r, false, c);
+    }
+    double best = 1;
+    for (int y = 0; y < trial.height(); ++y) {
+      const auto* t = reinterpret_cast<const QRgb*>(trial.constScanLine(y));
+      const auto* g = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
+      for (int x = 0; x < trial.width(); ++x) {
+        if (t[x] == g[x]) continue;
+        const double k = ColourContrast(WinOfRgb(t[x]), WinOfRgb(g[x]));
+        if (k > best) {
+          best = k;
+          under = WinOfRgb(g[x]);
+        }
+      }
+    }
+    return best;
+  };
+  auto keep = [&](const QColor& c) { return inks_.emplace(key, Ink{c, r.aliased}).first->second; };
+
+  // Smoothed, then, for glyphs too small or thin for any shade to reach
+  // it smoothed, on whole pixels.
+  const QColor hsl = ink.toHsl();
+  auto shade = [&](int l) { return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), l).toRgb(); };
+  for (bool aliased : {false, true}) {
+    r.aliased = aliased;
+    if (reached(ink) >= TextContrast) return keep(ink);
+    // Lightness goes away from the ground's side, hue and saturation stay;
+    // the contrast reached grows with each step once past the ground, so
+    // the least step that reaches is found by halving.
+    const bool lighter = ColourContrast(0xFFFFFF, under) > ColourContrast(0x000000, under);
+    int fails = hsl.lightness(), reaches = lighter ? 255 : 0;
+    if (reached(shade(reaches)) < TextContrast) continue;
+    while (std::abs(reaches - fails) > 1) {
+      const int mid = (reaches + fails) / 2;
+      (reached(shade(mid)) >= TextContrast ? reaches : fails) = mid;
+    }
+    return keep(shade(reaches));
+  }
+  // No colour reads there (a ground between light and dark): the best of
+  // the given one, black and white.
+  QColor best = ink;
+  double most = reached(ink);
+  for (const QColor& c : {QColor(Qt::black), QColor(Qt::white)})
+    if (const double k = reached(c); k > most) {
+      most = k;
+      best = c;
+    }
+  return keep(best);
+}
+
 void QtCanvas::TextOut(int x, int y, const std::string& text) {
   if (!image_ || text.empty()) return;
   const QFontMetrics& m = Metrics();
-  const QString s = Q(text);
-  const bool turned = Font.escapement != 0;
-  const int cellW = Brush.style == BrushStyle::Solid ? Advance(s, text) : 0;
-  const QPainterPath* outline = turned ? &TextPath(s, m.ascent()) : nullptr;
+  TextRun r;
+  r.x = x;
+  r.y = y;
+  r.s = Q(text);
+  r.advance = Advance(r.s, text);
+  r.height = m.height();
+  r.ascent = m.ascent();
+  r.escapement = Font.escapement;
+  r.opaque = Brush.style == BrushStyle::Solid;
+  r.brush = QColorFromWin(Brush.colour);
+  r.outline = Font.escapement != 0 ? &TextPath(r.s, m.ascent()) : nullptr;
+  const QColor ink = QColorFromWin(Font.colour);
   Paint([&](QPainter& p) {
-    p.setFont(font_);
-    int tx = x, ty = y;
-    if (turned) {
-      p.save();
-      p.translate(x, y);
-      p.rotate(-Font.escapement / 10.0);  // Qt turns clockwise on a y-down surface
-      tx = ty = 0;
-    }
-    if (Brush.style == BrushStyle::Solid)
-      p.fillRect(QRect(tx, ty, cellW, m.height()), QColorFromWin(Brush.colour));
-    if (turned) {
-      p.fillPath(*outline, QColorFromWin(Font.colour));
-      p.restore();
-    } else {
-      p.setPen(QColorFromWin(Font.colour));
-      p.drawText(QPoint(tx, ty + m.ascent()), s);
-    }
+    if (!(TextContrast > 0)) return DrawRun(p, r, true, ink);
+    // Every painter of the canvas paints one of its images (P).
+    const Ink drawn = ReadableInk(*static_cast<const QImage*>(p.device()), r, ink);
+    TextRun as = r;
+    as.aliased = drawn.aliased;
+    DrawRun(p, as, true, drawn.colour);
   });
 }

@@ -72,6 +72,34 @@ class QtCanvas : public Canvas {
   // Font and metrics of Font (name and size), remembered between calls.
   const QFontMetrics& Metrics();
 
+  // One text as TextOut draws it: where, its cell, its outline when turned.
+  struct TextRun {
+    int x = 0, y = 0;
+    QString s;
+    int advance = 0, height = 0, ascent = 0;  // pixels
+    int escapement = 0;                       // tenths of a degree
+    bool opaque = false;                      // the cell is filled in brush first
+    QColor brush;
+    const QPainterPath* outline = nullptr;    // turned text only
+    bool aliased = false;                     // drawn unsmoothed
+  };
+  // Draws r on p: its cell when it is opaque and fill is set, then its
+  // glyphs in ink (none when ink is invalid).
+  void DrawRun(QPainter& p, const TextRun& r, bool fill, const QColor& ink) const;
+  // How r is drawn on target: in ink where its glyphs reach TextContrast
+  // there, else in the shade of ink's hue nearest to it that does; smoothed
+  // where that reaches, else unsmoothed (and where nothing reaches, in the
+  // best of ink, black and white). Remembered for the same text on the
+  // same ground.
+  struct Ink {
+    QColor colour;
+    bool aliased;
+  };
+  Ink ReadableInk(const QImage& target, const TextRun& r, const QColor& ink);
+  std::unordered_map<uint64_t, Ink> inks_;
+  // The smoothing every painter of the canvas draws with.
+  static void Smooth(QPainter& p);
+
   // Outline of a text in the current font with the top of its cell at 0:
   // turned text is filled from it (rasterising glyph outlines afresh for
   // every turned character would cost most of a round picture's time).
