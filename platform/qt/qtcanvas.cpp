@@ -1,7 +1,11 @@
 #include "platform/qt/qtcanvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/qt/qtstring.h"
 
@@ -266,24 +270,24 @@ namespace {
 
 uint32_t WinOfRgb(QRgb c) { return static_cast<uint32_t>(qRed(c) | qGreen(c) << 8 | qBlue(c) << 16); }
 
-// FNV-1a, 64 bits.
+// A hash of h and n bytes at data (the standard library's, at several bytes
+// a step: the ground under every text is hashed at every drawing).
 uint64_t Hash(uint64_t h, const void* data, size_t n) {
-  const auto* b = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
-  return h;
+  const size_t d = std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(data), n));
+  return (h ^ d) * 0x100000001B3ull + (h >> 17);
 }
 
 }  // namespace
 
 QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, const QColor& ink) {
   const double ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1;
-  // Where the glyphs may put ink: the cell and half its height round it
-  // (a fallback face's glyph reaches past the cell), turned with the text;
-  // in the target's own pixels.
-  const double h = run.height;
+  // Where the glyphs may put ink: the cell and a quarter of its height round
+  // it (a fallback face's glyph reaches past the cell), turned with the
+  // text; in the target's own pixels.
+  const double m = run.height / 4.0;
   QTransform place = QTransform::fromTranslate(run.x, run.y);
   if (run.outline) place.rotate(-run.escapement / 10.0);
-  const QRectF reach = place.mapRect(QRectF(-h / 2, -h / 2, run.advance + h, 2 * h));
+  const QRectF reach = place.mapRect(QRectF(-m, -m, run.advance + 2 * m, run.height + 2 * m));
   const QRect area = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
                          .toAlignedRect()
                          .intersected(target.rect());
@@ -304,7 +308,7 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
     DrawRun(q, run, true, QColor());
   }
 
-  uint64_t key = 0xCBF29CE484222325ull;
+  uint64_t key = 0;
   const QByteArray name = font_.family().toUtf8();
   const QByteArray s = run.s.toUtf8();
   const int ints[] = {font_.pixelSize(), run.escapement, area.width(), area.height(), static_cast<int>(ink.rgb())};
@@ -318,29 +322,64 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
   if (auto it = inks_.find(key); it != inks_.end()) return it->second;
   if (inks_.size() > 4096) inks_.clear();
 
-  // The most contrasting pixel of the glyphs drawn in c against the ground
-  // under it.
+  // Each pixel the glyphs touch, with the ground there and the share of the
+  // ink it takes (0..1), as read from a drawing in a colour far enough from
+  // the ground in some channel.
+  struct Touch {
+    QRgb ground;
+    float share;
+  };
+  std::vector<Touch> touched;
   TextRun r = run;
   uint32_t under = WinOfRgb(ground.pixel(ground.width() / 2, ground.height() / 2));
-  auto reached = [&](const QColor& c) {
+  // The most contrasting pixel of the glyphs drawn in c against the ground
+  // under it; the pixels touched too when asked and c tells them.
+  auto reached = [&](const QColor& c, bool readShares) {
     QImage trial = ground.copy();
     {
       QPainter q(&trial);
       painter(q);
       DrawRun(q, r, false, c);
     }
+    if (readShares) touched.clear();
+    bool told = true;
     double best = 1;
-    for (int y = 0; y < trial.height(); ++y) {
+    const int w = trial.width(), rows = trial.height();
+    const int ink[3] = {c.red(), c.green(), c.blue()};
+    for (int y = 0; y < rows; ++y) {
       const auto* t = reinterpret_cast<const QRgb*>(trial.constScanLine(y));
       const auto* g = reinterpret_cast<const QRgb*>(ground.constScanLine(y));
-      for (int x = 0; x < trial.width(); ++x) {
+      for (int x = 0; x < w; ++x) {
         if (t[x] == g[x]) continue;
         const double k = ColourContrast(WinOfRgb(t[x]), WinOfRgb(g[x]));
         if (k > best) {
           best = k;
           under = WinOfRgb(g[x]);
         }
+        if (!readShares) continue;
+        // The channel where ink and ground lie furthest apart tells the
+        // share best; 48 of 255 apart tell it within about 1 %.
+        const int was[3] = {qRed(g[x]), qGreen(g[x]), qBlue(g[x])};
+        const int now[3] = {qRed(t[x]), qGreen(t[x]), qBlue(t[x])};
+        int ch = 0;
+        for (int i = 1; i < 3; ++i)
+          if (std::abs(ink[i] - was[i]) > std::abs(ink[ch] - was[ch])) ch = i;
+        if (std::abs(ink[ch] - was[ch]) < 48) told = false;
+        else touched.push_back({g[x], std::clamp(float(now[ch] - was[ch]) / float(ink[ch] - was[ch]), 0.f, 1.f)});
       }
+    }
+    if (!told) touched.clear();
+    return best;
+  };
+  // The contrast c would reach by the shares read: each touched pixel
+  // blends c into its ground by its share.
+  auto foreseen = [&](const QColor& c) {
+    double best = 1;
+    for (const Touch& p : touched) {
+      auto mix = [&](int ground, int ink) { return static_cast<uint32_t>(std::lround(ground + p.share * (ink - ground))); };
+      const uint32_t drawn = mix(qRed(p.ground), c.red()) | mix(qGreen(p.ground), c.green()) << 8 |
+                             mix(qBlue(p.ground), c.blue()) << 16;
+      best = std::max(best, ColourContrast(drawn, WinOfRgb(p.ground)));
     }
     return best;
   };
@@ -352,25 +391,37 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
   auto shade = [&](int l) { return QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), l).toRgb(); };
   for (bool aliased : {false, true}) {
     r.aliased = aliased;
-    if (reached(ink) >= TextContrast) return keep(ink);
-    // Lightness goes away from the ground's side, hue and saturation stay;
-    // the contrast reached grows with each step once past the ground, so
-    // the least step that reaches is found by halving.
+    if (reached(ink, true) >= TextContrast) return keep(ink);
     const bool lighter = ColourContrast(0xFFFFFF, under) > ColourContrast(0x000000, under);
-    int fails = hsl.lightness(), reaches = lighter ? 255 : 0;
-    if (reached(shade(reaches)) < TextContrast) continue;
-    while (std::abs(reaches - fails) > 1) {
-      const int mid = (reaches + fails) / 2;
-      (reached(shade(mid)) >= TextContrast ? reaches : fails) = mid;
+    if (touched.empty()) {
+      // The given colour too near its ground to tell: black or white tells.
+      reached(lighter ? QColor(Qt::white) : QColor(Qt::black), true);
+      if (touched.empty()) return keep(ink);  // no glyph there (blanks)
     }
-    return keep(shade(reaches));
+    // Lightness goes away from the ground's side, hue and saturation stay;
+    // the contrast grows with each step once past the ground, so the least
+    // step foreseen to reach is found by halving, then drawn to be sure,
+    // going on from there until a drawing reaches.
+    const int end = lighter ? 255 : 0, dir = lighter ? 1 : -1;
+    int fails = hsl.lightness(), reaches = end;
+    if (foreseen(shade(end)) >= TextContrast) {
+      while (std::abs(reaches - fails) > 1) {
+        const int mid = (reaches + fails) / 2;
+        (foreseen(shade(mid)) >= TextContrast ? reaches : fails) = mid;
+      }
+    }
+    for (int l = reaches, step = 1;; l += dir * step, step *= 2) {
+      if ((l - end) * dir > 0) l = end;
+      if (reached(shade(l), false) >= TextContrast) return keep(shade(l));
+      if (l == end) break;
+    }
   }
   // No colour reads there (a ground between light and dark): the best of
   // the given one, black and white.
   QColor best = ink;
-  double most = reached(ink);
+  double most = reached(ink, false);
   for (const QColor& c : {QColor(Qt::black), QColor(Qt::white)})
-    if (const double k = reached(c); k > most) {
+    if (const double k = reached(c, false); k > most) {
       most = k;
       best = c;
     }

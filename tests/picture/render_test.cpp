@@ -435,15 +435,19 @@ class GlyphMeter : public QtCanvas {
     if (Blank(text)) return;
     for (const Seen& v : seen) {
       Glyph g{text, colour, 0, x, y, Font.size, v.image->devicePixelRatio(), 1.0};
-      for (int py = 0; py < v.area.height(); ++py)
+      for (int py = 0; py < v.area.height(); ++py) {
+        const auto* now = reinterpret_cast<const QRgb*>(v.image->constScanLine(v.area.y() + py)) + v.area.x();
+        const auto* was = reinterpret_cast<const QRgb*>(v.before.constScanLine(py));
         for (int px = 0; px < v.area.width(); ++px) {
-          const uint32_t now = At(*v.image, v.area.x() + px, v.area.y() + py);
-          const uint32_t under = opaque ? brush : At(v.before, px, py);
-          if (now != under && ColourContrast(now, under) > g.contrast) {
-            g.contrast = ColourContrast(now, under);
+          if (now[px] == was[px]) continue;
+          const uint32_t drawn = WinFromQColor(QColor(now[px]));
+          const uint32_t under = opaque ? brush : WinFromQColor(QColor(was[px]));
+          if (const double k = ColourContrast(drawn, under); k > g.contrast) {
+            g.contrast = k;
             g.ground = under;
           }
         }
+      }
       glyphs.push_back(g);
     }
   }
