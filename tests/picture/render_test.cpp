@@ -4,18 +4,18 @@
 #include <QImage>
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "common/names.h"
 #include "engine/kavroex.h"
+#include "picture/picutil.h"
 #include "platform/inifile.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
 #include "platform/richdocument.h"
+#include "picture_fixture.h"
 #include "testutil.h"
 
 namespace {
@@ -246,16 +246,7 @@ TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
 // stem in 乾's 墓 box, green on the same green unless drawn in white.
 TEST_F(PictureRenderTest, BoxedStemsShowOnTheirBoxesUnderTheElementColours) {
   IniFile(dir.File("set.ini")).WriteInteger("kavro", "idate", 1);
-  TPaiPanInfo info;
-  ZeroRecord(info);
-  info.year = 2024;
-  info.month = 3;
-  info.day = 5;
-  info.hour = 9;
-  info.minute = 7;
-  info.longitude = 116.4f;
-  info.latitude = 39.9f;
-  info.birthYear = 1978;
+  TPaiPanInfo info = PicInfo(2024, 3, 5, 9, 7);
   ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
   ASSERT_EQ(engine.Setting.siHai, 1);
   engine.Setting.colourStyle = 1;
@@ -385,15 +376,7 @@ TEST_F(QtCanvasTest, TextTakesAShadeOfItsHueThatReads) {
   EXPECT_EQ(image.copy(0, 50, 200, 40), plain.copy(0, 50, 200, 40));
 }
 
-std::string Fmt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string Fmt(const char* fmt, ...) {
-  char buf[256];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  return buf;
-}
+using pic::Fmt;
 
 // A Qt canvas that measures every text it draws: the most contrasting pixel
 // of its glyphs against what lay under that pixel (the brush, for text drawn
@@ -498,16 +481,7 @@ class PictureGlyphContrast : public testing::Test {
   }
   void Cast(int size) {
     engine.SetFontSize(size);
-    TPaiPanInfo info;
-    ZeroRecord(info);
-    info.year = 2024;
-    info.month = 3;
-    info.day = 5;
-    info.hour = 9;
-    info.minute = 7;
-    info.longitude = 116.4f;
-    info.latitude = 39.9f;
-    info.birthYear = 1978;
+    TPaiPanInfo info = PicInfo(2024, 3, 5, 9, 7);
     ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
     ASSERT_EQ(engine.Setting.siHai, 1);
     engine.Setting.changSheng = 1;
