@@ -1,5 +1,6 @@
-// RedrawPan of a rotating-plate hour chart at 14 points, each style, on the
-// Qt canvas (offscreen), with every optional item of the picture shown.
+// The picture of a rotating-plate hour chart at 14 points on the Qt canvas
+// (offscreen), with every optional item shown: RedrawPan in each style, the
+// first drawing on a new canvas, and casts of one chart after another.
 #include <QGuiApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -119,5 +120,35 @@ void BM_RedrawPanFresh(benchmark::State& state) {
   engine.SetCanvas(nullptr);
 }
 BENCHMARK(BM_RedrawPanFresh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A cast of the next chart with its picture (square style 0), on a canvas
+// that has drawn the ones before: the 336 hour charts of 2024-01-01 to
+// 01-28 at 0, 2, .. 22 o'clock in turn, under 普通色 (0) or 五行色 (1).
+void BM_CastNextChart(benchmark::State& state) {
+  QImage image;
+  QtCanvas canvas(&image);
+  BenchChart chart(canvas, state, false);
+  if (!chart.Cast()) return;
+  MKavroEx& engine = chart.Engine();
+  engine.Setting.colourStyle = static_cast<uint8_t>(state.range(0));
+  TPaiPanInfo info{};
+  info.year = 2024;
+  info.month = 1;
+  info.longitude = 120;
+  info.latitude = 30;
+  info.birthYear = 1978;
+  int n = 0;
+  for (auto _ : state) {
+    info.day = static_cast<int16_t>(1 + n / 12 % 28);
+    info.hour = static_cast<int16_t>(n % 12 * 2);
+    ++n;
+    if (!engine.PaiPan(&info)) {
+      state.SkipWithError(engine.ErrorText.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_CastNextChart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
