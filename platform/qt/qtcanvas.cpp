@@ -291,7 +291,26 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
   const QRect area = QRectF(reach.x() * ratio, reach.y() * ratio, reach.width() * ratio, reach.height() * ratio)
                          .toAlignedRect()
                          .intersected(target.rect());
-  if (area.isEmpty()) return {ink, false};
+  // Pixels are read as 32-bit values (the canvas makes its images so).
+  if (area.isEmpty() || target.depth() != 32) return {ink, false};
+
+  // The same text in the same font and colour on the same pixels, at the
+  // same place within a device pixel, is drawn as before.
+  uint64_t key = 0;
+  const QByteArray name = font_.family().toUtf8();
+  const QByteArray s = run.s.toUtf8();
+  const int ints[] = {font_.pixelSize(), run.escapement, area.width(), area.height(), static_cast<int>(ink.rgb()),
+                      run.opaque ? static_cast<int>(run.brush.rgb()) : 0};
+  const double reals[] = {run.x * ratio - area.x(), run.y * ratio - area.y(), TextContrast};
+  key = Hash(key, name.constData(), static_cast<size_t>(name.size()) + 1);
+  key = Hash(key, s.constData(), static_cast<size_t>(s.size()) + 1);
+  key = Hash(key, ints, sizeof ints);
+  key = Hash(key, reals, sizeof reals);
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    key = Hash(key, target.constScanLine(y) + area.x() * sizeof(QRgb), static_cast<size_t>(area.width()) * sizeof(QRgb));
+  if (auto it = inks_.find(key); it != inks_.end()) return it->second;
+  if (inks_.size() > 4096) inks_.clear();
+
   // The ground is what lies there, with the opaque cell filled; the glyphs
   // are tried on copies of it, drawn as on the target (the same smoothing,
   // the same place within a device pixel).
@@ -307,20 +326,6 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
     painter(q);
     DrawRun(q, run, true, QColor());
   }
-
-  uint64_t key = 0;
-  const QByteArray name = font_.family().toUtf8();
-  const QByteArray s = run.s.toUtf8();
-  const int ints[] = {font_.pixelSize(), run.escapement, area.width(), area.height(), static_cast<int>(ink.rgb())};
-  const double reals[] = {run.x * ratio - area.x(), run.y * ratio - area.y(), TextContrast};
-  key = Hash(key, name.constData(), static_cast<size_t>(name.size()) + 1);
-  key = Hash(key, s.constData(), static_cast<size_t>(s.size()) + 1);
-  key = Hash(key, ints, sizeof ints);
-  key = Hash(key, reals, sizeof reals);
-  for (int y = 0; y < ground.height(); ++y)
-    key = Hash(key, ground.constScanLine(y), static_cast<size_t>(ground.width()) * sizeof(QRgb));
-  if (auto it = inks_.find(key); it != inks_.end()) return it->second;
-  if (inks_.size() > 4096) inks_.clear();
 
   // Each pixel the glyphs touch, with the ground there and the share of the
   // ink it takes (0..1), as read from a drawing in a colour far enough from
