@@ -279,6 +279,16 @@ uint64_t Hash(uint64_t h, const void* data, size_t n) {
 
 }  // namespace
 
+QPainter& QtCanvas::Scratch(const QSize& size) {
+  if (!scratchPainter_ || scratch_.width() < size.width() || scratch_.height() < size.height()) {
+    scratchPainter_.reset();
+    scratch_ = QImage(size.expandedTo(scratch_.size()).expandedTo(QSize(64, 64)), QImage::Format_RGB32);
+    scratchPainter_ = std::make_unique<QPainter>(&scratch_);
+    Smooth(*scratchPainter_);
+  }
+  return *scratchPainter_;
+}
+
 QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, const QColor& ink) {
   const double ratio = target.devicePixelRatio() > 0 ? target.devicePixelRatio() : 1;
   // Where the glyphs may put ink: the cell and a quarter of its height round
@@ -339,17 +349,19 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
   uint32_t under = WinOfRgb(ground.pixel(ground.width() / 2, ground.height() / 2));
   // The most contrasting pixel of the glyphs drawn in c against the ground
   // under it; the pixels touched too when asked and c tells them.
+  QPainter& q = Scratch(ground.size());
   auto reached = [&](const QColor& c, bool readShares) {
-    QImage trial = ground.copy();
-    {
-      QPainter q(&trial);
-      painter(q);
-      DrawRun(q, r, false, c);
-    }
+    q.resetTransform();
+    q.setCompositionMode(QPainter::CompositionMode_Source);
+    q.drawImage(0, 0, ground);
+    q.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    q.setTransform(toArea);
+    DrawRun(q, r, false, c);
+    const QImage& trial = scratch_;
     if (readShares) touched.clear();
     bool told = true;
     double best = 1;
-    const int w = trial.width(), rows = trial.height();
+    const int w = ground.width(), rows = ground.height();
     const int ink[3] = {c.red(), c.green(), c.blue()};
     for (int y = 0; y < rows; ++y) {
       const auto* t = reinterpret_cast<const QRgb*>(trial.constScanLine(y));

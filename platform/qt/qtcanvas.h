@@ -97,6 +97,11 @@ class QtCanvas : public Canvas {
   };
   Ink ReadableInk(const QImage& target, const TextRun& r, const QColor& ink);
   std::unordered_map<uint64_t, Ink> inks_;
+  // The image the glyphs are tried on (the ground at its top left) and its
+  // painter, kept between texts: at least size pixels.
+  QPainter& Scratch(const QSize& size);
+  QImage scratch_;
+  std::unique_ptr<QPainter> scratchPainter_;
   // The smoothing every painter of the canvas draws with.
   static void Smooth(QPainter& p);
 
