@@ -322,8 +322,8 @@ QtCanvas::Ink QtCanvas::ReadableInk(const QImage& target, const TextRun& run, co
   if (inks_.size() > 4096) inks_.clear();
 
   // The ground is what lies there, with the opaque cell filled; the glyphs
-  // are tried on copies of it, drawn as on the target (the same smoothing,
-  // the same place within a device pixel).
+  // are tried on it in the scratch image, drawn as on the target (the same
+  // smoothing, the same place within a device pixel).
   QImage ground = target.copy(area);
   ground.setDevicePixelRatio(1);
   const QTransform toArea(ratio, 0, 0, ratio, -area.x(), -area.y());

@@ -2,7 +2,10 @@
 // QtCanvas: the picture canvas painted on a QImage with the canvas rules
 // described in platform/canvas.h (exclusive right and bottom
 // edges, points at 96 dpi, rotated fonts), its text and curves smoothed
-// (antialiased) and its straight lines and fills on whole pixels.
+// (antialiased) and its straight lines and fills on whole pixels. A text
+// asked to reach a contrast (TextContrast) is measured as it would be drawn
+// on the pixels under it and drawn in the shade that reaches it; glyphs too
+// thin for any smoothed shade are drawn on whole pixels.
 // Coordinates are logical pixels; on a screen with more device pixels to
 // the pixel the shown image has that many more, so the picture is as sharp
 // as the text beside it.
