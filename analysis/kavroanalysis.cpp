@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "engine/kavroex.h"
 
 using namespace ana;
 
@@ -59,6 +60,10 @@ void MKavroAnalysis::SetChart(const TPaiPanInfo& info, const TPanSetting& settin
     if (s.count > kMaxIds) s.count = kMaxIds;
     SourceScore[art::GridToGongIdx[c]] = s;
   }
+}
+
+void MKavroAnalysis::Take(const MKavroEx& engine) {
+  SetChart(engine.PanInfo, engine.Setting, engine.Pan, engine.GongScore);
 }
 
 bool MKavroAnalysis::Prepare(const TPaiPanInfo& info, const TPanSetting& setting,

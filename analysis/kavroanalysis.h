@@ -19,6 +19,8 @@
 #include "common/names.h"
 #include "common/records.h"
 
+class MKavroEx;
+
 // Index names used by the rules (the numbering of common/names.h).
 namespace ana {
 // Stems.
@@ -121,6 +123,9 @@ class MKavroAnalysis {
   // and stored by home index (the centre's slot stays empty).
   void SetChart(const TPaiPanInfo& info, const TPanSetting& setting, const TPanData& pan,
                 const TGongScore (&scoreByCell)[9]);
+  // SetChart with the chart the engine holds: its PanInfo, Setting, Pan and
+  // GongScore.
+  void Take(const MKavroEx& engine);
   // Builds every derived table afresh from the kept copy; preparing twice
   // gives the same tables. Always true.
   bool Prepare();

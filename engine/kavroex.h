@@ -13,7 +13,6 @@
 
 class RichDocument;
 class MKavroDuan;
-class MKavroAnalysis;
 
 class MKavroEx : public MCastCore {
  public:
@@ -292,9 +291,4 @@ class MKavroEx : public MCastCore {
   // FontSize + step within 9..25: resizes the picture and saves the size;
   // false (nothing changed) beyond that.
   bool ZoomPan(int step);
-
-  // ---- Analysis hand-over (analysis/) ----
-  // Copies PanInfo, Setting and Pan and the outer GongScore (by home index)
-  // into the interpretation.
-  void CopyToAnalysis(MKavroAnalysis& analysis);
 };
