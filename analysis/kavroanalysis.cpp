@@ -215,36 +215,50 @@ void MKavroAnalysis::AddExtraGeJu() {
   }
 }
 
+// The fields of one plate's stem item that a cell gives: the cell's own
+// stem, or, where it also holds the centre's stem, the centre's (lodged) or
+// its own beside it.
+struct MKavroAnalysis::TStemFields {
+  uint8_t element;
+  const uint8_t* stages;  // 长生 stages at the cell's first and second branch
+  uint8_t jiXing;
+  uint8_t ruMu;
+};
+
 void MKavroAnalysis::BuildItems() {
-  const int L = Pan.jiGong;
-  const int yang = Pan.yang;
-  const TGongData& centre = Pan.gong[kCentreCell];
+  BuildSpiritItems();
+  BuildStarItems();
+  BuildStemItems();
+  BuildDoorItems();
+}
 
-  // Fills the fields every item shares from the cell where it stands.
-  auto place = [&](TAnaItem& it, int c) {
-    const TGongData& g = Pan.gong[c];
-    it.cell = static_cast<uint8_t>(c);
-    it.gong = g.home;
-    it.kong = (g.home == KongGong[0] || g.home == KongGong[1]) ? 1 : 0;
-    it.ma = g.home == MaGong ? 1 : 0;
-    it.elGong = g.elGong;
-    it.outer = static_cast<uint8_t>(IsOuterPlate(g.home, yang));
-  };
-  // First outer cell, in cell order, that holds the item; -1 when none
-  // does (the item then keeps its cleared record).
-  auto find = [&](auto matches) {
-    for (int c = 0; c < 9; ++c)
-      if (c != kCentreCell && matches(Pan.gong[c])) return c;
-    return kNone;
-  };
+void MKavroAnalysis::PlaceItem(TAnaItem& it, int c) const {
+  const TGongData& g = Pan.gong[c];
+  it.cell = static_cast<uint8_t>(c);
+  it.gong = g.home;
+  it.kong = (g.home == KongGong[0] || g.home == KongGong[1]) ? 1 : 0;
+  it.ma = g.home == MaGong ? 1 : 0;
+  it.elGong = g.elGong;
+  it.outer = static_cast<uint8_t>(IsOuterPlate(g.home, Pan.yang));
+}
 
+// First outer cell, in cell order, that holds the item; -1 when none does
+// (the item then keeps its cleared record).
+template <class Matches>
+int MKavroAnalysis::FindItemCell(Matches matches) const {
+  for (int c = 0; c < 9; ++c)
+    if (c != kCentreCell && matches(Pan.gong[c])) return c;
+  return kNone;
+}
+
+void MKavroAnalysis::BuildSpiritItems() {
   for (int s = 0; s < 9; ++s) {
     if (s == kShenTaiChang) continue;
     for (int plate = 0; plate < 2; ++plate) {
       TAnaItem& it = plate == 0 ? ShenItems[s] : DiShenItems[s];
-      int c = find([&](const TGongData& g) { return (plate == 0 ? g.spirit : g.earthSpirit) == s; });
+      int c = FindItemCell([&](const TGongData& g) { return (plate == 0 ? g.spirit : g.earthSpirit) == s; });
       if (c == kNone) continue;
-      place(it, c);
+      PlaceItem(it, c);
       it.element = plate == 0 ? Pan.gong[c].elSpirit : Pan.gong[c].elEarthSpirit;
       it.state = kNoState;
       it.stage1 = it.stage2 = it.grade1 = it.grade2 = kNone;
@@ -252,13 +266,16 @@ void MKavroAnalysis::BuildItems() {
       it.kind = kShenKind[s];
     }
   }
+}
 
+void MKavroAnalysis::BuildStarItems() {
+  const int L = Pan.jiGong;
   for (int s = 0; s < 9; ++s) {
     TAnaItem& it = XingItems[s];
-    int c = find([&](const TGongData& g) { return g.star == s || (s == kStarQin && g.star == L); });
+    int c = FindItemCell([&](const TGongData& g) { return g.star == s || (s == kStarQin && g.star == L); });
     if (c == kNone) continue;
     const TGongData& g = Pan.gong[c];
-    place(it, c);
+    PlaceItem(it, c);
     it.element = g.elStar;
     it.state = g.starState;
     it.stage1 = it.stage2 = kNone;
@@ -266,78 +283,62 @@ void MKavroAnalysis::BuildItems() {
     it.kind = kStarKind[s];
     it.yang = kStarYang[s];
   }
+}
 
+void MKavroAnalysis::BuildStemItems() {
+  const int L = Pan.jiGong;
+  const TGongData& centre = Pan.gong[kCentreCell];
   for (int s = 0; s < 10; ++s) {
     if (s == kJia) continue;
-    {
-      TAnaItem& it = TianGanItems[s];
-      int c = find([&](const TGongData& g) {
-        return g.heavenStem == s || (g.star == L && centre.heavenStem == s);
-      });
-      if (c != kNone) {
-        const TGongData& g = Pan.gong[c];
-        place(it, c);
-        const uint8_t* cs = g.csHeaven;
-        if (g.star == L && centre.heavenStem == s) {
-          it.element = g.elHeavenLodged;
-          cs = g.csHeavenLodged;
-          it.jiXing = g.xingHeavenLodged;
-          it.ruMu = g.muHeavenLodged;
-        } else if (g.star == L) {
-          it.element = g.elHeaven;
-          it.jiXing = g.xingHeavenOwn;
-          it.ruMu = g.muHeavenOwn;
-        } else {
-          it.element = g.elHeaven;
-          it.jiXing = g.xingHeaven;
-          it.ruMu = g.muHeaven;
-        }
-        it.stage1 = cs[0];
-        it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
-        it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
-        it.kind = IsQi(s) ? kKindGood : kKindPlain;
-      }
+    // Heaven plate: the cell carrying the lodged centre holds its stem too.
+    int c = FindItemCell([&](const TGongData& g) {
+      return g.heavenStem == s || (g.star == L && centre.heavenStem == s);
+    });
+    if (c != kNone) {
+      const TGongData& g = Pan.gong[c];
+      TStemFields f{g.elHeaven, g.csHeaven, g.xingHeaven, g.muHeaven};
+      if (g.star == L && centre.heavenStem == s)
+        f = {g.elHeavenLodged, g.csHeavenLodged, g.xingHeavenLodged, g.muHeavenLodged};
+      else if (g.star == L)
+        f = {g.elHeaven, g.csHeaven, g.xingHeavenOwn, g.muHeavenOwn};
+      SetStemItem(TianGanItems[s], s, c, f);
     }
-    {
-      TAnaItem& it = DiGanItems[s];
-      int c = find([&](const TGongData& g) {
-        return g.earthStem == s || (g.home == L && centre.earthStem == s);
-      });
-      if (c != kNone) {
-        const TGongData& g = Pan.gong[c];
-        place(it, c);
-        const uint8_t* cs = g.csEarth;
-        if (g.home == L && centre.earthStem == s) {
-          it.element = g.elEarthLodged;
-          cs = g.csEarthLodged;
-          it.jiXing = g.xingEarthLodged;
-          it.ruMu = g.muEarthLodged;
-        } else if (g.home == L) {
-          it.element = g.elEarth;
-          it.jiXing = g.xingEarthOwn;
-          it.ruMu = g.muEarthOwn;
-        } else {
-          it.element = g.elEarth;
-          it.jiXing = g.xingEarth;
-          it.ruMu = g.muEarth;
-        }
-        it.stage1 = cs[0];
-        it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
-        it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
-        it.kind = IsQi(s) ? kKindGood : kKindPlain;
-      }
+    // Earth plate: the lodging palace holds the centre's stem too.
+    c = FindItemCell([&](const TGongData& g) {
+      return g.earthStem == s || (g.home == L && centre.earthStem == s);
+    });
+    if (c != kNone) {
+      const TGongData& g = Pan.gong[c];
+      TStemFields f{g.elEarth, g.csEarth, g.xingEarth, g.muEarth};
+      if (g.home == L && centre.earthStem == s)
+        f = {g.elEarthLodged, g.csEarthLodged, g.xingEarthLodged, g.muEarthLodged};
+      else if (g.home == L)
+        f = {g.elEarth, g.csEarth, g.xingEarthOwn, g.muEarthOwn};
+      SetStemItem(DiGanItems[s], s, c, f);
     }
   }
+}
 
+void MKavroAnalysis::SetStemItem(TAnaItem& it, int stem, int c, const TStemFields& f) {
+  PlaceItem(it, c);
+  it.element = f.element;
+  it.jiXing = f.jiXing;
+  it.ruMu = f.ruMu;
+  it.stage1 = f.stages[0];
+  it.stage2 = HasSecondBranch(c) ? f.stages[1] : kNone;
+  it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
+  it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
+  it.kind = IsQi(stem) ? kKindGood : kKindPlain;
+}
+
+void MKavroAnalysis::BuildDoorItems() {
   for (int d = 0; d < 9; ++d) {
     if (d == kDoorZhong) continue;
     TAnaItem& it = MenItems[d];
-    int c = find([&](const TGongData& g) { return g.door == d; });
+    int c = FindItemCell([&](const TGongData& g) { return g.door == d; });
     if (c == kNone) continue;
     const TGongData& g = Pan.gong[c];
-    place(it, c);
+    PlaceItem(it, c);
     it.element = g.elDoor;
     it.state = g.doorState;
     it.stage1 = it.stage2 = kNone;

@@ -192,6 +192,20 @@ class MKavroAnalysis {
   void BuildItems();
   void RateGong();
 
+  // Steps of BuildItems, one per kind of item: the spirits of both plates,
+  // the stars, the stems of both plates, the doors.
+  void BuildSpiritItems();
+  void BuildStarItems();
+  void BuildStemItems();
+  void BuildDoorItems();
+  // The fields every item takes from the grid cell where it stands.
+  void PlaceItem(TAnaItem& it, int cell) const;
+  template <class Matches>
+  int FindItemCell(Matches matches) const;
+  // A stem item from what its cell gives for that plate.
+  struct TStemFields;
+  void SetStemItem(TAnaItem& it, int stem, int cell, const TStemFields& fields);
+
   // Words of the rules.
   static art::TElementRel Rel(int a, int b);
   // Same element, or one generating the other.
