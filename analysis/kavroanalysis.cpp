@@ -215,15 +215,33 @@ void MKavroAnalysis::AddExtraGeJu() {
   }
 }
 
-// The fields of one plate's stem item that a cell gives: the cell's own
-// stem, or, where it also holds the centre's stem, the centre's (lodged) or
-// its own beside it.
-struct MKavroAnalysis::TStemFields {
-  uint8_t element;
-  const uint8_t* stages;  // 长生 stages at the cell's first and second branch
-  uint8_t jiXing;
-  uint8_t ruMu;
+// Where a plate keeps its stem and that stem's fields in a cell. The cell
+// whose lodgedBy equals jiGong holds the centre's stem of the plate too
+// (heaven: the star that carries the lodged centre; earth: the lodging
+// palace); there the centre's stem reads the Lodged fields and the cell's
+// own stem the Own ones.
+struct MKavroAnalysis::TStemPlate {
+  using Field = uint8_t TGongData::*;
+  using Stages = uint8_t (TGongData::*)[2];  // 长生 stages at the first and second branch
+  Field stem, lodgedBy;
+  Field element, elementLodged;
+  Stages stages, stagesLodged;
+  Field xing, xingOwn, xingLodged;
+  Field mu, muOwn, muLodged;
 };
+
+const MKavroAnalysis::TStemPlate MKavroAnalysis::kHeavenPlate{
+    &TGongData::heavenStem, &TGongData::star,
+    &TGongData::elHeaven, &TGongData::elHeavenLodged,
+    &TGongData::csHeaven, &TGongData::csHeavenLodged,
+    &TGongData::xingHeaven, &TGongData::xingHeavenOwn, &TGongData::xingHeavenLodged,
+    &TGongData::muHeaven, &TGongData::muHeavenOwn, &TGongData::muHeavenLodged};
+const MKavroAnalysis::TStemPlate MKavroAnalysis::kEarthPlate{
+    &TGongData::earthStem, &TGongData::home,
+    &TGongData::elEarth, &TGongData::elEarthLodged,
+    &TGongData::csEarth, &TGongData::csEarthLodged,
+    &TGongData::xingEarth, &TGongData::xingEarthOwn, &TGongData::xingEarthLodged,
+    &TGongData::muEarth, &TGongData::muEarthOwn, &TGongData::muEarthLodged};
 
 void MKavroAnalysis::BuildItems() {
   BuildSpiritItems();
@@ -286,46 +304,30 @@ void MKavroAnalysis::BuildStarItems() {
 }
 
 void MKavroAnalysis::BuildStemItems() {
-  const int L = Pan.jiGong;
-  const TGongData& centre = Pan.gong[kCentreCell];
   for (int s = 0; s < 10; ++s) {
     if (s == kJia) continue;
-    // Heaven plate: the cell carrying the lodged centre holds its stem too.
-    int c = FindItemCell([&](const TGongData& g) {
-      return g.heavenStem == s || (g.star == L && centre.heavenStem == s);
-    });
-    if (c != kNone) {
-      const TGongData& g = Pan.gong[c];
-      TStemFields f{g.elHeaven, g.csHeaven, g.xingHeaven, g.muHeaven};
-      if (g.star == L && centre.heavenStem == s)
-        f = {g.elHeavenLodged, g.csHeavenLodged, g.xingHeavenLodged, g.muHeavenLodged};
-      else if (g.star == L)
-        f = {g.elHeaven, g.csHeaven, g.xingHeavenOwn, g.muHeavenOwn};
-      SetStemItem(TianGanItems[s], s, c, f);
-    }
-    // Earth plate: the lodging palace holds the centre's stem too.
-    c = FindItemCell([&](const TGongData& g) {
-      return g.earthStem == s || (g.home == L && centre.earthStem == s);
-    });
-    if (c != kNone) {
-      const TGongData& g = Pan.gong[c];
-      TStemFields f{g.elEarth, g.csEarth, g.xingEarth, g.muEarth};
-      if (g.home == L && centre.earthStem == s)
-        f = {g.elEarthLodged, g.csEarthLodged, g.xingEarthLodged, g.muEarthLodged};
-      else if (g.home == L)
-        f = {g.elEarth, g.csEarth, g.xingEarthOwn, g.muEarthOwn};
-      SetStemItem(DiGanItems[s], s, c, f);
-    }
+    BuildStemItem(TianGanItems[s], s, kHeavenPlate);
+    BuildStemItem(DiGanItems[s], s, kEarthPlate);
   }
 }
 
-void MKavroAnalysis::SetStemItem(TAnaItem& it, int stem, int c, const TStemFields& f) {
+void MKavroAnalysis::BuildStemItem(TAnaItem& it, int stem, const TStemPlate& p) {
+  const int L = Pan.jiGong;
+  const bool centreHolds = Pan.gong[kCentreCell].*p.stem == stem;
+  const int c = FindItemCell([&](const TGongData& g) {
+    return g.*p.stem == stem || (g.*p.lodgedBy == L && centreHolds);
+  });
+  if (c == kNone) return;
+  const TGongData& g = Pan.gong[c];
+  const bool lodgedCell = g.*p.lodgedBy == L;
+  const bool lodged = lodgedCell && centreHolds;  // the item is the centre's stem
   PlaceItem(it, c);
-  it.element = f.element;
-  it.jiXing = f.jiXing;
-  it.ruMu = f.ruMu;
-  it.stage1 = f.stages[0];
-  it.stage2 = HasSecondBranch(c) ? f.stages[1] : kNone;
+  it.element = lodged ? g.*p.elementLodged : g.*p.element;
+  it.jiXing = lodged ? g.*p.xingLodged : (lodgedCell ? g.*p.xingOwn : g.*p.xing);
+  it.ruMu = lodged ? g.*p.muLodged : (lodgedCell ? g.*p.muOwn : g.*p.mu);
+  const uint8_t* stages = lodged ? g.*p.stagesLodged : g.*p.stages;
+  it.stage1 = stages[0];
+  it.stage2 = HasSecondBranch(c) ? stages[1] : kNone;
   it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
   it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
   it.kind = IsQi(stem) ? kKindGood : kKindPlain;

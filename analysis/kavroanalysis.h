@@ -202,9 +202,10 @@ class MKavroAnalysis {
   void PlaceItem(TAnaItem& it, int cell) const;
   template <class Matches>
   int FindItemCell(Matches matches) const;
-  // A stem item from what its cell gives for that plate.
-  struct TStemFields;
-  void SetStemItem(TAnaItem& it, int stem, int cell, const TStemFields& fields);
+  // The item of a stem on one plate (kHeavenPlate or kEarthPlate).
+  struct TStemPlate;
+  static const TStemPlate kHeavenPlate, kEarthPlate;
+  void BuildStemItem(TAnaItem& it, int stem, const TStemPlate& plate);
 
   // Words of the rules.
   static art::TElementRel Rel(int a, int b);
