@@ -200,6 +200,7 @@ class MKavroAnalysis {
   void BuildDoorItems();
   // The fields every item takes from the grid cell where it stands.
   void PlaceItem(TAnaItem& it, int cell) const;
+  // The first outer cell, in cell order, that matches; -1 none.
   template <class Matches>
   int FindItemCell(Matches matches) const;
   // The item of a stem on one plate (kHeavenPlate or kEarthPlate).
