@@ -319,7 +319,7 @@ void TFrmMain::ShowPan() {
   }
   RefreshFindDayCond(FindDayCond, CboPanJu->currentIndex(), CurRecord.longitude, CurRecord.latitude);
   if (KavroEx->IsZhuanPan()) {
-    KavroEx->CopyToAnalysis(*Analysis);
+    Analysis->Take(*KavroEx);
     Analysis->Prepare();
     BtoMatterClick(1);
   }
