@@ -1,5 +1,6 @@
 #include "platform/qt/richpaste.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "cpubound.h"
 #include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
@@ -513,4 +515,95 @@ TEST(RichPaste, HtmlPastTheBoundsReadsAsItsText) {
   auto edit = RemarkEditor();
   edit->paste();
   EXPECT_EQ(S(edit->toPlainText()), "第一 段 & 粗\n第二段\n换行\n甲\t乙\t\n丙丁");  // (a no-break space shows as a blank)
+}
+
+// One word far longer than a line pastes and lays out to its end within a
+// bound of CPU time, whatever the clipboard holds it as: plain text, a
+// word of HTML, an RTF control word too long to be one (its letters are
+// text), bytes that read as U+FFFD. Laid out between words it took the
+// square of its length; the remark then breaks its lines anywhere.
+TEST(RichPaste, OneLongWordPastesWithinABound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  App();
+  constexpr size_t kChars = 400000;
+  const std::string word(kChars, 'w');
+  struct Row {
+    const char* name;
+    std::function<QMimeData*()> data;
+  } rows[] = {
+      {"plain text",
+       [&] {
+         auto* m = new QMimeData;
+         m->setText(Q(word));
+         return m;
+       }},
+      {"HTML",
+       [&] {
+         auto* m = new QMimeData;
+         m->setHtml(Q("<p>" + word + "</p>"));
+         return m;
+       }},
+      {"RTF",
+       [&] {
+         auto* m = new QMimeData;
+         const std::string rtf = "{\\rtf1\\ansi \\" + word + "}";
+         m->setData("text/rtf", QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+         return m;
+       }},
+      {"U+FFFD",
+       [&] {
+         auto* m = new QMimeData;
+         m->setText(QString(static_cast<qsizetype>(kChars), QChar(0xFFFD)));
+         return m;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EXIT(ExitWithinCpu(6, [&] {
+      auto edit = RemarkEditor();
+      edit->show();
+      QApplication::processEvents();
+      QApplication::clipboard()->setMimeData(row.data());
+      edit->paste();
+      edit->document()->documentLayout()->documentSize();
+      edit->viewport()->repaint();
+      QApplication::processEvents();
+      if (static_cast<size_t>(edit->toPlainText().size()) < kChars - 32) return 2;
+      if (edit->document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere) return 3;
+      return 0;
+    }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
+  }
+}
+
+// A paste that makes an overlong word with the text around the cursor
+// breaks the remark's lines anywhere; one that makes none keeps them
+// breaking between words.
+TEST(RichPaste, APasteThatJoinsAnOverlongWordBreaksAnywhere) {
+  App();
+  struct Row {
+    const char* name;
+    std::string before, after, pasted;
+    QTextOption::WrapMode mode;
+  } rows[] = {
+      {"joins the word before the cursor", std::string(600, 'a'), " end", std::string(600, 'b'),
+       QTextOption::WrapAnywhere},
+      {"joins the word after the cursor", "start ", std::string(600, 'a'), std::string(600, 'b'),
+       QTextOption::WrapAnywhere},
+      {"a short word between words", "start ", " end", std::string(600, 'b'), QTextOption::WrapAtWordBoundaryOrAnywhere},
+      {"an overlong word elsewhere", std::string(1200, 'a') + "\nstart ", " end", "b", QTextOption::WrapAnywhere},
+      {"a line of its own", std::string(600, 'a') + "\n", "\n" + std::string(600, 'a'), std::string(600, 'b'),
+       QTextOption::WrapAtWordBoundaryOrAnywhere},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto edit = RemarkEditor();
+    edit->setPlainText(Q(row.before + row.after));
+    QTextCursor c(edit->document());
+    c.setPosition(static_cast<int>(Q(row.before).size()));
+    edit->setTextCursor(c);
+    QApplication::clipboard()->setText(Q(row.pasted));
+    edit->paste();
+    EXPECT_EQ(S(edit->toPlainText()), row.before + row.pasted + row.after);
+    EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), row.mode);
+  }
 }
