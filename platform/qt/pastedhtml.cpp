@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/htmlshape.h"
 #include "platform/richdocument.h"
 
 namespace {
@@ -424,6 +425,7 @@ class Looker {
       plainText_ += u'\t', plainBlank_ = true;
     if (Is(t.name, "table") && !tables_.empty() && !EndTable()) return false;
     for (size_t k = open_.size(); k-- > 0;) {
+      if (++searched_ > kMaxPastedHtmlLevels) return false;
       if (open_[k].name.compare(t.name, Qt::CaseInsensitive) == 0) {
         open_.resize(k);
         break;
@@ -514,7 +516,16 @@ class Looker {
   std::vector<Open> open_;
   std::vector<TableExtent> tables_;
   long long cells_ = 0;
+  // Open elements looked at for the end tags so far: a text of end tags
+  // that close nothing costs the depth for each.
+  long long searched_ = 0;
 };
+
+// Whether what Qt builds of the text stays within the bounds.
+bool QtReadsWithinBounds(QStringView html) {
+  const HtmlShape shape = ShapeOfHtml(html, kMaxPastedHtmlDepth, kMaxPastedHtmlLevels);
+  return !shape.stopped && shape.tableCells <= kMaxPastedTableCells;
+}
 
 }  // namespace
 
@@ -524,6 +535,7 @@ PastedHtml PrepareHtml(const QString& html, int defaultPoints) {
   Looker look(html, defaultPoints > 0 ? defaultPoints : 9, false);
   look.Out().reserve(html.size() + html.size() / 8);
   if (!look.Run()) return r;
+  if (!QtReadsWithinBounds(look.Out())) return r;
   r.withinBounds = true;
   r.html = std::move(look.Out());
   return r;

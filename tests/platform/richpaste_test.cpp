@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include "cpubound.h"
+#include "platform/qt/htmlshape.h"
 #include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
@@ -605,5 +609,123 @@ TEST(RichPaste, APasteThatJoinsAnOverlongWordBreaksAnywhere) {
     edit->paste();
     EXPECT_EQ(S(edit->toPlainText()), row.before + row.pasted + row.after);
     EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), row.mode);
+  }
+}
+
+// What Qt's HTML reader builds from broken markup is bounded as Qt reads
+// it: a table Qt makes around a cell or row, a table or cell written in a
+// way only Qt reads as one, a cell Qt lists many times, a row Qt opens
+// again, nesting past blanks, end tags that close nothing. Each pastes its
+// plain text within a bound of CPU time, where a paste took seconds and
+// left a remark of thousands of empty lines.
+TEST(RichPaste, BrokenMarkupIsBoundedAsQtReadsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  App();
+  struct Row {
+    const char* name;
+    std::string html;
+  } rows[] = {
+      {"rows without a table", Repeat("<tr><td colspan=99999></td></tr>", 8)},
+      {"a cell without a row", "<td colspan=99999>字"},
+      {"a table in a broken tag", "<span<table><tr><td colspan=99999>字</td></tr></table>"},
+      {"a span as character references", "<table><tr><td colspan=\"&#57;&#57;999\">字</td></tr></table>"},
+      {"a table in raw text", "<xmp><table><tr><td colspan=99999>字</td></tr></table></xmp>"},
+      {"tags after a blank", "< table>< tr>< td colspan=99999>字"},
+      {"one cell listed thirty thousand times", "<table><tr>" + Repeat("<>", 30000) + "<td>字"},
+      {"a closed row opened again", "<table><tr><td>a</td><br></tr></table></br><td colspan=99999>字"},
+      {"nesting after blanks", Repeat("< div>", 3000) + "字"},
+      {"end tags that close nothing", Repeat("<p>", 1000) + "字" + Repeat("</x>", 120000)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString html = QString::fromUtf8(row.html);
+    EXPECT_FALSE(PrepareHtml(html, kRemarkSize).withinBounds);
+    EXPECT_EXIT(ExitWithinCpu(4, [&] {
+      auto edit = RemarkEditor();
+      auto* m = new QMimeData;
+      m->setHtml(html);
+      m->setText(QString::fromUtf8("纯文本"));
+      QApplication::clipboard()->setMimeData(m);
+      edit->paste();
+      return S(edit->toPlainText()) == "纯文本" ? 0 : 2;
+    }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
+  }
+  // Within the bounds a table reads as HTML.
+  EXPECT_TRUE(PrepareHtml(Q("<table>" + Repeat("<tr>" + Repeat("<td>字</td>", 100) + "</tr>", 100) + "</table>"),
+                          kRemarkSize)
+                  .withinBounds);
+}
+
+namespace {
+
+// The cells of every table of a document, as Qt built them.
+long long CellsBuilt(QTextFrame* frame) {
+  long long n = 0;
+  if (auto* t = qobject_cast<QTextTable*>(frame)) n += static_cast<long long>(t->rows()) * t->columns();
+  for (QTextFrame* child : frame->childFrames()) n += CellsBuilt(child);
+  return n;
+}
+
+}  // namespace
+
+// The cells counted are never fewer than Qt's HTML reader builds, on
+// markup of every kind it reads leniently, put together at random.
+TEST(RichPaste, ShapeCountsNoFewerCellsThanQtBuilds) {
+  App();
+  const char* const parts[] = {
+      "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "<td colspan=3>", "<td rowspan=2>",
+      "<tbody>", "</tbody>", "<thead>", "<tfoot>", "<caption>", "<p>", "</p>", "<li>", "<ul>", "</ul>", "<div>",
+      "</div>", "<span", "<span<table>", "< tr>", "<td colspan=\"&#51;\">", "<TD>", "<\"td\">", "<td/>", "<tr/>",
+      "<br>", "</br>", "<br/>", "<img src=x>", "<hr>", "<hr/>", "x", " ", "  ", "\n", "\t", "&nbsp;", "&#60;",
+      "<!-- <table> -->", "<!x>", "<script>", "</script>", "<head>", "</head>", "<title>", "</title>", "<body>",
+      "<qt>", "<dl>", "<dd>", "<dt>", "</dl>", "<td colspan='2'>", "</td colspan=5>", "<td\u00A0colspan=4>",
+      "<t&#100;>", "</t&#100;>", "<td colspan=2&nbsp;>", "<xmp>", "</>", "<>", "<td/ colspan=3>", "</tr&nbsp;>",
+      "<b>", "</b>", "<foo>", "</foo>", "<o:p>", "<td colspan=0>", "<td rowspan=0>", "<tr rowspan=3>",
+      "<td rowspan=3 colspan=2>", "<pre>", "</pre>", "<pre/>", "<nobr>", "<meta name=\"qrichtext\" content=\"1\">",
+      "<style>p{white-space:pre}</style>", "<span style=\"white-space:pre\">", "</span>",
+      "<!--StartFragment-->", "<!--EndFragment-->"};
+  constexpr int kParts = sizeof parts / sizeof parts[0];
+  std::mt19937 random(20240305);
+  int counted = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string html;
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int k = 0; k < length; ++k) html += parts[random() % kParts];
+    TextOnlyDocument doc;
+    doc.setHtml(QString::fromUtf8(html));
+    const long long built = CellsBuilt(doc.rootFrame());
+    const HtmlShape shape = ShapeOfHtml(QString::fromUtf8(html), 1 << 20, 1LL << 40);
+    if (shape.stopped) continue;  // past the bounds: not given to Qt
+    ++counted;
+    EXPECT_GE(shape.tableCells, built) << html;
+  }
+  EXPECT_GT(counted, 1400);
+}
+
+// Nesting is counted as Qt nests what it reads: an element after a blank
+// or in quotes nests, a paragraph or list item closes the one it is in, a
+// cell gets a row and a table made around it.
+TEST(RichPaste, ShapeCountsNestingAsQtNests) {
+  App();
+  const struct {
+    std::string html;
+    int depth;
+  } rows[] = {
+      {Repeat("<div>", 50), 50},
+      {Repeat("< div>", 50), 50},
+      {Repeat("<\"div\">", 50), 50},
+      {Repeat("<p>", 50), 1},
+      {Repeat("<li>", 50), 1},
+      {Repeat("<br>", 50), 0},
+      {Repeat("<div></div>", 50), 1},
+      {"<td>", 3},
+      {"<b><td>", 4},
+      {Repeat("<span<div>", 50), 50},
+      {"<!--StartFragment-->" + Repeat("<div>", 5) + "<!--EndFragment-->" + Repeat("<div>", 50), 5},
+  };
+  for (const auto& row : rows) {
+    const HtmlShape shape = ShapeOfHtml(QString::fromUtf8(row.html), 1 << 20, 1LL << 40);
+    EXPECT_FALSE(shape.stopped) << row.html;
+    EXPECT_EQ(shape.depth, row.depth) << row.html;
   }
 }
