@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -105,8 +107,19 @@ void TFrmEndfo::FormShow() {
     Memo1->setWordWrapMode(HasOverlongWord(all) ? QTextOption::WrapAnywhere
                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setPlainText(all);
+    KeepShapesOfLongLines();
   }
   ChkAuto->setChecked(ini_->ReadBool("kavro", "endinfo", false));
+}
+
+void TFrmEndfo::KeepShapesOfLongLines() {
+  // Qt throws a line's shaped text away after each paint and shapes the
+  // whole line afresh for the next one, at every blink of the cursor: a
+  // third of a second of CPU for a line of a million characters. A long
+  // line keeps it: some 30 bytes a character, which each paint took anyway.
+  constexpr int kLongLine = 10000;  // characters
+  for (QTextBlock b = Memo1->document()->firstBlock(); b.isValid(); b = b.next())
+    if (b.length() > kLongLine && b.layout()) b.layout()->setCacheEnabled(true);
 }
 
 bool TFrmEndfo::TooLongToEdit(const std::vector<std::string>& lines) {

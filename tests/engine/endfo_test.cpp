@@ -159,10 +159,11 @@ TEST_F(EndfoTest, TailTooLongForTheMemoIsRefusedWithItsSize) {
 }
 
 // A tail of a million characters in one line that Qt finds no place to
-// break in opens, lays out to its end and wraps at the memo's width within
-// a bound of CPU time, where laying it out between words took minutes:
-// bytes GBK cannot read (each a U+FFFD), CJK punctuation, prolonged sound
-// marks and box lines.
+// break in opens, lays out to its end, wraps at the memo's width and lets
+// the cursor blink within a bound of CPU time, where laying it out between
+// words took minutes and every blink a third of a second: bytes GBK cannot
+// read (each a U+FFFD), CJK punctuation, prolonged sound marks and box
+// lines.
 TEST_F(EndfoTest, ATailQtCannotBreakOpensWithinABound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Row {
@@ -192,6 +193,8 @@ TEST_F(EndfoTest, ATailQtCannotBreakOpensWithinABound) {
       const QTextBlock block = f->Memo1->document()->firstBlock();
       if (static_cast<size_t>(block.length()) != chars + 1) return 2;
       if (!block.layout() || block.layout()->lineCount() < 100) return 3;  // wrapped at the memo's width
+      // Fifteen seconds of the cursor blinking: a paint every half second.
+      for (int i = 0; i < 30; ++i) f->Memo1->viewport()->repaint();
       return 0;
     }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
   }
