@@ -249,7 +249,8 @@ void BM_PasteOneWord(benchmark::State& state) {
     QApplication::processEvents();
     const QTextBlock block = edit.document()->firstBlock();
     lines = block.layout() ? block.layout()->lineCount() : 0;
-    if (static_cast<size_t>(edit.document()->characterCount()) < n) {
+    // (An RTF reader takes the first letters of the control word as one.)
+    if (static_cast<size_t>(edit.document()->characterCount()) < n - 64) {
       state.SkipWithError("the paste was refused");
       break;
     }
