@@ -431,6 +431,13 @@ std::string UnbreakableTailGbk(int kind, size_t n) {
   return out + "\r\n";
 }
 
+// Shows the dialog with its memo scrolled to the end of the text.
+void ShowAtTheEnd(TFrmEndfo& f) {
+  f.show();
+  f.Memo1->moveCursor(QTextCursor::End);
+  f.Memo1->ensureCursorVisible();
+}
+
 // Opening 命稿结尾信息 over a dat/EndInfo.txt of one line of n characters of
 // a kind of UnbreakableTailGbk, up to the memo laid out to the line's end,
 // scrolled there and painted. The counter lines says how many lines the
@@ -444,9 +451,7 @@ void BM_OpenTailEditor(benchmark::State& state) {
   int lines = 0;
   for (auto _ : state) {
     TFrmEndfo f(win.uiFont, win.prompter, nullptr, tail, g_dir + "dat/set.ini");
-    f.show();
-    f.Memo1->moveCursor(QTextCursor::End);
-    f.Memo1->ensureCursorVisible();
+    ShowAtTheEnd(f);
     f.Memo1->viewport()->repaint();
     QCoreApplication::processEvents();
     const QTextBlock block = f.Memo1->document()->firstBlock();
@@ -479,9 +484,7 @@ void BM_TailEditorBlink(benchmark::State& state) {
   WriteBytes(tail, UnbreakableTailGbk(static_cast<int>(state.range(0)), n));
   SetIni("");
   TFrmEndfo f(win.uiFont, win.prompter, nullptr, tail, g_dir + "dat/set.ini");
-  f.show();
-  f.Memo1->moveCursor(QTextCursor::End);
-  f.Memo1->ensureCursorVisible();
+  ShowAtTheEnd(f);
   QCoreApplication::processEvents();
   for (auto _ : state) f.Memo1->viewport()->repaint();
   f.reject();

@@ -23,6 +23,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <memory>
 #include <string>
 
 #include "platform/qt/pastedhtml.h"
@@ -153,21 +154,27 @@ QString Hostile(int shape, size_t n) {
 const char* const kShapes[] = {"nested divisions", "nested tables", "images", "a cell spanning n by n",
                                "one paragraph of n characters"};
 
+// A remark editor, with the HTML on the clipboard ("x" its plain text).
+std::unique_ptr<RichPasteEdit> EditorWithHtmlToPaste(const QString& html) {
+  auto edit = std::make_unique<RichPasteEdit>();
+  edit->resize(600, 400);
+  auto* data = new QMimeData;
+  data->setHtml(html);
+  data->setText(QStringLiteral("x"));
+  QApplication::clipboard()->setMimeData(data);
+  return edit;
+}
+
 // A paste of the shape into the remark editor (bounded), up to the text in it.
 void BM_PasteHostile(benchmark::State& state) {
   App();
   const QString html = Hostile(static_cast<int>(state.range(0)), static_cast<size_t>(state.range(1)));
   for (auto _ : state) {
     state.PauseTiming();
-    RichPasteEdit edit;
-    edit.resize(600, 400);
-    auto* data = new QMimeData;
-    data->setHtml(html);
-    data->setText(QStringLiteral("x"));
-    QApplication::clipboard()->setMimeData(data);
+    const auto edit = EditorWithHtmlToPaste(html);
     state.ResumeTiming();
-    edit.paste();
-    benchmark::DoNotOptimize(edit.document()->characterCount());
+    edit->paste();
+    benchmark::DoNotOptimize(edit->document()->characterCount());
   }
   state.SetLabel(std::string(kShapes[state.range(0)]) + (PrepareHtml(html, 9).withinBounds ? ", read as HTML"
                                                                                           : ", past the bounds"));
@@ -307,15 +314,10 @@ void BM_PasteBrokenMarkup(benchmark::State& state) {
   long long paragraphs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    RichPasteEdit edit;
-    edit.resize(600, 400);
-    auto* data = new QMimeData;
-    data->setHtml(html);
-    data->setText(QStringLiteral("x"));
-    QApplication::clipboard()->setMimeData(data);
+    const auto edit = EditorWithHtmlToPaste(html);
     state.ResumeTiming();
-    edit.paste();
-    paragraphs = edit.document()->blockCount();
+    edit->paste();
+    paragraphs = edit->document()->blockCount();
   }
   state.counters["paragraphs"] = static_cast<double>(paragraphs);
   state.counters["html_kB"] = html.size() / 1024.0;

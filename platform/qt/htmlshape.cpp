@@ -476,43 +476,30 @@ class Reader {
     // Qt walks up for the row of a cell, the table of a row.
     if (node->id == Id::Td) Count(at - std::max(0, Nearest(Id::Tr, at)));
     if (node->id == Id::Tr) Count(at - std::max(0, Nearest(Id::Table, at)));
-    if (node->id == Id::Td && Nearest(Id::Tr, at) < 0) {
+    // The elements made around it, outermost first: k of these.
+    constexpr Id made[] = {Id::Table, Id::Tr};
+    int k = 0;
+    if (node->id == Id::Td && Nearest(Id::Tr, at) < 0) k = 2;
+    else if (node->id == Id::Tr && Nearest(Id::Table, at) < 0) k = 1;
+    if (k > 0) {
       const int parent = node->parent;
-      nodes_.insert(nodes_.end() - 1, 2, Node{});
-      index += 2;
-      const int table = index - 2, row = index - 1;
-      nodes_[table].parent = parent;
-      nodes_[table].id = Id::Table;
-      nodes_[table].named = true;
-      nodes_[table].tag = QStringLiteral("table");
-      nodes_[table].children.push_back(row);
-      nodes_[row].parent = table;
-      nodes_[row].id = Id::Tr;
-      nodes_[row].named = true;
-      nodes_[row].tag = QStringLiteral("tr");
+      nodes_.insert(nodes_.end() - 1, static_cast<size_t>(k), Node{});
+      index += k;
       PopTo(at);
-      Push(table, QStringLiteral("table"));
-      Count(at + 1);
-      Push(row, QStringLiteral("tr"));
-      Count(at + 2);
+      for (int i = 0; i < k; ++i) {
+        const int m = index - k + i;
+        Node& n = nodes_[m];
+        n.parent = i == 0 ? parent : m - 1;
+        n.id = made[i];
+        n.named = true;
+        n.tag = made[i] == Id::Table ? QStringLiteral("table") : QStringLiteral("tr");
+        if (i > 0) nodes_[m - 1].children.push_back(m);
+        Push(m, n.tag);
+        Count(at + 1 + i);
+      }
       if (shape_.stopped) return index;
       node = &nodes_[index];
-      at += 2;
-    } else if (node->id == Id::Tr && Nearest(Id::Table, at) < 0) {
-      const int parent = node->parent;
-      nodes_.insert(nodes_.end() - 1, Node{});
-      index += 1;
-      const int table = index - 1;
-      nodes_[table].parent = parent;
-      nodes_[table].id = Id::Table;
-      nodes_[table].named = true;
-      nodes_[table].tag = QStringLiteral("table");
-      PopTo(at);
-      Push(table, QStringLiteral("table"));
-      Count(at + 1);
-      if (shape_.stopped) return index;
-      node = &nodes_[index];
-      at += 1;
+      at += k;
     }
     if (node->id == Id::P) {
       auto it = std::upper_bound(blocks_.begin(), blocks_.end(), at);

@@ -26,6 +26,15 @@ class EndfoTest : public ::testing::Test {
     f->FormShow();
     return f;
   }
+  // The dialog open on the screen, its memo scrolled to the end of the text.
+  std::unique_ptr<TFrmEndfo> OpenAtTheEnd() {
+    auto f = Open();
+    f->show();
+    f->Memo1->moveCursor(QTextCursor::End);
+    f->Memo1->ensureCursorVisible();
+    QApplication::processEvents();
+    return f;
+  }
   bool Switch() const { return IniFile(ini).ReadBool("kavro", "endinfo", false); }
 
   TempDir dir;
@@ -114,11 +123,7 @@ TEST_F(EndfoTest, OneLongLineWithoutBlanksOpensAndSavesAsItWas) {
     while (line.size() < 2000000) line += unit;
     line.resize(2000000);
     WriteFileBytes(text, line + "\r\n");
-    auto f = Open();
-    f->show();
-    f->Memo1->moveCursor(QTextCursor::End);
-    f->Memo1->ensureCursorVisible();
-    QApplication::processEvents();
+    auto f = OpenAtTheEnd();
     const QTextBlock block = f->Memo1->document()->firstBlock();
     ASSERT_EQ(block.length(), 2000001);
     ASSERT_NE(block.layout(), nullptr);
@@ -185,11 +190,7 @@ TEST_F(EndfoTest, ATailQtCannotBreakOpensWithinABound) {
     const size_t chars = Utf8Length(GbkToUtf8(line));
     ASSERT_GE(chars, row.chars);
     EXPECT_EXIT(ExitWithinCpu(8, [&] {
-      auto f = Open();
-      f->show();
-      f->Memo1->moveCursor(QTextCursor::End);
-      f->Memo1->ensureCursorVisible();
-      QApplication::processEvents();
+      auto f = OpenAtTheEnd();
       const QTextBlock block = f->Memo1->document()->firstBlock();
       if (static_cast<size_t>(block.length()) != chars + 1) return 2;
       if (!block.layout() || block.layout()->lineCount() < 100) return 3;  // wrapped at the memo's width
