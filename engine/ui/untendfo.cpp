@@ -21,20 +21,11 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
-
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
 
 TFrmEndfo::TFrmEndfo(MUiFont& uiFont, Prompter& prompter, QWidget* parent, std::string endInfoPath,
                      std::string setIniPath)
@@ -51,9 +42,7 @@ TFrmEndfo::~TFrmEndfo() = default;
 void TFrmEndfo::BuildForm() {
   setObjectName("FrmEndfo");
   setWindowTitle(QString::fromUtf8("编辑尾部信息"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
 
   Label1 = Named(new QLabel(QString::fromUtf8("命稿尾部信息"), this), "Label1");
   SetAccentText(Label1, QColor(0, 0, 255));
