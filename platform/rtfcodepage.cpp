@@ -1,13 +1,9 @@
 // Decoding the bytes of an RTF document's code pages through iconv.
 #include "platform/rtfcodepage.h"
 
-#include <cerrno>
-
 #include "platform/gbk.h"
 
 namespace {
-
-constexpr const char kReplacement[] = "\xEF\xBF\xBD";
 
 std::string IconvName(int codePage) {
   switch (codePage) {
@@ -45,7 +41,6 @@ int CharsetCodePage(int charset, int ansiCodePage) {
   }
 }
 
-
 CodePageDecoders::~CodePageDecoders() {
   for (auto& [cp, cd] : open_)
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
@@ -59,33 +54,7 @@ std::string CodePageDecoders::Decode(std::string_view bytes, int codePage) {
     while (i < bytes.size()) Utf8Append(out, Utf8Next(bytes, i));
     return out;
   }
-  iconv_t cd = Get(codePage);
-  std::string out;
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    for (unsigned char c : bytes) {
-      if (c < 0x80) out += static_cast<char>(c);
-      else out += kReplacement;
-    }
-    return out;
-  }
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char buf[512];
-  while (inLeft > 0) {
-    char* o = buf;
-    size_t oLeft = sizeof buf;
-    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-    out.append(buf, o - buf);
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      out += kReplacement;
-      ++in;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return out;
+  return IconvToUtf8(Get(codePage), bytes);
 }
 
 iconv_t CodePageDecoders::Get(int codePage) {

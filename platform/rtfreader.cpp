@@ -159,77 +159,76 @@ class RtfReader {
   State& St() { return stack_.back(); }
 
   // --- control words and symbols
+  // A control word or symbol; pos_ is past its backslash.
   void Control() {
     if (pos_ >= d_.size()) return;
-    char c = d_[pos_];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-      // \par without a parameter in the body, the commonest word by far (a
-      // remark of empty lines is nothing else), read without the general
-      // parse.
-      if (c == 'p' && d_.compare(pos_, 3, "par") == 0 && !St().starPending && St().dest == Dest::Body) {
-        const char next = pos_ + 3 < d_.size() ? d_[pos_ + 3] : ' ';
-        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
-              next == '-')) {
-          pos_ += 3;
-          if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
-          skipChars_ = 0;
-          Break();
-          return;
-        }
-      }
-      size_t b = pos_;
-      while (pos_ < d_.size() && pos_ - b < 32 &&
-             ((d_[pos_] >= 'a' && d_[pos_] <= 'z') || (d_[pos_] >= 'A' && d_[pos_] <= 'Z')))
-        ++pos_;
-      std::string_view word = d_.substr(b, pos_ - b);
-      bool hasParam = false;
-      long long param = 0;
-      bool neg = false;
-      if (pos_ < d_.size() && d_[pos_] == '-' && pos_ + 1 < d_.size() && d_[pos_ + 1] >= '0' &&
-          d_[pos_ + 1] <= '9') {
-        neg = true;
-        ++pos_;
-      }
-      size_t digits = 0;
-      while (pos_ < d_.size() && d_[pos_] >= '0' && d_[pos_] <= '9') {
-        if (digits < 10) param = param * 10 + (d_[pos_] - '0');
-        ++digits;
-        ++pos_;
-        hasParam = true;
-      }
-      if (param > 2147483647LL) param = 2147483647LL;
-      if (neg) param = -param;
-      if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
-      FlushBytes();
-      skipChars_ = 0;
-      Word(word, hasParam, static_cast<int>(param));
-      return;
+    if (IsLetter(d_[pos_])) {
+      if (!PlainPar()) ControlWord();
+    } else {
+      ControlSymbol();
     }
+  }
+
+  static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+  // \par without a parameter in the body, the commonest word by far (a
+  // remark of empty lines is nothing else), read without the general parse.
+  // False, with nothing read, when the word is another.
+  bool PlainPar() {
+    if (d_[pos_] != 'p' || d_.compare(pos_, 3, "par") != 0 || St().starPending || St().dest != Dest::Body)
+      return false;
+    const char next = pos_ + 3 < d_.size() ? d_[pos_ + 3] : ' ';
+    if (IsLetter(next) || (next >= '0' && next <= '9') || next == '-') return false;
+    pos_ += 3;
+    if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+    skipChars_ = 0;
+    Break();
+    return true;
+  }
+
+  // A word of up to 32 letters, its parameter and the blank that may end it.
+  void ControlWord() {
+    size_t b = pos_;
+    while (pos_ < d_.size() && pos_ - b < 32 && IsLetter(d_[pos_])) ++pos_;
+    std::string_view word = d_.substr(b, pos_ - b);
+    bool hasParam = false;
+    const int param = Parameter(hasParam);
+    if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+    FlushBytes();
+    skipChars_ = 0;
+    Word(word, hasParam, param);
+  }
+
+  // A word's decimal parameter, with its sign: digits past the tenth are
+  // read and dropped, and the value is held to 32 bits.
+  int Parameter(bool& hasParam) {
+    long long param = 0;
+    bool neg = false;
+    if (pos_ < d_.size() && d_[pos_] == '-' && pos_ + 1 < d_.size() && d_[pos_ + 1] >= '0' &&
+        d_[pos_ + 1] <= '9') {
+      neg = true;
+      ++pos_;
+    }
+    size_t digits = 0;
+    while (pos_ < d_.size() && d_[pos_] >= '0' && d_[pos_] <= '9') {
+      if (digits < 10) param = param * 10 + (d_[pos_] - '0');
+      ++digits;
+      ++pos_;
+      hasParam = true;
+    }
+    if (param > 2147483647LL) param = 2147483647LL;
+    if (neg) param = -param;
+    return static_cast<int>(param);
+  }
+
+  // A backslash and one character that is no letter.
+  void ControlSymbol() {
+    const char c = d_[pos_];
     ++pos_;
     switch (c) {
-      case '\'': {
-        int hi = pos_ < d_.size() ? Hex(d_[pos_]) : -1;
-        int lo = pos_ + 1 < d_.size() ? Hex(d_[pos_ + 1]) : -1;
-        if (hi < 0 || lo < 0) return;
-        pos_ += 2;
-        if (skipChars_ > 0) {
-          --skipChars_;
-          return;
-        }
-        Byte(static_cast<char>(hi * 16 + lo));
-        // Bytes that follow as \'hh straight away are of the same state
-        // and font: they go on together.
-        if (St().dest == Dest::Body) {
-          while (pos_ + 3 < d_.size() && d_[pos_] == '\\' && d_[pos_ + 1] == '\'') {
-            const int h = Hex(d_[pos_ + 2]), l = Hex(d_[pos_ + 3]);
-            if (h < 0 || l < 0) break;
-            pos_ += 4;
-            bytes_ += static_cast<char>(h * 16 + l);
-            if (bytes_.size() >= kChunk && bytesCodePage_ == 936) FlushWholeGbk();
-          }
-        }
+      case '\'':
+        HexBytes();
         return;
-      }
       case '\\':
       case '{':
       case '}':
@@ -256,6 +255,31 @@ class RtfReader {
         return;
       default:
         return;  // \- \| \: and unknown symbols carry no text
+    }
+  }
+
+  // \'hh, a byte in the code page of the font, with the \'hh bytes straight
+  // after it; pos_ is past the quote.
+  void HexBytes() {
+    int hi = pos_ < d_.size() ? Hex(d_[pos_]) : -1;
+    int lo = pos_ + 1 < d_.size() ? Hex(d_[pos_ + 1]) : -1;
+    if (hi < 0 || lo < 0) return;
+    pos_ += 2;
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    Byte(static_cast<char>(hi * 16 + lo));
+    // Bytes that follow as \'hh straight away are of the same state
+    // and font: they go on together.
+    if (St().dest == Dest::Body) {
+      while (pos_ + 3 < d_.size() && d_[pos_] == '\\' && d_[pos_ + 1] == '\'') {
+        const int h = Hex(d_[pos_ + 2]), l = Hex(d_[pos_ + 3]);
+        if (h < 0 || l < 0) break;
+        pos_ += 4;
+        bytes_ += static_cast<char>(h * 16 + l);
+        if (bytes_.size() >= kChunk && bytesCodePage_ == 936) FlushWholeGbk();
+      }
     }
   }
 

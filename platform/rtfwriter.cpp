@@ -89,6 +89,8 @@ std::string ParaWords(const RichParaFormat& p) {
   return w;
 }
 
+// The character attributes in force where the writer stands: table indices
+// and half points, as last written.
 struct Written {
   size_t font = 0;
   int halfPoints = 0;
@@ -97,95 +99,134 @@ struct Written {
   size_t background = 0;
 };
 
-}  // namespace
+class RtfWriter {
+ public:
+  explicit RtfWriter(const RichDocument& doc)
+      : doc_(doc),
+        paras_(doc.Paragraphs()),
+        defaultHalfPoints_(2 * (doc.DefaultSize() > 0 ? std::min(doc.DefaultSize(), kMaxRichSize) : 9)),
+        fonts_{doc.DefaultFont()} {
+    for (const RichSpan& s : doc.Spans()) {
+      FontIndex(s.attr.font);
+      ColourIndex(s.attr.colour);
+      ColourIndex(s.attr.background);
+    }
+    written_.halfPoints = defaultHalfPoints_;
+  }
 
-std::string WriteRtf(const RichDocument& doc) {
-  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? std::min(doc.DefaultSize(), kMaxRichSize) : 9);
-  std::vector<std::string> fonts{doc.DefaultFont()};
-  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is the automatic colour
-  auto fontIndex = [&fonts](const std::string& f) -> size_t {
+  std::string Write() {
+    Header();
+    for (const RichSpan& s : doc_.Spans()) {
+      AttrWords(s.attr);
+      SpanText(s);
+    }
+    out_ += "\\par\r\n}\r\n";
+    return std::move(out_);
+  }
+
+ private:
+  // A font's entry of the font table (the default font, "", is entry 0); a
+  // font not yet in it is added.
+  size_t FontIndex(const std::string& f) {
     if (f.empty()) return 0;
-    for (size_t i = 0; i < fonts.size(); ++i)
-      if (fonts[i] == f) return i;
-    fonts.push_back(f);
-    return fonts.size() - 1;
-  };
-  auto colourIndex = [&colours](uint32_t c) -> size_t {
+    for (size_t i = 0; i < fonts_.size(); ++i)
+      if (fonts_[i] == f) return i;
+    fonts_.push_back(f);
+    return fonts_.size() - 1;
+  }
+
+  // A colour's entry of the colour table (the automatic colour is entry 0);
+  // a colour not yet in it is added.
+  size_t ColourIndex(uint32_t c) {
     if (c == kAutoColour) return 0;
-    for (size_t i = 0; i < colours.size(); ++i)
-      if (colours[i] == c) return i + 1;
-    colours.push_back(c);
-    return colours.size();
-  };
-  for (const RichSpan& s : doc.Spans()) {
-    fontIndex(s.attr.font);
-    colourIndex(s.attr.colour);
-    colourIndex(s.attr.background);
+    for (size_t i = 0; i < colours_.size(); ++i)
+      if (colours_[i] == c) return i + 1;
+    colours_.push_back(c);
+    return colours_.size();
   }
 
-  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134";
-    bool delim = true;
-    AppendText(out, fonts[i], delim, true);
-    out += ";}";
+  // The code page, the font and colour tables, and the format of the first
+  // paragraph with the default font and size.
+  void Header() {
+    out_ = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+      out_ += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134";
+      bool delim = true;
+      AppendText(out_, fonts_[i], delim, true);
+      out_ += ";}";
+    }
+    out_ += "}\r\n";
+    if (!colours_.empty()) {
+      out_ += "{\\colortbl ;";
+      for (uint32_t c : colours_)
+        out_ += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
+                "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
+      out_ += "}\r\n";
+    }
+    out_ += "\\viewkind4\\uc1" + ParaWords(paras_.empty() ? RichParaFormat{} : paras_[0]) +
+            "\\lang2052\\f0\\fs" + std::to_string(defaultHalfPoints_);
+    needDelim_ = true;
   }
-  out += "}\r\n";
-  if (!colours.empty()) {
-    out += "{\\colortbl ;";
-    for (uint32_t c : colours)
-      out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-             "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
-    out += "}\r\n";
-  }
-  const auto& paras = doc.Paragraphs();
-  out += "\\viewkind4\\uc1" + ParaWords(paras.empty() ? RichParaFormat{} : paras[0]) +
-         "\\lang2052\\f0\\fs" + std::to_string(defaultHalfPoints);
-  bool needDelim = true;
-  Written w;
-  w.halfPoints = defaultHalfPoints;
 
-  std::u32string_view text(doc.Chars());
-  size_t para = 0;
-  for (const RichSpan& s : doc.Spans()) {
-    const RichAttr& a = s.attr;
-    size_t f = fontIndex(a.font);
-    int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints;
-    size_t cf = colourIndex(a.colour);
-    size_t bg = colourIndex(a.background);
-    auto word = [&](const std::string& wd) {
-      out += wd;
-      needDelim = true;
-    };
-    if (f != w.font) word("\\f" + std::to_string(f)), w.font = f;
-    if (hp != w.halfPoints) word("\\fs" + std::to_string(hp)), w.halfPoints = hp;
-    if (a.bold != w.bold) word(a.bold ? "\\b" : "\\b0"), w.bold = a.bold;
-    if (a.italic != w.italic) word(a.italic ? "\\i" : "\\i0"), w.italic = a.italic;
-    if (a.underline != w.underline) word(a.underline ? "\\ul" : "\\ulnone"), w.underline = a.underline;
-    if (a.strikeOut != w.strike) word(a.strikeOut ? "\\strike" : "\\strike0"), w.strike = a.strikeOut;
-    if (cf != w.colour) word("\\cf" + std::to_string(cf)), w.colour = cf;
+  // The words that take the attributes in force to a span's.
+  void AttrWords(const RichAttr& a) {
+    const size_t f = FontIndex(a.font);
+    const int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints_;
+    const size_t cf = ColourIndex(a.colour);
+    const size_t bg = ColourIndex(a.background);
+    Written& w = written_;
+    if (f != w.font) Word("\\f" + std::to_string(f)), w.font = f;
+    if (hp != w.halfPoints) Word("\\fs" + std::to_string(hp)), w.halfPoints = hp;
+    if (a.bold != w.bold) Word(a.bold ? "\\b" : "\\b0"), w.bold = a.bold;
+    if (a.italic != w.italic) Word(a.italic ? "\\i" : "\\i0"), w.italic = a.italic;
+    if (a.underline != w.underline) Word(a.underline ? "\\ul" : "\\ulnone"), w.underline = a.underline;
+    if (a.strikeOut != w.strike) Word(a.strikeOut ? "\\strike" : "\\strike0"), w.strike = a.strikeOut;
+    if (cf != w.colour) Word("\\cf" + std::to_string(cf)), w.colour = cf;
     // A background is written as a rich edit control writes it: a
     // highlight, whose \highlight0 is none.
-    if (bg != w.background) word("\\highlight" + std::to_string(bg)), w.background = bg;
+    if (bg != w.background) Word("\\highlight" + std::to_string(bg)), w.background = bg;
+  }
+
+  void Word(const std::string& word) {
+    out_ += word;
+    needDelim_ = true;
+  }
+
+  // A span's characters; a line end ends the paragraph, and the next one's
+  // format is written where it differs.
+  void SpanText(const RichSpan& s) {
+    const std::u32string& text = doc_.Chars();
     for (size_t i = s.start; i < s.start + s.length; ++i) {
       char32_t c = text[i];
       if (c == '\n') {
         // The line end after \par delimits it; a blank here would be text.
-        out += "\\par\r\n";
-        needDelim = false;
-        ++para;
-        if (para < paras.size() && !(paras[para] == paras[para - 1])) {
-          out += ParaWords(paras[para]);
-          needDelim = true;
+        out_ += "\\par\r\n";
+        needDelim_ = false;
+        ++para_;
+        if (para_ < paras_.size() && !(paras_[para_] == paras_[para_ - 1])) {
+          out_ += ParaWords(paras_[para_]);
+          needDelim_ = true;
         }
       } else {
-        AppendChar(out, c, needDelim);
+        AppendChar(out_, c, needDelim_);
       }
     }
   }
-  out += "\\par\r\n}\r\n";
-  return out;
-}
+
+  const RichDocument& doc_;
+  const std::vector<RichParaFormat>& paras_;
+  const int defaultHalfPoints_;
+  std::vector<std::string> fonts_;
+  std::vector<uint32_t> colours_;  // entries 1.. of the table
+  std::string out_;
+  bool needDelim_ = true;  // a control word was written last: text must not run into it
+  Written written_;
+  size_t para_ = 0;  // paragraphs ended so far
+};
+
+}  // namespace
+
+std::string WriteRtf(const RichDocument& doc) { return RtfWriter(doc).Write(); }
 
 bool SaveRtfFile(const std::string& path, const RichDocument& doc, std::string* error) {
   return WriteFileAtomic(path, WriteRtf(doc), error);
