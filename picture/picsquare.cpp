@@ -190,10 +190,6 @@ void BoxedGlyph(Canvas& c, int x, int y, int W, int H, const std::string& s, boo
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The cell's geometry at the chart's font, which it sets.
 CellBox BoxAtChartFont(MKavroEx& e, int cell) {
   const TTextSize guo = Guo(*e.PicCanvas, e.FontSize);
