@@ -57,6 +57,105 @@ MKavroEx::TRect MKavroEx::CellRect(int c) const {
   return r;
 }
 
+namespace {
+
+// The header's lines, as the picture shows them.
+
+// The family, the plate and its method, and the matter asked about.
+std::string TitleLine(const MKavroEx& e) {
+  std::string s;
+  if (e.PanInfo.family == kFamilyKe) {
+    s = "刻家奇门(转盘";
+    s += e.Setting.kejia == 1 ? "拆补刻家局)  " : "张氏分家局)  ";
+  } else {
+    s = "时家奇门(转盘";
+    static const char* kMethod[3] = {"拆补局)  ", "置闰局)  ", "茅山局)  "};
+    s += NameAt(kMethod, e.PanInfo.juMethod);
+  }
+  s += e.PanInfo.matter.Str();
+  return s;
+}
+
+// The person, the year of birth and its pillar, and the place.
+std::string PersonLine(const MKavroEx& e) {
+  std::string s = Fmt("%s(%d年-%s),", e.PanInfo.name.c_str(), static_cast<int>(e.PanInfo.birthYear),
+                      GanZhi(e.Pan.birthPillar).c_str());
+  s += e.PanInfo.place.Str();
+  if (e.Setting.idate != 0) s += ",";
+  return s;
+}
+
+std::string DateText(const TDateRec& d) {
+  return Fmt("公历:%d年%d月%d日%d时%d分", ShownYearOfAstro(d.Year), d.Month, d.Day, d.Hour, d.Minute);
+}
+
+// The lunar date, its hour's branch and whether the month is short or long.
+std::string LunarLine(const MKavroEx& e) {
+  const TDateRec& lunar = e.LunarDate;
+  std::string s = "农历:" + MYiDateEx::NumToChinese(ShownYearOfAstro(lunar.Year)) + "年";
+  std::string month = lunar.Month == 1 ? " 正月 " : " " + MYiDateEx::NumToChinese(lunar.Month) + "月 ";
+  if (e.PanInfo.leap) month = " 闰" + month.substr(1);
+  s += month;
+  if (lunar.Day <= 10) s += "初";
+  s += MYiDateEx::NumToChinese(lunar.Day) + "日";
+  {
+    int h = lunar.Hour;
+    if (h % 2 == 1) h = (h + 1) % 24;
+    s += Fmt(" %s时", NameAt(art::ZhiNames, (h / 2 + 1) % 12));
+  }
+  s += e.LunarMonthDays == 29 ? "(小月)" : "(大月)";
+  return s;
+}
+
+// The pillars of year, month, day and hour (and ke).
+std::string PillarLine(const MKavroEx& e) {
+  const TPanData& pan = e.Pan;
+  std::string s = Fmt("干支:%s年 %s月 %s日 %s时", GanZhi(pan.pillars[0]).c_str(), GanZhi(pan.pillars[1]).c_str(),
+                      GanZhi(pan.pillars[2]).c_str(), GanZhi(pan.pillars[3]).c_str());
+  if (e.PanInfo.family == kFamilyKe) s += Fmt(" %s刻", GanZhi(pan.pillars[4]).c_str());
+  return s;
+}
+
+// The month general, the day's officer and the hour's 黄道 god with their
+// good marks, the void branches of the hour's (or ke's) decade and the horse.
+std::string DayMarksLine(const MKavroEx& e) {
+  const TPanData& pan = e.Pan;
+  std::string s = Fmt("月将:%s 日建:%s", NameAt(art::ZhiNames, pan.yueJiang), NameAt(art::BiJianChuNames, pan.jianChu));
+  if (pan.jianChu == 1 || pan.jianChu == 2 || pan.jianChu == 5 || pan.jianChu == 8 || pan.jianChu == 11) s += "吉";
+  s += Fmt(" 时辰:%s", NameAt(art::HuangDaoNames, pan.huangDao));
+  if (pan.huangDao == 0 || pan.huangDao == 1 || pan.huangDao == 4 || pan.huangDao == 5 || pan.huangDao == 7)
+    s += "吉";
+  int t = (e.PanInfo.family == kFamilyKe ? pan.pillars[4] : pan.pillars[3]) - 1;
+  if (t < 0) t += 60;
+  const int v = art::Mod(11 - 2 * (t / 10), 12);
+  s += Fmt(" (%s-%s空、马星:%s)", art::ZhiNames[v], art::ZhiNames[(v + 1) % 12], NameAt(art::ZhiNames, pan.maBranch));
+  return s;
+}
+
+// The ju, the decade head and its hidden stem, and the term and yuan.
+std::string JuLine(const MKavroEx& e) {
+  const TPanData& pan = e.Pan;
+  std::string s = pan.yang ? "※阳" : "※阴";
+  s += Fmt("遁%s局,", NameAt(art::JuNumNames, pan.ju));
+  s += Fmt("旬首:%s(%s)", GanZhi(pan.xunHead).c_str(), art::GanNames[art::Mod((pan.xunHead - 1) / 10 + 5, 10)]);
+  if (pan.termYuan != kTermYuanNone) {
+    static const char* kYuan[3] = {"上元", "中元", "下元"};
+    s += "  ";
+    if (pan.runFlag) s += "闰";
+    s += NameAt(art::JieQiNames, TermOf(pan.termYuan));
+    s += NameAt(kYuan, YuanOf(pan.termYuan));
+  }
+  return s;
+}
+
+// The duty star and door and the palaces they fall in.
+std::string DutyLine(const TPanData& pan) {
+  return Fmt("★直符天%s落%d宫,直使%s门落%d宫", NameAt(art::XingNames, pan.zhiFuStar), pan.zhiFuGong,
+             NameAt(art::MenNames, pan.zhiShiDoor), pan.zhiShiGong);
+}
+
+}  // namespace
+
 int MKavroEx::DrawPanHead() {
   Canvas& c = *PicCanvas;
   // Named colours that thin strokes or a shaded ground would leave too
@@ -77,81 +176,20 @@ int MKavroEx::DrawPanHead() {
     y += step;
   };
 
-  std::string s;
-  if (PanInfo.family == kFamilyKe) {
-    s = "刻家奇门(转盘";
-    s += Setting.kejia == 1 ? "拆补刻家局)  " : "张氏分家局)  ";
-  } else {
-    s = "时家奇门(转盘";
-    static const char* kMethod[3] = {"拆补局)  ", "置闰局)  ", "茅山局)  "};
-    s += NameAt(kMethod, PanInfo.juMethod);
-  }
-  s += PanInfo.matter.Str();
-  line(s, kBlack);
-
-  s = Fmt("%s(%d年-%s),", PanInfo.name.c_str(), static_cast<int>(PanInfo.birthYear), GanZhi(Pan.birthPillar).c_str());
-  s += PanInfo.place.Str();
-  if (Setting.idate != 0) s += ",";
-  line(s, kBlack);
-
-  auto dateText = [&](const TDateRec& d) {
-    return Fmt("公历:%d年%d月%d日%d时%d分", ShownYearOfAstro(d.Year), d.Month, d.Day, d.Hour, d.Minute);
-  };
+  line(TitleLine(*this), kBlack);
+  line(PersonLine(*this), kBlack);
   const std::string week = NameAt(art::WeekNames, DateEx.WeekDay(UsedDate));
   if (Setting.idate == 0) {
-    line(dateText(UsedDate) + ",星期" + week + "(北京时间)", kBlack);
+    line(DateText(UsedDate) + ",星期" + week + "(北京时间)", kBlack);
   } else {
-    line(dateText(ClockDate) + "(北京时间)", kBlack);
-    line(dateText(UsedDate) + ",星期" + week + (Setting.idate == 1 ? "(真太阳时)" : "(地方时)"), kBlack);
+    line(DateText(ClockDate) + "(北京时间)", kBlack);
+    line(DateText(UsedDate) + ",星期" + week + (Setting.idate == 1 ? "(真太阳时)" : "(地方时)"), kBlack);
   }
-
-  s = "农历:" + MYiDateEx::NumToChinese(ShownYearOfAstro(LunarDate.Year)) + "年";
-  std::string month = LunarDate.Month == 1 ? " 正月 " : " " + MYiDateEx::NumToChinese(LunarDate.Month) + "月 ";
-  if (PanInfo.leap) month = " 闰" + month.substr(1);
-  s += month;
-  if (LunarDate.Day <= 10) s += "初";
-  s += MYiDateEx::NumToChinese(LunarDate.Day) + "日";
-  {
-    int h = LunarDate.Hour;
-    if (h % 2 == 1) h = (h + 1) % 24;
-    s += Fmt(" %s时", NameAt(art::ZhiNames, (h / 2 + 1) % 12));
-  }
-  s += LunarMonthDays == 29 ? "(小月)" : "(大月)";
-  line(s, kBlack);
-
-  s = Fmt("干支:%s年 %s月 %s日 %s时", GanZhi(Pan.pillars[0]).c_str(), GanZhi(Pan.pillars[1]).c_str(),
-          GanZhi(Pan.pillars[2]).c_str(), GanZhi(Pan.pillars[3]).c_str());
-  if (PanInfo.family == kFamilyKe) s += Fmt(" %s刻", GanZhi(Pan.pillars[4]).c_str());
-  line(s, kRed);
-
-  s = Fmt("月将:%s 日建:%s", NameAt(art::ZhiNames, Pan.yueJiang), NameAt(art::BiJianChuNames, Pan.jianChu));
-  if (Pan.jianChu == 1 || Pan.jianChu == 2 || Pan.jianChu == 5 || Pan.jianChu == 8 || Pan.jianChu == 11) s += "吉";
-  s += Fmt(" 时辰:%s", NameAt(art::HuangDaoNames, Pan.huangDao));
-  if (Pan.huangDao == 0 || Pan.huangDao == 1 || Pan.huangDao == 4 || Pan.huangDao == 5 || Pan.huangDao == 7)
-    s += "吉";
-  {
-    int t = (PanInfo.family == kFamilyKe ? Pan.pillars[4] : Pan.pillars[3]) - 1;
-    if (t < 0) t += 60;
-    const int v = art::Mod(11 - 2 * (t / 10), 12);
-    s += Fmt(" (%s-%s空、马星:%s)", art::ZhiNames[v], art::ZhiNames[(v + 1) % 12], NameAt(art::ZhiNames, Pan.maBranch));
-  }
-  line(s, kBlack);
-
-  s = Pan.yang ? "※阳" : "※阴";
-  s += Fmt("遁%s局,", NameAt(art::JuNumNames, Pan.ju));
-  s += Fmt("旬首:%s(%s)", GanZhi(Pan.xunHead).c_str(), art::GanNames[art::Mod((Pan.xunHead - 1) / 10 + 5, 10)]);
-  if (Pan.termYuan != kTermYuanNone) {
-    static const char* kYuan[3] = {"上元", "中元", "下元"};
-    s += "  ";
-    if (Pan.runFlag) s += "闰";
-    s += NameAt(art::JieQiNames, TermOf(Pan.termYuan));
-    s += NameAt(kYuan, YuanOf(Pan.termYuan));
-  }
-  line(s, kBlue);
-
-  line(Fmt("★直符天%s落%d宫,直使%s门落%d宫", NameAt(art::XingNames, Pan.zhiFuStar), Pan.zhiFuGong,
-           NameAt(art::MenNames, Pan.zhiShiDoor), Pan.zhiShiGong),
-       kBlue);
+  line(LunarLine(*this), kBlack);
+  line(PillarLine(*this), kRed);
+  line(DayMarksLine(*this), kBlack);
+  line(JuLine(*this), kBlue);
+  line(DutyLine(Pan), kBlue);
   return y;
 }
 

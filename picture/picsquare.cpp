@@ -190,22 +190,31 @@ void BoxedGlyph(Canvas& c, int x, int y, int W, int H, const std::string& s, boo
   }
 }
 
-}  // namespace
+// The cell's geometry at the chart's font, which it sets.
+CellBox BoxAtChartFont(MKavroEx& e, int cell) {
+  const TTextSize guo = Guo(*e.PicCanvas, e.FontSize);
+  return MakeBox(e.GridRect, cell, guo.cx, guo.cy, e.Setting.changSheng != 0);
+}
 
-// The middle, bottom and (by style) top rows of one palace, or the centre.
-static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items) {
-  Canvas& c = *e.PicCanvas;
-  const TPanData& pan = e.Pan;
-  const TPanSetting& set = e.Setting;
-  const TGongData& g = pan.gong[cell];
-  const TGongData& cen = pan.gong[4];
-  const TTextSize guo = Guo(c, e.FontSize);
-  const int W = guo.cx, H = guo.cy;
-  const CellBox b = MakeBox(e.GridRect, cell, W, H, set.changSheng != 0);
-  const bool scheme = set.colourStyle != 0;
-  const bool listA = set.shen && pan.yang;
+// One palace of the grid being drawn, row by row: what every row reads.
+struct Palace {
+  Palace(MKavroEx& engine, int gridCell)
+      : e(engine),
+        c(*engine.PicCanvas),
+        pan(engine.Pan),
+        set(engine.Setting),
+        cell(gridCell),
+        g(pan.gong[gridCell]),
+        cen(pan.gong[4]),
+        b(BoxAtChartFont(engine, gridCell)),
+        W(b.W),
+        H(b.H),
+        scheme(set.colourStyle != 0),
+        listA(set.shen && pan.yang) {}
 
-  if (cell == 4) {
+  // The centre: the pillars of the chart's hour (or ke), the duty star and
+  // door, and the ju.
+  void DrawCentre() {
     c.Font.size = e.FontSize - 2;
     const bool ke = e.PanInfo.family == kFamilyKe;
     auto centred = [&](const std::string& s, int y, uint32_t colour) {
@@ -226,11 +235,12 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
     Text(c, b.x1 - W - W / 2, y + 2 * b.rh, NameAt(art::GanNames, cen.heavenStem), kBlack);
     centred(Fmt("%s%d", pan.yang ? "阳" : "阴", pan.ju), y + 2 * b.rh, kBlack);
     c.Font.size = e.FontSize;
-    return;
   }
 
-  // Top row.
-  if (e.PicStyle == MKavroEx::kPicSquare) {
+  // Style 0's top row: the spirit and the palace's items in a font fitted
+  // to the cell, then its 暗干. Three characters of items or fewer leave
+  // the row in the slots of the rows below.
+  void DrawListedTopRow(std::vector<std::string>& items) {
     const int s = e.GetGongDrawItems(cell, e.FontSize, (e.GridRect.right - e.GridRect.left) / 3, items);
     const TTextSize g2 = Guo(c, s);
     const int W2 = g2.cx, H2 = g2.cy;
@@ -252,25 +262,35 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
     }
     c.Font.size = s;
     const Item an = ParseItem(items[6]);
-    if (!an.text.empty()) {
-      int ay = y;
-      if (compact) {
-        x = b.xR;
-        ay = b.y0 + (b.rh - H) / 2 - b.lift;
-      } else {
-        x += W2 / 2;
-      }
-      const std::vector<std::string> stems = Chars(an.text);
-      for (size_t k = 0; k < stems.size() && k < 2; ++k) {
-        const int sx = k == 0 ? x : x + W2 + W2 / 5;
-        const uint8_t mark = g.siHaiMark[2 + k];
-        const bool boxed = mark != 0 && set.siHai == 1;
-        BoxedGlyph(c, sx, ay, W2, H2, stems[k], boxed, art::PicColours[mark % 11], an.colour[k], an.colour[k], scheme);
-        if (set.changSheng) e.DrawGongMark(5, sx, ay, s, cell, static_cast<int>(k));
-      }
-    }
+    if (!an.text.empty()) DrawTopHiddenStems(an, compact, x, y, s, g2);
     Guo(c, e.FontSize);
-  } else {
+  }
+
+  // The 暗干 of style 0's top row, boxed by their 四害 marks: after the
+  // items, or in the right slot when the row is compact. (x, y) is where the
+  // items ended, size and g2 their font and its "国".
+  void DrawTopHiddenStems(const Item& an, bool compact, int x, int y, int size, TTextSize g2) {
+    const int W2 = g2.cx, H2 = g2.cy;
+    int ay = y;
+    if (compact) {
+      x = b.xR;
+      ay = b.y0 + (b.rh - H) / 2 - b.lift;
+    } else {
+      x += W2 / 2;
+    }
+    const std::vector<std::string> stems = Chars(an.text);
+    for (size_t k = 0; k < stems.size() && k < 2; ++k) {
+      const int sx = k == 0 ? x : x + W2 + W2 / 5;
+      const uint8_t mark = g.siHaiMark[2 + k];
+      const bool boxed = mark != 0 && set.siHai == 1;
+      BoxedGlyph(c, sx, ay, W2, H2, stems[k], boxed, art::PicColours[mark % 11], an.colour[k], an.colour[k], scheme);
+      if (set.changSheng) e.DrawGongMark(5, sx, ay, size, cell, static_cast<int>(k));
+    }
+  }
+
+  // Style 1's top row, in the slots of the rows below: the trigram and
+  // direction (when asked for), the spirit and the 紫白 digit.
+  void DrawFixedTopRow() {
     if (set.gua == 1) {
       const int h = art::GridToGongIdx[cell];
       Text(c, b.x0 + (b.x1 - b.x0 - W) / 2, b.Row(0), std::string(art::GongNames[h]) + art::FangWeiNames[h],
@@ -283,41 +303,25 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
     }
   }
 
-  // Middle row: star(s) and heaven stems.
-  const bool lodgedHeaven = e.CarriesLodgedHeaven(cell);
-  auto starColour = [&](int star) {
-    return !scheme && star == pan.zhiFuStar ? kRed : e.XingColor[star % 9];
-  };
-  {
+  // Middle row: the star (with 禽 where the centre lodges) and the heaven
+  // stems.
+  void DrawMiddleRow() {
+    const bool lodgedHeaven = e.CarriesLodgedHeaven(cell);
     const int y = b.Row(1);
     const int first = lodgedHeaven ? pan.jiGong % 9 : g.star % 9;
-    Text(c, b.xL, y, art::XingNames[first], starColour(first));
+    Text(c, b.xL, y, art::XingNames[first], StarColour(first));
     if (set.changSheng) e.DrawGongMark(2, b.xL, y, e.FontSize, cell, 0);
     if (lodgedHeaven) {
-      Text(c, b.Pair(b.xL), y, "禽", starColour(5));
+      Text(c, b.Pair(b.xL), y, "禽", StarColour(5));
       if (set.changSheng) e.DrawGongMark(2, b.Pair(b.xL), y, e.FontSize, cell, 0);
     }
+    DrawStemPair(y, g.heavenStem, lodgedHeaven, cen.heavenStem, g.xingHeaven, g.muHeaven,
+                 lodgedHeaven ? (g.xingHeavenOwn || g.muHeavenOwn) : (g.xingHeaven || g.muHeaven),
+                 g.xingHeavenLodged || g.muHeavenLodged, 1);
   }
-  // A stem pair (the own stem and the lodged centre stem) with its 四害 boxes.
-  auto stemPair = [&](int y, int own, bool lodged, int lodgedStem, bool xing, bool mu, bool ownHit, bool lodgedHit,
-                      int markKind) {
-    const int m = xing && mu ? 4 : xing ? 1 : mu ? 2 : 0;
-    const bool boxes = set.siHai == 1;
-    auto one = [&](int x, int stem, bool hit, int which) {
-      const uint32_t plain = scheme ? e.GanColor[stem % 10] : kBlack;
-      BoxedGlyph(c, x, y, W, H, NameAt(art::GanNames, stem), boxes && hit, art::PicColours[m], plain,
-                 e.GanColor[stem % 10], scheme);
-      if (set.changSheng) e.DrawGongMark(markKind, x, y, e.FontSize, cell, which);
-    };
-    one(b.xR, own, ownHit, 0);
-    if (lodged) one(b.Pair(b.xR), lodgedStem, lodgedHit, 1);
-  };
-  stemPair(b.Row(1), g.heavenStem, lodgedHeaven, cen.heavenStem, g.xingHeaven, g.muHeaven,
-           lodgedHeaven ? (g.xingHeavenOwn || g.muHeavenOwn) : (g.xingHeaven || g.muHeaven),
-           g.xingHeavenLodged || g.muHeavenLodged, 1);
 
-  // Bottom row: door, earth spirit and earth stems.
-  {
+  // Bottom row: the door, the earth spirit and the earth stems.
+  void DrawBottomRow() {
     const int y = b.Row(2);
     const std::string door = NameAt(art::MenNames, g.door);
     if (set.siHai == 1 && g.menPo) {
@@ -329,18 +333,67 @@ static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items
     if (set.dishen)
       Text(c, b.Pair(b.xL), y, NameAt(listA ? art::ShenAbbrA : art::ShenAbbrB, g.earthSpirit),
            e.ShenColor[g.earthSpirit % 9]);
+    const bool lodgedEarth = e.HoldsLodgedEarth(cell);
+    DrawStemPair(y, g.earthStem, lodgedEarth, cen.earthStem, g.xingEarth, g.muEarth,
+                 lodgedEarth ? (g.xingEarthOwn || g.muEarthOwn) : (g.xingEarth || g.muEarth),
+                 g.xingEarthLodged || g.muEarthLodged, 3);
   }
-  const bool lodgedEarth = e.HoldsLodgedEarth(cell);
-  stemPair(b.Row(2), g.earthStem, lodgedEarth, cen.earthStem, g.xingEarth, g.muEarth,
-           lodgedEarth ? (g.xingEarthOwn || g.muEarthOwn) : (g.xingEarth || g.muEarth),
-           g.xingEarthLodged || g.muEarthLodged, 3);
 
-  if (e.PicStyle == MKavroEx::kPicSquare) {
+  // Style 0's void "○" and horse "☆" between the halves of the cell.
+  void DrawVoidAndHorse() {
     const int x = b.x0 + b.half - W / 2;
     const bool kong = g.kong[0] == 1 || g.kong[1] == 1;
     if (kong) Text(c, x, b.Row(2), "○", kMarkBrown);
     if (g.ma[0] == 1 || g.ma[1] == 1) Text(c, x, b.Row(kong ? 1 : 2), "☆", kMarkBrown);
   }
+
+  uint32_t StarColour(int star) const { return !scheme && star == pan.zhiFuStar ? kRed : e.XingColor[star % 9]; }
+
+  // A stem pair in the right slot (the own stem and the lodged centre
+  // stem) with its 四害 boxes: 刑 and 墓 give the box its colour, ownHit and
+  // lodgedHit say which stems it boxes.
+  void DrawStemPair(int y, int own, bool lodged, int lodgedStem, bool xing, bool mu, bool ownHit, bool lodgedHit,
+                    int markKind) {
+    const int m = xing && mu ? 4 : xing ? 1 : mu ? 2 : 0;
+    const bool boxes = set.siHai == 1;
+    auto one = [&](int x, int stem, bool hit, int which) {
+      const uint32_t plain = scheme ? e.GanColor[stem % 10] : kBlack;
+      BoxedGlyph(c, x, y, W, H, NameAt(art::GanNames, stem), boxes && hit, art::PicColours[m], plain,
+                 e.GanColor[stem % 10], scheme);
+      if (set.changSheng) e.DrawGongMark(markKind, x, y, e.FontSize, cell, which);
+    };
+    one(b.xR, own, ownHit, 0);
+    if (lodged) one(b.Pair(b.xR), lodgedStem, lodgedHit, 1);
+  }
+
+  MKavroEx& e;
+  Canvas& c;
+  const TPanData& pan;
+  const TPanSetting& set;
+  const int cell;
+  const TGongData& g;
+  const TGongData& cen;
+  const CellBox b;
+  const int W, H;  // "国" at the chart's font, pixels
+  const bool scheme;  // a colour scheme is chosen
+  const bool listA;   // the spirits of list A
+};
+
+}  // namespace
+
+// The middle, bottom and (by style) top rows of one palace, or the centre.
+static void DrawOnePalace(MKavroEx& e, int cell, std::vector<std::string>& items) {
+  Palace p(e, cell);
+  if (cell == 4) {
+    p.DrawCentre();
+    return;
+  }
+  const bool listed = e.PicStyle == MKavroEx::kPicSquare;
+  if (listed) p.DrawListedTopRow(items);
+  else p.DrawFixedTopRow();
+  p.DrawMiddleRow();
+  p.DrawBottomRow();
+  if (listed) p.DrawVoidAndHorse();
 }
 
 static void DrawSquare(MKavroEx& e) {

@@ -158,24 +158,27 @@ std::string GbkToUtf8(std::string_view gbk) {
     }
     return out;
   }
-  Converter& c = FromGbk();
+  return IconvToUtf8(FromGbk().get(), gbk);
+}
+
+std::string IconvToUtf8(iconv_t cd, std::string_view bytes) {
   std::string out;
-  out.reserve(gbk.size() * 3 / 2 + 4);
-  if (!c.ok()) {
-    for (unsigned char ch : gbk) {
+  out.reserve(bytes.size() * 3 / 2 + 4);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    for (unsigned char ch : bytes) {
       if (ch < 0x80) out += static_cast<char>(ch);
       else out += kReplacement;
     }
     return out;
   }
-  c.Reset();
-  char* in = const_cast<char*>(gbk.data());
-  size_t inLeft = gbk.size();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
   char buf[1024];
   while (inLeft > 0) {
     char* o = buf;
     size_t oLeft = sizeof buf;
-    size_t r = iconv(c.get(), &in, &inLeft, &o, &oLeft);
+    size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
     out.append(buf, o - buf);
     if (r == static_cast<size_t>(-1)) {
       if (errno == E2BIG) continue;
@@ -183,7 +186,7 @@ std::string GbkToUtf8(std::string_view gbk) {
       out += kReplacement;
       ++in;
       --inLeft;
-      c.Reset();
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
   return out;

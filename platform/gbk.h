@@ -1,12 +1,20 @@
 #pragma once
 // Conversion between UTF-8 (every text in memory) and GBK (the program's
 // files), through glibc's iconv. Safe to call from any thread.
+#include <iconv.h>
+
 #include <string>
 #include <string_view>
 
 // GBK bytes to UTF-8. Never fails: a byte sequence that is not GBK becomes
 // U+FFFD, one per offending byte.
 std::string GbkToUtf8(std::string_view gbk);
+
+// The bytes through an iconv descriptor that converts to UTF-8, started
+// afresh: a byte it cannot take becomes U+FFFD and the conversion goes on
+// after it. A descriptor that did not open ((iconv_t)-1) passes ASCII and
+// makes U+FFFD of every other byte.
+std::string IconvToUtf8(iconv_t cd, std::string_view bytes);
 
 // UTF-8 to GBK. Returns false, leaving out unspecified, when the text holds a
 // character GBK cannot encode or is not valid UTF-8.

@@ -29,6 +29,10 @@
 
 #include "platform/richdocument.h"
 
+// Twips (RTF's unit of length) to a pixel of the document's indents: 1440
+// twips an inch, 96 pixels an inch.
+inline constexpr int kTwipsPerPixel = 15;
+
 // True when data starts like an RTF document ("{\rtf", after blanks).
 bool LooksLikeRtf(std::string_view data);
 

@@ -1,14 +1,6 @@
-#include "platform/rtf.h"
-
-#include <fcntl.h>
-#include <iconv.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// The RTF reader: a document's groups, control words and text into a
+// RichDocument.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -16,111 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/fileutil.h"
 #include "platform/gbk.h"
+#include "platform/rtf.h"
+#include "platform/rtfcodepage.h"
 
 namespace {
-
-constexpr const char kReplacement[] = "\xEF\xBF\xBD";
-
-// ---------------------------------------------------------------------------
-// 8-bit text in a Windows code page
-
-std::string IconvName(int codePage) {
-  switch (codePage) {
-    case 936: return "GBK";
-    case 950: return "BIG5";
-    case 65001: return "UTF-8";
-    case 10000: return "MACINTOSH";
-    default: return "CP" + std::to_string(codePage);
-  }
-}
-
-// The code page of a font's \fcharset (Windows charset numbers).
-int CharsetCodePage(int charset, int ansiCodePage) {
-  switch (charset) {
-    case 0: return 1252;
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return ansiCodePage;  // 1 (default), 2 (symbol) and unknown sets
-  }
-}
-
-// Decoders for the code pages one document uses, opened on first use.
-class Decoders {
- public:
-  ~Decoders() {
-    for (auto& [cp, cd] : open_)
-      if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  }
-
-  std::string Decode(std::string_view bytes, int codePage) {
-    if (codePage == 936) return GbkToUtf8(bytes);
-    if (codePage == 65001) {
-      std::string out;
-      size_t i = 0;
-      while (i < bytes.size()) Utf8Append(out, Utf8Next(bytes, i));
-      return out;
-    }
-    iconv_t cd = Get(codePage);
-    std::string out;
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-      for (unsigned char c : bytes) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else out += kReplacement;
-      }
-      return out;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char buf[512];
-    while (inLeft > 0) {
-      char* o = buf;
-      size_t oLeft = sizeof buf;
-      size_t r = iconv(cd, &in, &inLeft, &o, &oLeft);
-      out.append(buf, o - buf);
-      if (r == static_cast<size_t>(-1)) {
-        if (errno == E2BIG) continue;
-        out += kReplacement;
-        ++in;
-        --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      }
-    }
-    return out;
-  }
-
- private:
-  iconv_t Get(int codePage) {
-    auto it = open_.find(codePage);
-    if (it != open_.end()) return it->second;
-    iconv_t cd = iconv_open("UTF-8", IconvName(codePage).c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "CP1252");
-    open_[codePage] = cd;
-    return cd;
-  }
-
-  std::map<int, iconv_t> open_;
-};
-
-// ---------------------------------------------------------------------------
-// Reader
 
 // Destinations whose content is not text of the document.
 const std::unordered_set<std::string_view>& SkippedDestinations() {
@@ -189,7 +81,6 @@ struct FontEntry {
 };
 
 constexpr size_t kMaxDepth = 4096;
-constexpr int kTwipsPerPixel = 15;  // 1440 twips per inch, 96 pixels per inch
 // Largest \fs taken, in half points: the largest size a document holds.
 // Larger values (up to 2^31 - 1 as parsed) are brought down to it before any
 // arithmetic on the size.
@@ -268,77 +159,76 @@ class RtfReader {
   State& St() { return stack_.back(); }
 
   // --- control words and symbols
+  // A control word or symbol; pos_ is past its backslash.
   void Control() {
     if (pos_ >= d_.size()) return;
-    char c = d_[pos_];
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-      // \par without a parameter in the body, the commonest word by far (a
-      // remark of empty lines is nothing else), read without the general
-      // parse.
-      if (c == 'p' && d_.compare(pos_, 3, "par") == 0 && !St().starPending && St().dest == Dest::Body) {
-        const char next = pos_ + 3 < d_.size() ? d_[pos_ + 3] : ' ';
-        if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next >= '0' && next <= '9') ||
-              next == '-')) {
-          pos_ += 3;
-          if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
-          skipChars_ = 0;
-          Break();
-          return;
-        }
-      }
-      size_t b = pos_;
-      while (pos_ < d_.size() && pos_ - b < 32 &&
-             ((d_[pos_] >= 'a' && d_[pos_] <= 'z') || (d_[pos_] >= 'A' && d_[pos_] <= 'Z')))
-        ++pos_;
-      std::string_view word = d_.substr(b, pos_ - b);
-      bool hasParam = false;
-      long long param = 0;
-      bool neg = false;
-      if (pos_ < d_.size() && d_[pos_] == '-' && pos_ + 1 < d_.size() && d_[pos_ + 1] >= '0' &&
-          d_[pos_ + 1] <= '9') {
-        neg = true;
-        ++pos_;
-      }
-      size_t digits = 0;
-      while (pos_ < d_.size() && d_[pos_] >= '0' && d_[pos_] <= '9') {
-        if (digits < 10) param = param * 10 + (d_[pos_] - '0');
-        ++digits;
-        ++pos_;
-        hasParam = true;
-      }
-      if (param > 2147483647LL) param = 2147483647LL;
-      if (neg) param = -param;
-      if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
-      FlushBytes();
-      skipChars_ = 0;
-      Word(word, hasParam, static_cast<int>(param));
-      return;
+    if (IsLetter(d_[pos_])) {
+      if (!PlainPar()) ControlWord();
+    } else {
+      ControlSymbol();
     }
+  }
+
+  static bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+  // \par without a parameter in the body, the commonest word by far (a
+  // remark of empty lines is nothing else), read without the general parse.
+  // False, with nothing read, when the word is another.
+  bool PlainPar() {
+    if (d_[pos_] != 'p' || d_.compare(pos_, 3, "par") != 0 || St().starPending || St().dest != Dest::Body)
+      return false;
+    const char next = pos_ + 3 < d_.size() ? d_[pos_ + 3] : ' ';
+    if (IsLetter(next) || (next >= '0' && next <= '9') || next == '-') return false;
+    pos_ += 3;
+    if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+    skipChars_ = 0;
+    Break();
+    return true;
+  }
+
+  // A word of up to 32 letters, its parameter and the blank that may end it.
+  void ControlWord() {
+    size_t b = pos_;
+    while (pos_ < d_.size() && pos_ - b < 32 && IsLetter(d_[pos_])) ++pos_;
+    std::string_view word = d_.substr(b, pos_ - b);
+    bool hasParam = false;
+    const int param = Parameter(hasParam);
+    if (pos_ < d_.size() && d_[pos_] == ' ') ++pos_;
+    FlushBytes();
+    skipChars_ = 0;
+    Word(word, hasParam, param);
+  }
+
+  // A word's decimal parameter, with its sign: digits past the tenth are
+  // read and dropped, and the value is held to 32 bits.
+  int Parameter(bool& hasParam) {
+    long long param = 0;
+    bool neg = false;
+    if (pos_ < d_.size() && d_[pos_] == '-' && pos_ + 1 < d_.size() && d_[pos_ + 1] >= '0' &&
+        d_[pos_ + 1] <= '9') {
+      neg = true;
+      ++pos_;
+    }
+    size_t digits = 0;
+    while (pos_ < d_.size() && d_[pos_] >= '0' && d_[pos_] <= '9') {
+      if (digits < 10) param = param * 10 + (d_[pos_] - '0');
+      ++digits;
+      ++pos_;
+      hasParam = true;
+    }
+    if (param > 2147483647LL) param = 2147483647LL;
+    if (neg) param = -param;
+    return static_cast<int>(param);
+  }
+
+  // A backslash and one character that is no letter.
+  void ControlSymbol() {
+    const char c = d_[pos_];
     ++pos_;
     switch (c) {
-      case '\'': {
-        int hi = pos_ < d_.size() ? Hex(d_[pos_]) : -1;
-        int lo = pos_ + 1 < d_.size() ? Hex(d_[pos_ + 1]) : -1;
-        if (hi < 0 || lo < 0) return;
-        pos_ += 2;
-        if (skipChars_ > 0) {
-          --skipChars_;
-          return;
-        }
-        Byte(static_cast<char>(hi * 16 + lo));
-        // Bytes that follow as \'hh straight away are of the same state
-        // and font: they go on together.
-        if (St().dest == Dest::Body) {
-          while (pos_ + 3 < d_.size() && d_[pos_] == '\\' && d_[pos_ + 1] == '\'') {
-            const int h = Hex(d_[pos_ + 2]), l = Hex(d_[pos_ + 3]);
-            if (h < 0 || l < 0) break;
-            pos_ += 4;
-            bytes_ += static_cast<char>(h * 16 + l);
-            if (bytes_.size() >= kChunk && bytesCodePage_ == 936) FlushWholeGbk();
-          }
-        }
+      case '\'':
+        HexBytes();
         return;
-      }
       case '\\':
       case '{':
       case '}':
@@ -365,6 +255,31 @@ class RtfReader {
         return;
       default:
         return;  // \- \| \: and unknown symbols carry no text
+    }
+  }
+
+  // \'hh, a byte in the code page of the font, with the \'hh bytes straight
+  // after it; pos_ is past the quote.
+  void HexBytes() {
+    int hi = pos_ < d_.size() ? Hex(d_[pos_]) : -1;
+    int lo = pos_ + 1 < d_.size() ? Hex(d_[pos_ + 1]) : -1;
+    if (hi < 0 || lo < 0) return;
+    pos_ += 2;
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    Byte(static_cast<char>(hi * 16 + lo));
+    // Bytes that follow as \'hh straight away are of the same state
+    // and font: they go on together.
+    if (St().dest == Dest::Body) {
+      while (pos_ + 3 < d_.size() && d_[pos_] == '\\' && d_[pos_ + 1] == '\'') {
+        const int h = Hex(d_[pos_ + 2]), l = Hex(d_[pos_ + 3]);
+        if (h < 0 || l < 0) break;
+        pos_ += 4;
+        bytes_ += static_cast<char>(h * 16 + l);
+        if (bytes_.size() >= kChunk && bytesCodePage_ == 936) FlushWholeGbk();
+      }
     }
   }
 
@@ -814,99 +729,9 @@ class RtfReader {
   size_t nextAsk_ = 4096;  // document length (characters) at which to ask next
   RichAttr breakAttr_;
   RichParaFormat breakPara_;
-  Decoders decoders_;
+  CodePageDecoders decoders_;
   int lastFont_ = -2;
   std::string lastFontName_;
-};
-
-// ---------------------------------------------------------------------------
-// Writer
-
-void AppendHexByte(std::string& out, unsigned char b) {
-  static const char kHex[] = "0123456789abcdef";
-  out += "\\'";
-  out += kHex[b >> 4];
-  out += kHex[b & 15];
-}
-
-void AppendUnicodeWord(std::string& out, char32_t cp) {
-  auto one = [&out](unsigned v) {
-    int s = v >= 0x8000 ? static_cast<int>(v) - 65536 : static_cast<int>(v);
-    out += "\\u" + std::to_string(s) + "?";
-  };
-  if (cp > 0xFFFF) {
-    cp -= 0x10000;
-    one(0xD800 + (cp >> 10));
-    one(0xDC00 + (cp & 0x3FF));
-  } else {
-    one(cp);
-  }
-}
-
-// Writes one character of text. needDelim: a control word was just written
-// and the next text must not run into it. In a font name, ';' would end the
-// name and \tab means nothing: both go as \uN.
-void AppendChar(std::string& out, char32_t c, bool& needDelim, bool fontName = false) {
-  if (fontName && (c == ';' || c == '\t')) {
-    needDelim = false;
-    AppendUnicodeWord(out, c);
-    return;
-  }
-  if (c == '\t') {
-    out += "\\tab";
-    needDelim = true;
-    return;
-  }
-  if (c == 0) {
-    // \u0 is no character to most readers; the byte 0 is NUL in any code page.
-    needDelim = false;
-    out += "\\'00";
-    return;
-  }
-  if (c >= 0x20 && c < 0x7F) {
-    if (needDelim) out += ' ';
-    needDelim = false;
-    if (c == '\\' || c == '{' || c == '}') out += '\\';
-    out += static_cast<char>(c);
-    return;
-  }
-  needDelim = false;
-  if (c >= 0x80) {
-    std::string utf8, gbk;
-    Utf8Append(utf8, c);
-    if (Utf8ToGbk(utf8, gbk) && !gbk.empty()) {
-      for (unsigned char b : gbk) AppendHexByte(out, b);
-      return;
-    }
-  }
-  AppendUnicodeWord(out, c);
-}
-
-void AppendText(std::string& out, std::string_view utf8, bool& needDelim, bool fontName = false) {
-  size_t i = 0;
-  while (i < utf8.size()) AppendChar(out, Utf8Next(utf8, i), needDelim, fontName);
-}
-
-// An indent in twips, brought within what a document holds first.
-std::string Twips(int pixels) {
-  return std::to_string(std::clamp(pixels, -kMaxRichIndent, kMaxRichIndent) * kTwipsPerPixel);
-}
-
-std::string ParaWords(const RichParaFormat& p) {
-  std::string w = "\\pard";
-  if (p.firstIndent != 0) w += "\\fi" + Twips(p.firstIndent);
-  if (p.leftIndent != 0) w += "\\li" + Twips(p.leftIndent);
-  if (p.align == RichAlign::Centre) w += "\\qc";
-  else if (p.align == RichAlign::Right) w += "\\qr";
-  return w;
-}
-
-struct Written {
-  size_t font = 0;
-  int halfPoints = 0;
-  bool bold = false, italic = false, underline = false, strike = false;
-  size_t colour = 0;
-  size_t background = 0;
 };
 
 }  // namespace
@@ -931,94 +756,6 @@ bool ReadRtf(std::string_view data, RichDocument& doc, std::string* error,
   return r.Run(error);
 }
 
-std::string WriteRtf(const RichDocument& doc) {
-  const int defaultHalfPoints = 2 * (doc.DefaultSize() > 0 ? std::min(doc.DefaultSize(), kMaxRichSize) : 9);
-  std::vector<std::string> fonts{doc.DefaultFont()};
-  std::vector<uint32_t> colours;  // entries 1.. of the table; entry 0 is the automatic colour
-  auto fontIndex = [&fonts](const std::string& f) -> size_t {
-    if (f.empty()) return 0;
-    for (size_t i = 0; i < fonts.size(); ++i)
-      if (fonts[i] == f) return i;
-    fonts.push_back(f);
-    return fonts.size() - 1;
-  };
-  auto colourIndex = [&colours](uint32_t c) -> size_t {
-    if (c == kAutoColour) return 0;
-    for (size_t i = 0; i < colours.size(); ++i)
-      if (colours[i] == c) return i + 1;
-    colours.push_back(c);
-    return colours.size();
-  };
-  for (const RichSpan& s : doc.Spans()) {
-    fontIndex(s.attr.font);
-    colourIndex(s.attr.colour);
-    colourIndex(s.attr.background);
-  }
-
-  std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang1033\\deflangfe2052{\\fonttbl";
-  for (size_t i = 0; i < fonts.size(); ++i) {
-    out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset134";
-    bool delim = true;
-    AppendText(out, fonts[i], delim, true);
-    out += ";}";
-  }
-  out += "}\r\n";
-  if (!colours.empty()) {
-    out += "{\\colortbl ;";
-    for (uint32_t c : colours)
-      out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
-             "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
-    out += "}\r\n";
-  }
-  const auto& paras = doc.Paragraphs();
-  out += "\\viewkind4\\uc1" + ParaWords(paras.empty() ? RichParaFormat{} : paras[0]) +
-         "\\lang2052\\f0\\fs" + std::to_string(defaultHalfPoints);
-  bool needDelim = true;
-  Written w;
-  w.halfPoints = defaultHalfPoints;
-
-  std::u32string_view text(doc.Chars());
-  size_t para = 0;
-  for (const RichSpan& s : doc.Spans()) {
-    const RichAttr& a = s.attr;
-    size_t f = fontIndex(a.font);
-    int hp = a.size > 0 ? 2 * std::min(a.size, kMaxRichSize) : defaultHalfPoints;
-    size_t cf = colourIndex(a.colour);
-    size_t bg = colourIndex(a.background);
-    auto word = [&](const std::string& wd) {
-      out += wd;
-      needDelim = true;
-    };
-    if (f != w.font) word("\\f" + std::to_string(f)), w.font = f;
-    if (hp != w.halfPoints) word("\\fs" + std::to_string(hp)), w.halfPoints = hp;
-    if (a.bold != w.bold) word(a.bold ? "\\b" : "\\b0"), w.bold = a.bold;
-    if (a.italic != w.italic) word(a.italic ? "\\i" : "\\i0"), w.italic = a.italic;
-    if (a.underline != w.underline) word(a.underline ? "\\ul" : "\\ulnone"), w.underline = a.underline;
-    if (a.strikeOut != w.strike) word(a.strikeOut ? "\\strike" : "\\strike0"), w.strike = a.strikeOut;
-    if (cf != w.colour) word("\\cf" + std::to_string(cf)), w.colour = cf;
-    // A background is written as a rich edit control writes it: a
-    // highlight, whose \highlight0 is none.
-    if (bg != w.background) word("\\highlight" + std::to_string(bg)), w.background = bg;
-    for (size_t i = s.start; i < s.start + s.length; ++i) {
-      char32_t c = text[i];
-      if (c == '\n') {
-        // The line end after \par delimits it; a blank here would be text.
-        out += "\\par\r\n";
-        needDelim = false;
-        ++para;
-        if (para < paras.size() && !(paras[para] == paras[para - 1])) {
-          out += ParaWords(paras[para]);
-          needDelim = true;
-        }
-      } else {
-        AppendChar(out, c, needDelim);
-      }
-    }
-  }
-  out += "\\par\r\n}\r\n";
-  return out;
-}
-
 bool LoadRtfFile(const std::string& path, RichDocument& doc, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -1028,8 +765,4 @@ bool LoadRtfFile(const std::string& path, RichDocument& doc, std::string* error)
   std::stringstream ss;
   ss << in.rdbuf();
   return ReadRtf(ss.str(), doc, error);
-}
-
-bool SaveRtfFile(const std::string& path, const RichDocument& doc, std::string* error) {
-  return WriteFileAtomic(path, WriteRtf(doc), error);
 }
