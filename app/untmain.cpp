@@ -35,7 +35,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "analysis/kavroanalysis.h"
 #include "app/untmain_cases.h"
 #include "app/untmain_widgets.h"
 #include "calendar/ui/untdili.h"
@@ -44,7 +43,6 @@
 #include "cases/remarkfile.h"
 #include "cases/ui/casetreeview.h"
 #include "common/names.h"
-#include "engine/kavroduan.h"
 #include "engine/kavroex.h"
 #include "engine/ui/untshowcus.h"
 #include "platform/richdocument.h"
@@ -129,18 +127,13 @@ const char* const kIntroText =
 }  // namespace
 
 TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
-    : QMainWindow(parent), ctx_(ctx), prompter_(*ctx.prompter) {
+    : QMainWindow(parent), ctx_(ctx), prompter_(*ctx.prompter), session_(ctx.appDir) {
   setObjectName("FrmMain");
   setWindowTitle(U(kTitle));
   QFont f(U(kSongFamily));
   f.setPointSize(9);
   setFont(f);
-  CurRecord.Reset();
-  SavedRecord.Reset();
   BuildForm();
-  ChartDoc = std::make_unique<RichDocument>();
-  Duan = std::make_unique<MKavroDuan>(ctx_.appDir + "dat/syscus.dat");
-  Analysis = std::make_unique<MKavroAnalysis>();
   KavroSearch = std::make_unique<MKavroSearch>();
   // The file dialogs' folders outlast the restarts that adding a case
   // database and a restore end with.
@@ -153,7 +146,7 @@ TFrmMain::~TFrmMain() {
   if (ctx_.recordBase) ctx_.recordBase->SetBusyPump(nullptr);
   TFrmShowCustom::CloseViewer();
   if (skinApplied_) qApp->setStyleSheet(QString());
-  if (KavroEx) KavroEx->SetCanvas(nullptr);
+  if (MKavroEx* engine = session_.KavroEx()) engine->SetCanvas(nullptr);
 }
 
 QAction* TFrmMain::newAction(QMenu* menu, const char* name, const char* text) {
@@ -869,7 +862,7 @@ void TFrmMain::FormShow() {
   searchList_ = std::make_unique<TSearchListWidget>(LstSelTime);
   searchProgress_ = std::make_unique<TSearchProgressBar>(ProBar1);
   KavroSearch->SetControls(searchList_.get(), searchProgress_.get());
-  KavroEx = std::make_unique<MKavroEx>(*ChartDoc);
+  session_.MakeEngine();
   PicCanvas = std::make_unique<QtCanvas>(&ImgKavro->Image(), &ImgKavro->PlainImage());
   PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
   // On a screen of another ratio the picture is drawn afresh at that one.
@@ -877,14 +870,14 @@ void TFrmMain::FormShow() {
     connect(win, &QWindow::screenChanged, this, [this] {
       if (!PicCanvas || PicCanvas->PixelRatio() == ImgKavro->devicePixelRatioF()) return;
       PicCanvas->SetPixelRatio(ImgKavro->devicePixelRatioF());
-      if (PanValid && KavroEx && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
+      session_.RedrawPicture();
     });
   PicCanvas->OnResized = [this](int w, int h) {
     ImgKavro->setFixedSize(w, h);
     LayoutPicPanel();
   };
   PicCanvas->OnPainted = [this] { ImgKavro->update(); };
-  KavroEx->SetCanvas(PicCanvas.get());
+  session_.KavroEx()->SetCanvas(PicCanvas.get());
   BtnPai->setEnabled(true);
   ApplySkin();
   LayoutPicPanel();
@@ -942,7 +935,7 @@ bool TFrmMain::FormClose() {
   // A stored case whose remark was edited since it was saved or opened. A
   // save that fails keeps the window open with the edit in it; a later
   // close can leave it unsaved by answering No.
-  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+  if (session_.CurCaseStored() && RedtPingYu->document()->isModified() &&
       prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
       SaveCase("评语没有保存，软件没有关闭。可以稍后再保存，或者再次关闭时选择不保存。") == TSaveResult::Failed)
     return false;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chartsession.h"
 #include "app/kvinit.h"
 #include "calendar/daterec.h"
 #include "cases/recorddata.h"
@@ -24,15 +25,11 @@
 #include "search/kvcond.h"
 
 class IniFile;
-class MKavroAnalysis;
-class MKavroDuan;
-class MKavroEx;
 class MKavroSearch;
 class TResultList;
 class TProgressSink;
 class MRecordBase;
 class MUiFont;
-class RichDocument;
 class TCaseTree;
 class Prompter;
 class QtCanvas;
@@ -143,11 +140,11 @@ class TFrmMain : public QMainWindow {
   void SetCaseCount(int n);
   // 经纬度设置: the place editor, modal.
   void mnuT_diliClick();
-  // Shows ChartDoc in RedtKavro.
+  // Shows the session's chart text in RedtKavro.
   void ShowChartText();
-  // Casts CurRecord into ChartDoc at the chart text's font and shows the
-  // text and the picture (PanValid then true); false, with the error shown,
-  // when it does not cast. textLater: the chart text is shown from the
+  // Casts the session's record at the chart text's font and shows the text
+  // and the picture (the session's PanValid then true); false, with the
+  // error shown, when it does not cast. textLater: the chart text is shown from the
   // event loop (ShowPendingChartText), once for however many casts come
   // before it.
   bool CastCurRecord(bool textLater = false);
@@ -303,12 +300,13 @@ class TFrmMain : public QMainWindow {
  public:
   // ---- end of chart text, options, tools, search tab, time stepping ----
 
+  // The chart the window works on: the record, its chart and the stored
+  // case it is, with the engine objects.
+  TChartSession& Session() { return session_; }
+  const TChartSession& Session() const { return session_; }
+
   // ---- members the other windows and tests read ----
-  bool PanValid = false;
   int StepMode = 2;
-  TRecordData CurRecord;
-  TRecordData SavedRecord;
-  int GongMove = 1;
   int TreeShowStyle = 1;
   int TreeSort = 0;
   std::string SurnameOrder;
@@ -317,9 +315,6 @@ class TFrmMain : public QMainWindow {
   int CaseCount = 0;
   std::vector<float> CityLon;  // degrees east, by row of cbodiC
   std::vector<float> CityLat;  // degrees north
-  bool CurCaseStored = false;
-  int CurCaseId = 0;
-  std::string CurRemarkPath;
   // The settings as read at start (and as written at close).
   TKvInit KvInit;
   // Where each kind of file dialog starts: the folder last used for it,
@@ -327,13 +322,6 @@ class TFrmMain : public QMainWindow {
   DialogFolders FileFolders;
 
   // ---- logic objects ----
-  std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes
-  bool chartTextPending_ = false;          // ChartDoc waits to be shown
-  QMetaObject::Connection chartTextWatch_; // gives the wait up when the pane is written to meanwhile
-  std::unique_ptr<QtCanvas> PicCanvas;     // paints the engine's picture into ImgKavro
-  std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
-  std::unique_ptr<MKavroDuan> Duan;
-  std::unique_ptr<MKavroAnalysis> Analysis;
   std::unique_ptr<TCaseTree> CaseTree;  // fills Tree from the case store
   std::unique_ptr<MKavroSearch> KavroSearch;  // the search tab's chart search
   // The chart-search condition, kept while the program runs.
@@ -463,8 +451,8 @@ class TFrmMain : public QMainWindow {
   // A splitter bar the user dragged: its panels' sizes become the given ones.
   void PanelDragged(QSplitter* s);
   void ReadWindowSettings();
-  // Steps 2 to 7 of a cast: checks the input panel and fills CurRecord; false
-  // after the refusal's message.
+  // Steps 2 to 7 of a cast: checks the input panel and fills the session's
+  // record; false after the refusal's message.
   bool ReadInputPanel(bool manualRequired);
   bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
   // Writes a moment into the input panel (Gregorian, astronomical year).
@@ -472,6 +460,10 @@ class TFrmMain : public QMainWindow {
 
   TMainContext ctx_;
   Prompter& prompter_;
+  bool chartTextPending_ = false;           // the session's chart text waits to be shown
+  QMetaObject::Connection chartTextWatch_;  // gives the wait up when the pane is written to meanwhile
+  std::unique_ptr<QtCanvas> PicCanvas;      // paints the engine's picture into ImgKavro
+  TChartSession session_;
   std::unique_ptr<IniFile> KvIni;
   std::unique_ptr<TResultList> searchList_;       // LstSelTime for the search
   std::unique_ptr<TProgressSink> searchProgress_;  // ProBar1 for the search

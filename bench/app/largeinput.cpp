@@ -181,7 +181,7 @@ struct Window {
     if (ready) return;
     WriteBytes(RemarkPath(), RemarkOneLine(1, 10));
     OpenCase(state);
-    ready = w->PanValid;
+    ready = w->Session().PanValid();
   }
   bool ready = false;
 
@@ -228,7 +228,7 @@ struct Window {
     w->RedtPingYu->viewport()->repaint();
     w->RedtKavro->viewport()->repaint();
     Settle();
-    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+    if (!w->Session().PanValid()) state.SkipWithError(prompter.LastText().c_str());
   }
 
   // Qt finishes a long layout from the event loop: it is waited for, and
@@ -244,7 +244,7 @@ struct Window {
     w->BtnPai->click();
     w->RedtKavro->viewport()->repaint();
     Settle();
-    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+    if (!w->Session().PanValid()) state.SkipWithError(prompter.LastText().c_str());
   }
 };
 
@@ -301,7 +301,7 @@ void BM_OpenRemark(benchmark::State& state, bool refusedRow) {
   Window& win = TheWindow();
   win.Ready(state);
   // A row that finds no chart shown measures a first cast too: it says so.
-  if (!win.w->PanValid) return state.SkipWithError("no chart is shown before the row");
+  if (!win.w->Session().PanValid()) return state.SkipWithError("no chart is shown before the row");
   const bool narrowest = state.range(2) == 1;
   win.SetPane(narrowest);
   SetIni("");

@@ -183,7 +183,7 @@ void BM_CastFromButton(benchmark::State& state) {
   for (auto _ : state) {
     cw.w->BtnPai->click();
     cw.w->RedtKavro->viewport()->repaint();
-    if (!cw.w->PanValid) state.SkipWithError(cw.prompter.LastText().c_str());
+    if (!cw.w->Session().PanValid()) state.SkipWithError(cw.prompter.LastText().c_str());
   }
 }
 // 时家 (rotating plate, with picture and 求财 reading), 日家, 刻家.
@@ -231,7 +231,7 @@ void BM_HeldStep(benchmark::State& state) {
     settle();
     const int perShow = std::max(1, changes);
     TDateRec from{};
-    const double jd0 = w.KavroEx->GetPanTime(from);
+    const double jd0 = w.Session().KavroEx()->GetPanTime(from);
 
     changes = 0;
     steps = 0;
@@ -266,7 +266,7 @@ void BM_HeldStep(benchmark::State& state) {
     afterMs += std::max(0.0, Ms(lastChange - releasedAt));
     rate += kHeldSteps / std::chrono::duration<double>(t1 - t0).count();
     TDateRec to{};
-    const double jd1 = w.KavroEx->GetPanTime(to);
+    const double jd1 = w.Session().KavroEx()->GetPanTime(to);
     if (std::abs((jd1 - jd0) - kHeldSteps / 12.0) > 1.0 / 1440.0) {
       state.SkipWithError("the chart is not one step on for every repeat");
       break;

@@ -62,7 +62,7 @@ class NewCase : public ::testing::Test {
   void Open(TFrmMain& w, int id) {
     w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(id));
     w.pop_ming_paiClick();
-    ASSERT_TRUE(w.PanValid) << prompter.LastText();
+    ASSERT_TRUE(w.Session().PanValid()) << prompter.LastText();
   }
 
   TempDir dir;
@@ -113,7 +113,7 @@ TEST_F(NewCase, SavingANewCaseSelectsItsNode) {
     auto w = Start(classView);
     w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
     Cast(*w);
-    ASSERT_TRUE(w->PanValid);
+    ASSERT_TRUE(w->Session().PanValid());
     w->CaseState().RunDialog = [](QDialog& d) {
       auto& f = static_cast<TFrmFenLei&>(d);
       f.CboFenLei->setEditText(QString::fromUtf8("天气"));
@@ -121,9 +121,9 @@ TEST_F(NewCase, SavingANewCaseSelectsItsNode) {
       return f.result();
     };
     w->SaveCase();
-    ASSERT_TRUE(w->CurCaseStored) << prompter.LastText();
-    EXPECT_EQ(w->GetSelectedCaseId(), w->CurCaseId);
-    EXPECT_EQ(w->Tree->currentItem(), w->CaseTree->FindCaseNode(w->CurCaseId));
+    ASSERT_TRUE(w->Session().CurCaseStored()) << prompter.LastText();
+    EXPECT_EQ(w->GetSelectedCaseId(), w->Session().CurCaseId());
+    EXPECT_EQ(w->Tree->currentItem(), w->CaseTree->FindCaseNode(w->Session().CurCaseId()));
   }
 }
 

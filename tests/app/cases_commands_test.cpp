@@ -167,7 +167,7 @@ class CaseCommands : public ::testing::Test {
 TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
   auto w = Start(true);
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const RichDocument chart = ReadRichDocument(w->RedtKavro);
   const long box = chart.Find("┌", 0);
   ASSERT_GT(box, 0);
@@ -205,7 +205,7 @@ TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
 
   PlanClass("出行");
   w->SaveCase();
-  ASSERT_EQ(w->CurCaseId, 1) << prompter.LastText();
+  ASSERT_EQ(w->Session().CurCaseId(), 1) << prompter.LastText();
   RichDocument saved;
   saved.SetDefaultFont(S(w->RedtPingYu->font().family()), w->RedtPingYu->font().pointSize());
   ASSERT_TRUE(ReadRemarkFile(dir.File("Kavro_f/某人_202403051030.rtf"), saved));
@@ -231,13 +231,13 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   w->SaveCase();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"请先排一个正确的盘后再保存"}));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   prompter.Clear();
   // Cancelled class dialog: nothing stored, no remark file.
   w->SaveCase();
   EXPECT_EQ(store.GetMaxId(), 0);
   EXPECT_TRUE(fs::is_empty(dir.File("Kavro_f")));
-  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->Session().CurCaseStored());
   // A class not in the list is refused and the dialog stays open.
   dialogs.push_back([](QDialog& d) {
     auto& f = static_cast<TFrmFenLei&>(d);
@@ -250,8 +250,8 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   });
   w->RedtPingYu->setPlainText(U("我的评语 it's"));
   w->SaveCase();
-  ASSERT_EQ(w->CurCaseId, 1);
-  EXPECT_TRUE(w->CurCaseStored);
+  ASSERT_EQ(w->Session().CurCaseId(), 1);
+  EXPECT_TRUE(w->Session().CurCaseStored());
   EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
   EXPECT_EQ(w->CaseCount, 1);
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "某人"}));
@@ -284,15 +284,15 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   // 新建: the next save stores a new case.
   prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
-  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->Session().CurCaseStored());
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
   EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
   // A class that has no node yet gets a root node.
   Cast(*w);
   PlanClass("天气");
   w->SaveCase();
-  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(w->Session().CurCaseId(), 2);
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#天气", "某人"}));
   EXPECT_EQ(One("SELECT remarkFile FROM case_data WHERE id = 2"), "某人_202403051030_0");
 }
@@ -304,7 +304,7 @@ TEST_F(CaseCommands, FailedSavesSayWhyAndLeaveNoRemarkFile) {
   store.SetBusyTimeout(50);
   auto w = Start(true);
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const auto files = [this] {
     std::vector<std::string> out;
     for (auto& e : fs::directory_iterator(dir.File("Kavro_f"))) out.push_back(e.path().filename().string());
@@ -321,14 +321,14 @@ TEST_F(CaseCommands, FailedSavesSayWhyAndLeaveNoRemarkFile) {
   w->SaveCase();
   EXPECT_EQ(prompter.LastText(), "无法保存案例！（数据库正被其他程序使用）");
   EXPECT_EQ(files(), before);
-  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->Session().CurCaseStored());
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
 
   // 存旧 of a stored case, refused: its remark file stays as it was.
   Select(*w, 1);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->CurCaseStored);
+  ASSERT_TRUE(w->Session().CurCaseStored());
   const std::string remark = ReadFileBytes(dir.File("Kavro_f/甲_file.rtf"));
   w->RedtPingYu->setPlainText(U("改过的评语"));
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -372,16 +372,16 @@ TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
   auto w = Start();
   Select(*w, 1);
   w->pop_ming_paiClick();
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_EQ(w->CurCaseId, 1);
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_EQ(w->Session().CurCaseId(), 1);
   EXPECT_EQ(w->EdtYear->text(), U("-101"));
   EXPECT_EQ(w->LedtShengNian->text(), U("-120"));  // reads back as typed
   EXPECT_EQ(w->EdtName->text(), U("古人"));
   EXPECT_EQ(w->cbos->currentIndex(), 10);
   EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语古人"));
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
-  EXPECT_EQ(w->CurRemarkPath, dir.File("Kavro_f/古人_file.rtf"));
+  EXPECT_EQ(w->Session().CurRemarkPath(), dir.File("Kavro_f/古人_file.rtf"));
 
   // An edited remark of the shown case is offered for saving first; No drops it.
   w->RedtPingYu->setPlainText(U("改了"));
@@ -430,14 +430,14 @@ TEST_F(CaseCommands, DeletingCases) {
   // The case shown: a second question, then the chart goes.
   Select(*w, 3);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
   w->pop_ming_deleteClick();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要删除“丙”这个案例吗？", "确定要删除当前正在查看的案例吗？"}));
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_FALSE(w->Session().PanValid());
   EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
   EXPECT_FALSE(fs::exists(dir.File("Kavro_f/丙_file.rtf")));
@@ -455,8 +455,8 @@ TEST_F(CaseCommands, DeletingCases) {
   EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
   EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_TRUE(w->Session().PanValid());
 }
 
 // A delete whose remark file cannot be removed has still taken the case
@@ -466,7 +466,7 @@ TEST_F(CaseCommands, ADeleteThatLeavesTheRemarkFileDropsTheNode) {
   auto w = Start();
   Select(*w, 2);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->CurCaseStored && w->PanValid);
+  ASSERT_TRUE(w->Session().CurCaseStored() && w->Session().PanValid());
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
@@ -483,8 +483,8 @@ TEST_F(CaseCommands, ADeleteThatLeavesTheRemarkFileDropsTheNode) {
   EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1");
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
   EXPECT_EQ(w->CaseCount, 1);
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_FALSE(w->Session().PanValid());
   EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
 }
@@ -656,8 +656,8 @@ TEST_F(CaseCommands, KeywordSearchAddsTheChosenCase) {
   w->N31Click();
   EXPECT_EQ(lines, (std::vector<std::string>{"张三     2008-03-05 出行"}));
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"李四", "张三"}));
-  EXPECT_EQ(w->CurCaseId, 1);
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_EQ(w->Session().CurCaseId(), 1);
+  EXPECT_TRUE(w->Session().PanValid());
   // Both boxes on: only the found cases.
   dialogs.push_back([](QDialog& d) {
     auto& f = static_cast<TFrmSameName&>(d);
@@ -670,7 +670,7 @@ TEST_F(CaseCommands, KeywordSearchAddsTheChosenCase) {
   prompter.PlanText("张");
   w->N31Click();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"张三", "张五"}));
-  EXPECT_EQ(w->CurCaseId, 3);
+  EXPECT_EQ(w->Session().CurCaseId(), 3);
 }
 
 TEST_F(CaseCommands, ConditionalSearchKeepsItsCriteria) {
@@ -688,7 +688,7 @@ TEST_F(CaseCommands, ConditionalSearchKeepsItsCriteria) {
   });
   w->pop_searchClick();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#疾病", "李四"}));
-  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(w->Session().CurCaseId(), 2);
   EXPECT_EQ(w->CaseSearchCond.name, "李");
   EXPECT_EQ(w->CaseSearchCond.nameMode, kCaseMatchContains);
   // The next dialog shows them again.
@@ -778,7 +778,7 @@ TEST_F(CaseCommands, ClassEditorChangesReloadTheTree) {
   w->N24Click();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "甲"}));
   // The case shown went with its class: the next save stores it anew.
-  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->Session().CurCaseStored());
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
 }
 
@@ -1057,7 +1057,7 @@ TEST_F(CaseCommands, OpeningACaseWhoseRemarkFileCannotServe) {
     Select(*w, id);
     prompter.Clear();
     w->pop_ming_paiClick();
-    EXPECT_TRUE(w->CurCaseStored);
+    EXPECT_TRUE(w->Session().CurCaseStored());
     const std::string name = id == 1 ? "长名" : "空文件";
     EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "库里的评语" + name);
     // 存旧: the stored text stays, and the case gets a remark file holding it.
@@ -1088,7 +1088,7 @@ TEST_F(CaseCommands, ADamagedIdIsReportedOnceAndSkipped) {
   Cast(*w);
   PlanClass("出行");
   w->SaveCase();
-  EXPECT_EQ(w->CurCaseId, 4) << prompter.LastText();
+  EXPECT_EQ(w->Session().CurCaseId(), 4) << prompter.LastText();
   EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1,2,3,4,2147483647");
   std::vector<int> ids;
   ASSERT_TRUE(store.FindText({"出行"}, ids));
@@ -1193,7 +1193,7 @@ TEST_F(CaseCommands, ADamagedStoreSaysSoAndIsNeverWritten) {
       // 存新: refused with the reason, before the class is asked for.
       prompter.Clear();
       Cast(*w);
-      ASSERT_TRUE(w->PanValid);
+      ASSERT_TRUE(w->Session().PanValid());
       EXPECT_EQ(w->SaveCase(), TFrmMain::TSaveResult::Failed);
       EXPECT_NE(prompter.LastText().find("损坏"), std::string::npos) << prompter.LastText();
     } else {

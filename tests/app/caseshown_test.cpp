@@ -69,7 +69,7 @@ class CaseShown : public ::testing::Test {
     w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(id));
     w.pop_ming_paiClick();
     Settle();
-    ASSERT_TRUE(w.PanValid) << prompter.LastText();
+    ASSERT_TRUE(w.Session().PanValid()) << prompter.LastText();
   }
   void CloseYes(std::unique_ptr<TFrmMain>& w) {
     prompter.PlanResult(MsgResult::Yes);

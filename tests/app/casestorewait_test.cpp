@@ -111,7 +111,7 @@ class StoreWait : public ::testing::Test {
     prompter.Clear();
     w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(1));
     w.pop_ming_paiClick();
-    ASSERT_TRUE(w.CurCaseStored);
+    ASSERT_TRUE(w.Session().CurCaseStored());
     w.RedtPingYu->selectAll();
     w.RedtPingYu->insertPlainText(U(remark));  // as typed
     ASSERT_TRUE(w.RedtPingYu->document()->isModified());
@@ -235,7 +235,7 @@ TEST_F(StoreWait, NewAndOpenKeepTheEditWhenItsSaveFails) {
   prompter.Clear();
   for (int i = 0; i < 3; ++i) prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
-  EXPECT_TRUE(w->CurCaseStored);
+  EXPECT_TRUE(w->Session().CurCaseStored());
   EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "新的评语");
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);

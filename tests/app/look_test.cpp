@@ -200,10 +200,10 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   Start();
   w->AskGongMove = [](TFrmMain&, int) { return -1; };
   Cast(*w);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   const double ratio = w->ImgKavro->devicePixelRatioF();
   ASSERT_EQ(ratio, 2.0) << "this test needs a screen of two device pixels a pixel (QT_SCALE_FACTOR=2)";
-  MKavroEx& shown = *w->KavroEx;
+  MKavroEx& shown = *w->Session().KavroEx();
   const QImage& image = w->ImgKavro->Image();
   EXPECT_EQ(image.width(), std::lround(shown.PicWidth * ratio));
   EXPECT_EQ(image.height(), std::lround(shown.PicHeight * ratio));
@@ -217,7 +217,7 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   QtCanvas canvas(&plainImage);
   plain.SetCanvas(&canvas);
   plain.SetFontSize(shown.FontSize);
-  ASSERT_TRUE(plain.PaiPan(&w->CurRecord)) << plain.ErrorText;
+  ASSERT_TRUE(plain.PaiPan(&w->Session().CurRecord())) << plain.ErrorText;
   ASSERT_EQ(plainImage.size(), QSize(shown.PicWidth, shown.PicHeight));
   EXPECT_TRUE(w->ImgKavro->Plain() == plainImage);
 
@@ -259,7 +259,7 @@ TEST_F(Look, FileDialogsStartWhereTheirKindWasLastUsed) {
   for (const char* d : {"texts", "pictures", "backups", "imports"}) fs::create_directories(dir.File(d));
   Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   auto started = [&](const char* kind) {
     for (auto it = prompter.asked().rbegin(); it != prompter.asked().rend(); ++it)
       if (it->kind == kind) return it->initialDir;

@@ -145,7 +145,7 @@ class MainCommands : public ::testing::Test {
 TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const QString html = w->RedtKavro->toHtml();
 
   prompter.filter = 1;  // Txt格式
@@ -200,7 +200,7 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
 TEST_F(MainCommands, SavesIntoAFolderThatCannotBeWrittenSayWhy) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const std::string ro = dir.File("只读");
   fs::create_directory(ro);
   ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
@@ -298,7 +298,7 @@ TEST_F(MainCommands, SelectionFontNeedsASelectionAndAppliesTheChoice) {
 TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   QTextDocument* doc = w->RedtKavro->document();
   auto formatAt = [doc](int pos) {  // of the character at pos
     QTextCursor at(doc);
@@ -437,25 +437,25 @@ TEST_F(MainCommands, ZoomNeedsAChartAndStopsAtTheLargestSize) {
   EXPECT_EQ(w->Action("N22")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
   EXPECT_EQ(w->Action("N23")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   const int width = w->ImgKavro->width();
   w->N22Click();
   EXPECT_GT(w->ImgKavro->width(), width);
   w->N23Click();
   EXPECT_EQ(w->ImgKavro->width(), width);
-  w->KavroEx->SetFontSize(25);
+  w->Session().KavroEx()->SetFontSize(25);
   w->EdtYear->setText("2000");
   prompter.Clear();
   w->N22Click();
   EXPECT_EQ(prompter.LastText(), "尺寸不合理，星图不能再缩放了！");
-  EXPECT_EQ(w->CurRecord.year, 2024);  // not cast again
+  EXPECT_EQ(w->Session().CurRecord().year, 2024);  // not cast again
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, ZoomKeepsTheDateToolbarsShareOfTheStrip) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   const double share = static_cast<double>(w->ToolBar1->width()) / w->PanFast->width();
   for (int step : {+1, +1, +1, -1, -1, +1}) {
     if (step > 0)
@@ -603,7 +603,7 @@ TEST_F(MainCommands, CalendarOpensAtTheChartsMomentAndCastsItsPick) {
   TFrmWnl* first = w->FrmWnl;
 
   Cast(*w, 0, "-1", 6, 10, 8, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   w->EdtYear->setText("1999");
   w->mnuT_wnlClick();
   EXPECT_EQ(w->FrmWnl.data(), first);  // the same window, moved to the chart
@@ -615,14 +615,14 @@ TEST_F(MainCommands, CalendarOpensAtTheChartsMomentAndCastsItsPick) {
   w->Rdonl->setChecked(true);
   w->Chkrun->setChecked(true);
   w->FrmWnl->BtnPaiClick();
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->EdtYear->text(), U("2020"));
   EXPECT_TRUE(w->Rdogl->isChecked());
   EXPECT_FALSE(w->Chkrun->isChecked());
-  EXPECT_EQ(w->CurRecord.month, 5);
-  EXPECT_EQ(w->CurRecord.day, 6);
-  EXPECT_EQ(w->CurRecord.hour, 7);
-  EXPECT_EQ(w->CurRecord.minute, 8);
+  EXPECT_EQ(w->Session().CurRecord().month, 5);
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
+  EXPECT_EQ(w->Session().CurRecord().hour, 7);
+  EXPECT_EQ(w->Session().CurRecord().minute, 8);
   // Closing the main window closes the calendar.
   w->mnuT_wnlClick();
   CloseYes(*w);
@@ -680,7 +680,7 @@ TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
   EXPECT_TRUE(dialogs.empty());
 
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   onDialog = [](QDialog& d) {
     auto* g = qobject_cast<TFrmGoodDay*>(&d);
     if (!g) return static_cast<int>(QDialog::Rejected);
@@ -689,13 +689,13 @@ TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
   };
   w->Button2->click();
   EXPECT_EQ(dialogs, std::vector<std::string>{"TFrmGoodDay"});
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->EdtYear->text(), U("-1"));
   EXPECT_EQ(w->UpDyear->Position(), 0);
-  EXPECT_EQ(w->CurRecord.year, 0);
-  EXPECT_EQ(w->CurRecord.month, 7);
-  EXPECT_EQ(w->CurRecord.hour, 14);
-  EXPECT_EQ(w->CurRecord.family, 1);  // the family of the input panel
+  EXPECT_EQ(w->Session().CurRecord().year, 0);
+  EXPECT_EQ(w->Session().CurRecord().month, 7);
+  EXPECT_EQ(w->Session().CurRecord().hour, 14);
+  EXPECT_EQ(w->Session().CurRecord().family, 1);  // the family of the input panel
 
   // Cancelled: nothing is cast.
   onDialog = nullptr;
@@ -709,7 +709,7 @@ TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
 TEST_F(MainCommands, GoodDayDialogsBelongToTheDialogThatOpensThem) {
   auto w = Start();
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   // 择日 opens 吉日查找, its 查找 opens 选择条件, whose 帮助 opens 说明: each
   // is owned by the one before, so none drops behind the main window.
   std::vector<std::pair<std::string, QWidget*>> opened;
@@ -734,8 +734,8 @@ TEST_F(MainCommands, GoodDayDialogsBelongToTheDialogThatOpensThem) {
 TEST_F(MainCommands, CustomChartViewerGetsTheInputAndClosesAtTheNextCast) {
   auto w = Start();
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
-  const TPaiPanInfo shown = w->CurRecord.Pan();
+  ASSERT_TRUE(w->Session().PanValid());
+  const TPaiPanInfo shown = w->Session().CurRecord().Pan();
   Family(*w, 0);
   PutMoment(*w, "2023", 8, 9, 12, 0);
   w->SbtoCustomPanClick();
@@ -743,7 +743,7 @@ TEST_F(MainCommands, CustomChartViewerGetsTheInputAndClosesAtTheNextCast) {
   EXPECT_EQ(FrmShowCustom->PanInfo.year, 2023);
   EXPECT_EQ(FrmShowCustom->PanInfo.family, 0);
   // The record of the chart shown stays.
-  EXPECT_EQ(std::memcmp(&w->CurRecord.Pan(), &shown, sizeof shown), 0);
+  EXPECT_EQ(std::memcmp(&w->Session().CurRecord().Pan(), &shown, sizeof shown), 0);
   w->BtnPaiClick();
   EXPECT_EQ(FrmShowCustom, nullptr);
   w->SbtoCustomPanClick();
@@ -941,10 +941,10 @@ TEST_F(MainCommands, SteppingByYearAndMonthStaysInTheCalendar) {
   };
   for (const Case& c : cases) {
     Cast(*w, 3, c.year, c.month, 15, 12, 0);  // 年家
-    ASSERT_TRUE(w->PanValid) << c.year << " " << prompter.LastText();
+    ASSERT_TRUE(w->Session().PanValid()) << c.year << " " << prompter.LastText();
     EXPECT_EQ(w->StepMode, 1);
     (w.get()->*c.button)->click();
-    EXPECT_TRUE(w->PanValid) << c.year << " " << prompter.LastText();
+    EXPECT_TRUE(w->Session().PanValid()) << c.year << " " << prompter.LastText();
     EXPECT_EQ(w->EdtYear->text(), U(c.wantYear)) << c.year;
     EXPECT_EQ(w->cbom->currentIndex(), c.wantMonth - 1) << c.year;
     EXPECT_EQ(w->cbod->currentIndex(), 14) << c.year;
@@ -955,7 +955,7 @@ TEST_F(MainCommands, SteppingByYearAndMonthStaysInTheCalendar) {
 TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
   auto w = Start();
   Cast(*w, 0, "2024", 3, 5, 23, 30);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   w->TbtoTwo1->click();  // back one double hour
   EXPECT_EQ(w->cbod->currentIndex(), 4);
   EXPECT_EQ(w->cbos->currentIndex(), 21);
@@ -964,7 +964,7 @@ TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
   EXPECT_EQ(w->cbod->currentIndex(), 5);
   EXPECT_EQ(w->cbos->currentIndex(), 21);
   Cast(*w, 5, "2024", 3, 5, 23, 55);  // 刻家: ke and double hour
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   w->TbtoTwo2_T->click();
   EXPECT_EQ(w->cbod->currentIndex(), 5);
   EXPECT_EQ(w->cbos->currentIndex(), 0);
@@ -986,7 +986,7 @@ TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
 TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
   auto w = Start();
   Cast(*w, 0, "2024", 3, 5, 10, 30);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   w->Page1->setCurrentIndex(1);
   QApplication::processEvents();
   int changes = 0;
@@ -1015,11 +1015,11 @@ TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
   // Twelve double hours on: 2024-03-06 12:30, in the pane as cast.
   EXPECT_EQ(w->cbod->currentIndex(), 5);
   EXPECT_EQ(w->cbos->currentIndex(), 12);
-  EXPECT_EQ(w->CurRecord.day, 6);
-  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
+  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->Session().ChartDoc().PlainText("\n"));
   QApplication::processEvents();
   EXPECT_EQ(changes, perShow);
-  EXPECT_EQ(w->CurRecord.day, 6);
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
 
   // A new case empties the pane while a step waits to be shown: it stays empty.
   next->click();
@@ -1032,18 +1032,18 @@ TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
 TEST_F(MainCommands, PictureToolbarSwitchesAChartWithoutPictureBackToTheHourChart) {
   auto w = Start();
   Cast(*w, 1);  // 日家
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   w->TbtoOne1->click();
   EXPECT_EQ(prompter.LastText(), "已经切换回时家、转盘，再次点击可以快速排盘！");
   EXPECT_EQ(w->CboPanShi->currentIndex(), 0);
   EXPECT_EQ(w->CboZhuanFei->currentIndex(), 0);
   EXPECT_TRUE(w->CboPanJu->isEnabled());
-  EXPECT_EQ(w->CurRecord.family, 0);
-  EXPECT_EQ(w->CurRecord.day, 5);  // cast as it stood, no step
+  EXPECT_EQ(w->Session().CurRecord().family, 0);
+  EXPECT_EQ(w->Session().CurRecord().day, 5);  // cast as it stood, no step
   Cast(*w, 1);
   w->TbtoOne1_T->click();  // the text tab's toolbar steps
-  EXPECT_EQ(w->CurRecord.family, 1);
-  EXPECT_EQ(w->CurRecord.day, 4);
+  EXPECT_EQ(w->Session().CurRecord().family, 1);
+  EXPECT_EQ(w->Session().CurRecord().day, 4);
   CloseYes(*w);
 }
 
@@ -1057,10 +1057,10 @@ TEST_F(MainCommands, RandomManualChartNeverTakesABlankRow) {
     w->BtoCustom->click();
     const int r = w->CboCustom->currentIndex();
     EXPECT_TRUE(r % 10 != 0 && r > 0 && r < 20) << r;
-    EXPECT_EQ(w->CurRecord.manualJu, r);
+    EXPECT_EQ(w->Session().CurRecord().manualJu, r);
     rows.insert(r);
   }
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_TRUE(w->Session().PanValid());
   EXPECT_GT(rows.size(), 5u);
   Family(*w, 0);
   EXPECT_FALSE(w->BtoCustom->isEnabled());
@@ -1104,7 +1104,7 @@ TEST_F(MainCommands, CitySearchTakesTheFirstCloseName) {
 TEST_F(MainCommands, PictureCopiesSavesAndPrints) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   const QImage pic = w->ImgKavro->Image();
   w->MenuItem5Click();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), pic.size());

@@ -205,9 +205,10 @@ TEST_F(MainWindow, ClosingAStoredCaseWithAnEditedRemarkOffersToSaveIt) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要关闭软件吗？"}));
 
   // A stored case whose remark changed: asked after the close is confirmed.
-  w->CurCaseStored = true;
-  w->PanValid = true;
-  w->SavedRecord.name = std::string("某人");
+  TRecordData stored;
+  stored.name = std::string("某人");
+  w->Session().TakeStoredCase(0, stored, "");
+  w->BtnPaiClick();
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
   prompter.PlanResult(MsgResult::Yes);  // save the remark
@@ -367,7 +368,7 @@ TEST_F(MainWindow, YearInputRules) {
   auto w = Start();
   PutMoment(*w, "-120", 3, 5, 10, 30);
   w->BtnPaiClick();
-  EXPECT_EQ(w->CurRecord.year, -119);
+  EXPECT_EQ(w->Session().CurRecord().year, -119);
   EXPECT_EQ(w->UpDyear->Position(), -119);
   w->UpDyearClick();
   EXPECT_EQ(w->EdtYear->text(), U("-120"));
@@ -383,7 +384,7 @@ TEST_F(MainWindow, YearInputRules) {
         << bad;
     EXPECT_EQ(prompter.asked()[0].caption, "年份错误");
     EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(w->PanValid);
+    EXPECT_FALSE(w->Session().PanValid());
   }
   prompter.Clear();
   w->EdtYear->setText("2024");
@@ -395,7 +396,7 @@ TEST_F(MainWindow, YearInputRules) {
   w->LedtShengNian->setText("-4713");
   prompter.Clear();
   w->BtnPaiClick();
-  EXPECT_EQ(w->CurRecord.birthYear, -4713);  // the birth year stays as typed
+  EXPECT_EQ(w->Session().CurRecord().birthYear, -4713);  // the birth year stays as typed
 
   w->UpDyear->SetPosition(0);
   w->UpDyearClick();
@@ -433,13 +434,13 @@ TEST_F(MainWindow, TheYearBeforeTheRangeCastsTheFirstChartDay) {
     prompter.Clear();
     w->BtnPaiClick();
     if (c.error) {
-      EXPECT_FALSE(w->PanValid);
+      EXPECT_FALSE(w->Session().PanValid());
       EXPECT_EQ(prompter.LastText(), c.error);
       continue;
     }
-    ASSERT_TRUE(w->PanValid) << prompter.LastText();
+    ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
     EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("农历:前四七一四年 十月 廿二日"))) << c.what;
-    EXPECT_EQ(w->KavroEx->LunarDate.Year, -4713);
+    EXPECT_EQ(w->Session().KavroEx()->LunarDate.Year, -4713);
   }
   CloseYes(*w);
 }
@@ -453,7 +454,7 @@ TEST_F(MainWindow, NamesAndMattersAreCleaned) {
   EXPECT_EQ(prompter.asked()[0].text,
             "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
   EXPECT_EQ(w->EdtName->text(), U("ab"));
-  EXPECT_EQ(w->CurRecord.name.Str(), "ab");
+  EXPECT_EQ(w->Session().CurRecord().name.Str(), "ab");
 
   prompter.Clear();
   w->EdtName->setText(U("   "));
@@ -461,7 +462,7 @@ TEST_F(MainWindow, NamesAndMattersAreCleaned) {
   ASSERT_FALSE(prompter.asked().empty());
   EXPECT_EQ(prompter.asked()[0].text.substr(0, 15), "姓名中包含");
   EXPECT_EQ(w->EdtName->text(), U("甲"));
-  EXPECT_EQ(w->CurRecord.name.Str(), "甲");
+  EXPECT_EQ(w->Session().CurRecord().name.Str(), "甲");
 
   prompter.Clear();
   w->LedtEvent->setText(U("问<财>"));
@@ -483,7 +484,7 @@ TEST_F(MainWindow, ManualChartNeedsANumber) {
     w->BtnPaiClick();
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "手工定局，要选择局数");
-    EXPECT_FALSE(w->PanValid);
+    EXPECT_FALSE(w->Session().PanValid());
   }
   prompter.Clear();
   w->CboCustomClick();
@@ -492,9 +493,9 @@ TEST_F(MainWindow, ManualChartNeedsANumber) {
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->CboCustom->setCurrentIndex(13);
   w->CboCustomClick();
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->CurRecord.family, kFamilyManual);
-  EXPECT_EQ(w->CurRecord.manualJu, 13);
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(w->Session().CurRecord().family, kFamilyManual);
+  EXPECT_EQ(w->Session().CurRecord().manualJu, 13);
   CloseYes(*w);
 }
 
@@ -506,26 +507,26 @@ TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
   w->cbodiZClick();
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->BtnPaiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
-  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
+  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->Session().ChartDoc().PlainText("\n"));
   EXPECT_TRUE(QFontInfo(w->RedtKavro->document()->defaultFont()).family().contains("UMing"));
-  EXPECT_EQ(w->CurRecord.place.Str(), "福建省-福州市");
+  EXPECT_EQ(w->Session().CurRecord().place.Str(), "福建省-福州市");
   // The good-day condition follows the cast's place.
-  EXPECT_FLOAT_EQ(w->FindDayCond.longitude, w->CurRecord.longitude);
-  EXPECT_FLOAT_EQ(w->FindDayCond.latitude, w->CurRecord.latitude);
-  EXPECT_NEAR(w->CurRecord.longitude, 119.3f, 1e-4);
-  EXPECT_NEAR(w->CurRecord.latitude, 26.0 + 5 / 60.0, 1e-4);
+  EXPECT_FLOAT_EQ(w->FindDayCond.longitude, w->Session().CurRecord().longitude);
+  EXPECT_FLOAT_EQ(w->FindDayCond.latitude, w->Session().CurRecord().latitude);
+  EXPECT_NEAR(w->Session().CurRecord().longitude, 119.3f, 1e-4);
+  EXPECT_NEAR(w->Session().CurRecord().latitude, 26.0 + 5 / 60.0, 1e-4);
   // A rotating-plate hour chart shows the 求财 reading; the buttons switch it.
-  ASSERT_TRUE(w->KavroEx->IsZhuanPan());
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(1)));
+  ASSERT_TRUE(w->Session().KavroEx()->IsZhuanPan());
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Session().Analysis().Analyse(1)));
   EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
   w->findChild<QPushButton*>("BtoMatter0")->click();
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(0)));
+  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Session().Analysis().Analyse(0)));
   // The matter guides read the same chart.
   w->Action("N14")->trigger();
   std::string guide;
-  ASSERT_TRUE(w->Duan->Duan(0, guide)) << w->Duan->ErrorText;
+  ASSERT_TRUE(w->Session().Duan().Duan(0, guide)) << w->Session().Duan().ErrorText;
   EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(guide));
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
   CloseYes(*w);
@@ -535,9 +536,9 @@ TEST_F(MainWindow, RefusedCastShowsTheEnginesMessage) {
   auto w = Start();
   PutMoment(*w, "2023", 2, 30, 10, 0);
   w->BtnPaiClick();
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
   ASSERT_EQ(prompter.asked().size(), 1u);
-  EXPECT_EQ(prompter.asked()[0].text, w->KavroEx->ErrorText);
+  EXPECT_EQ(prompter.asked()[0].text, w->Session().KavroEx()->ErrorText);
   EXPECT_EQ(prompter.asked()[0].caption, "错误");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
   // The matter guides then have no chart.
@@ -586,7 +587,7 @@ TEST_F(MainWindow, FontStepScalesTheWindowButNotThePicture) {
   auto w = Start();
   EXPECT_EQ(w->font().pointSize(), 11);
   EXPECT_EQ(w->EdtYear->font().pointSize(), 11);
-  EXPECT_EQ(w->ImgKavro->size(), QSize(w->KavroEx->PicWidth, w->KavroEx->PicHeight));
+  EXPECT_EQ(w->ImgKavro->size(), QSize(w->Session().KavroEx()->PicWidth, w->Session().KavroEx()->PicHeight));
   // The chart text takes its own font from the settings afterwards.
   EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
   CloseYes(*w);
@@ -610,7 +611,7 @@ TEST_F(MainWindow, DayChartShowsTheTextTabAndTheMatterButtonsDoNothing) {
   w->CboPanShiClick();
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->BtnPaiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->Page1->currentIndex(), 1);
   EXPECT_EQ(w->ImgKavro->Image().pixelColor(5, 5), QColor(Qt::white));
   w->MeoInfo->setPlainText("keep");

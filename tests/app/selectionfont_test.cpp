@@ -157,7 +157,7 @@ class SelectionFont : public ::testing::Test {
 TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   w->RedtPingYu->setPlainText(U("平常的一行\n红字粗斜的一行"));
   SelectBlock(w->RedtPingYu, 1);
   prompter.hand = Choose("粗偏斜体", "红色");
@@ -168,8 +168,8 @@ TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
   ExpectRedBoldItalic(w->RedtPingYu, 0, false);
 
   w->SaveCase();
-  ASSERT_TRUE(w->CurCaseStored) << prompter.LastText();
-  const std::string path = w->CurRemarkPath;
+  ASSERT_TRUE(w->Session().CurCaseStored()) << prompter.LastText();
+  const std::string path = w->Session().CurRemarkPath();
   // The file holds the style and a red entry of its colour table for the
   // second line.
   const std::string rtf = ReadFileBytes(path);
@@ -210,7 +210,7 @@ TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
 TEST_F(SelectionFont, ChartTextSelectionTakesTheChosenColourAndStyle) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   QTextCursor c(w->RedtKavro->document());
   c.setPosition(0);
   c.setPosition(4, QTextCursor::KeepAnchor);
@@ -229,7 +229,7 @@ TEST_F(SelectionFont, ChartTextSelectionTakesTheChosenColourAndStyle) {
 TEST_F(SelectionFont, RemarkTextOfNoColourKeepsNoneWhenOnlyItsStyleIsChosen) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   w->RedtPingYu->setPlainText(U("平常的一行\n粗体的一行"));
   SelectBlock(w->RedtPingYu, 1);
   prompter.hand = ChooseStyle("粗体");

@@ -84,7 +84,7 @@ class TextPanes : public ::testing::Test {
 TEST_F(TextPanes, UndoAfterACastKeepsTheChartAndTheReading) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const QString chart = w->RedtKavro->toPlainText();
   const QString reading = w->MeoInfo->toPlainText();
   ASSERT_TRUE(chart.contains(U("┌")));
@@ -131,7 +131,7 @@ TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
   auto w = Start();
   w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   ASSERT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
   w->MenuItem21Click();
   EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
@@ -157,7 +157,7 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
     w->resize(size);
     w->Page1->setCurrentIndex(1);
     Cast(*w);
-    ASSERT_TRUE(w->PanValid) << prompter.LastText();
+    ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
     QApplication::processEvents();
     QTextDocument* doc = w->RedtKavro->document();
     doc->documentLayout()->documentSize();  // lays the text out
@@ -190,7 +190,7 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
 TEST_F(TextPanes, ChartFontTakesTheChosenNameAndSize) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   auto font = [](const char* family, int size) {
     ScriptedPrompter::Answer a;
     a.font = FontChoice{};
@@ -296,7 +296,7 @@ TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("评语太长（25000个字，25001段）"), std::string::npos) << Texts()[0];
   EXPECT_NE(Texts()[0].find("案例没有打开"), std::string::npos) << Texts()[0];
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
   EXPECT_EQ(w->RedtPingYu->toPlainText(), remark);
   EXPECT_EQ(w->SbtoSave->text(), U("存新"));
   EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/高评_file.rtf")), before);
@@ -305,7 +305,7 @@ TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
   w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
   w->pop_ming_paiClick();
   EXPECT_TRUE(Texts().empty());
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(S(w->RedtPingYu->toPlainText()), line);
 }
 
@@ -341,13 +341,13 @@ TEST_F(TextPanes, RemarkTooTallAtTheNarrowestPaneIsRefused) {
   w->pop_ming_paiClick();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("评语太长（100000个字，1段）"), std::string::npos) << Texts()[0];
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
 
   prompter.Clear();
   w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
   w->pop_ming_paiClick();
   EXPECT_TRUE(Texts().empty());
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   // Narrowed to its least, the pane lays the remark out at once.
   w->resize(w->minimumSizeHint().width(), 800);
   QApplication::processEvents();
@@ -364,7 +364,7 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   WriteFileBytes(dir.File("dat/EndInfo.txt"), tail);
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("命稿太长"), std::string::npos) << Texts()[0];
   EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
@@ -377,7 +377,7 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   prompter.Clear();
   Cast(*w);
   size_t chars = 0, paragraphs = 0;
-  ASSERT_EQ(std::sscanf(TextSizeWords(*w->ChartDoc).c_str(), "%zu个字，%zu段", &chars, &paragraphs), 2);
+  ASSERT_EQ(std::sscanf(TextSizeWords(w->Session().ChartDoc()).c_str(), "%zu个字，%zu段", &chars, &paragraphs), 2);
   constexpr size_t kLines = 1500000;
   tail.clear();
   for (size_t i = 0; i < kLines; ++i) tail += "\xBC\xD7\r\n";
@@ -389,7 +389,7 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
                             std::to_string(paragraphs + kLines) + "段）"),
             std::string::npos)
       << Texts()[0];
-  EXPECT_LT(w->ChartDoc->Length(), kLines);
+  EXPECT_LT(w->Session().ChartDoc().Length(), kLines);
   EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
 
   WriteFileBytes(dir.File("dat/EndInfo.txt"), std::string(100000, 'y') + "\r\n");

@@ -82,7 +82,7 @@ class WindowControls : public ::testing::Test {
 TEST_F(WindowControls, TabGoesOnPastTheReadingBox) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const QString reading = w->MeoInfo->toPlainText();
   ASSERT_FALSE(reading.isEmpty());
   const QString chart = w->RedtKavro->toPlainText();
@@ -127,7 +127,7 @@ TEST_F(WindowControls, APastedNameIsOneLineAndALongClassIsPickedWhole) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(w->EdtName->text(), U("李 四 王五"));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->EdtName->text(), U("李四王五"));
   const QStringList lines = FromQuerent(*w);
   ASSERT_FALSE(lines.isEmpty());
@@ -173,7 +173,7 @@ TEST_F(WindowControls, ANameWithAControlCharacterNeverReachesTheRecord) {
   w->EdtName->setText(U("\x1b[31m红"));
   EXPECT_EQ(w->EdtName->text(), U("[31m红"));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_TRUE(Texts().empty()) << prompter.LastText();
   EXPECT_EQ(w->EdtName->text(), U("[31m红"));
   dialog = [](QDialog& d) {
@@ -252,7 +252,7 @@ TEST_F(WindowControls, AStoredCaseOverSeveralLinesOpensOnOneLine) {
   ASSERT_NE(node, nullptr);
   w->Tree->setCurrentItem(node);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_EQ(w->EdtName->text(), U("李 四"));
   EXPECT_EQ(w->LedtEvent->text(), U("问 事"));
   const QString chart = w->RedtKavro->toPlainText();

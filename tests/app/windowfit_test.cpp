@@ -337,8 +337,8 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
 TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
   MUiFont font(0, false);
   auto w = ShowCastPicture(font);
-  ASSERT_TRUE(w->PanValid);
-  const int size = w->KavroEx->FontSize;
+  ASSERT_TRUE(w->Session().PanValid());
+  const int size = w->Session().KavroEx()->FontSize;
   EXPECT_LT(size, 14);
   EXPECT_EQ(ReadChartFontSize(IniFile(dir.File("dat/set.ini"))), size);
   for (QWidget* c : std::initializer_list<QWidget*>{w->ImgKavro, w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1,
@@ -352,7 +352,7 @@ TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
   const QRect area = w->screen()->availableGeometry();
   EXPECT_TRUE(area.contains(w->windowHandle()->frameGeometry()));
   // The largest that fits.
-  w->KavroEx->SetFontSize(size + 1);
+  w->Session().KavroEx()->SetFontSize(size + 1);
   EXPECT_GT(w->ChartColumnHeight(), area.height() - (w->frameGeometry().height() - w->height()));
   prompter.PlanResult(MsgResult::Yes);
   w->close();

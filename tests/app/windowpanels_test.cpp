@@ -132,7 +132,7 @@ TEST_F(WindowPanels, AFirstStartShowsTheWholePictureOfATimeChart) {
   auto w = Start();
   CastToPicture(*w);
   Settle();
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   QWidget* port = w->ScrollBox1->viewport();
   const QRect seen = port->rect();
   const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
@@ -298,7 +298,7 @@ TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
       Settle();
       CastToPicture(*w);
       Settle();
-      ASSERT_TRUE(w->PanValid);
+      ASSERT_TRUE(w->Session().PanValid());
       const QRect area = w->screen()->availableGeometry();
       const QSize need = w->LayoutSize();
       EXPECT_TRUE(need.width() <= area.width() && need.height() <= area.height())

@@ -55,8 +55,8 @@ class PictureClicks : public ::testing::Test {
     w->CboPanShi->setCurrentIndex(0);
     w->CboZhuanFei->setCurrentIndex(0);
     w->BtnPai->click();
-    ASSERT_TRUE(w->PanValid);
-    engine = w->KavroEx.get();
+    ASSERT_TRUE(w->Session().PanValid());
+    engine = w->Session().KavroEx();
   }
   void TearDown() override {
     prompter.PlanResult(MsgResult::Yes);
@@ -114,16 +114,16 @@ TEST_F(PictureClicks, PalaceShiftAskedOnTheButton) {
   const TPanData cast = engine->Pan;
   // Cancelled: nothing moves, the choice stays.
   plannedTurn = -1;
-  const int before = w->GongMove;
+  const int before = w->Session().GongMove();
   w->ImgKavroMouseDown(Qt::LeftButton, x, y);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(w->GongMove, before);
+  EXPECT_EQ(w->Session().GongMove(), before);
   EXPECT_EQ(engine->Pan.yiXing, 0);
   EXPECT_EQ(std::memcmp(&engine->Pan, &cast, sizeof cast), 0);
   // Three palaces counter-clockwise.
   plannedTurn = 10;
   w->ImgKavroMouseDown(Qt::LeftButton, x, y);
-  EXPECT_EQ(w->GongMove, 10);
+  EXPECT_EQ(w->Session().GongMove(), 10);
   EXPECT_EQ(engine->Pan.yiXing, -3);
 }
 
