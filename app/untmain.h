@@ -331,7 +331,40 @@ class TFrmMain : public QMainWindow {
   TFindDayCond FindDayCond{};
   std::vector<std::string> FindDayList;  // good-day results
 
-  // ---- controls ----
+  // A menu item or popup item by its name (nullptr when there is none).
+  QAction* Action(const char* name) const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  void BuildForm();
+  void BuildMenus();
+  QWidget* BuildInputPanel();
+  QWidget* BuildPicTab();
+  QWidget* BuildTextTab();
+  QWidget* BuildSearchTab();
+  void BuildPopups();
+  void ApplyWindowSettings();
+  // Opens the case store and fills the tree with the newest cases.
+  void OpenCaseStore();
+  void ApplyPanelSizes();
+  // Lays the splitters out from the given panel sizes at the window's size.
+  void PlacePanels(QSplitter* s);
+  // A splitter bar the user dragged: its panels' sizes become the given ones.
+  void PanelDragged(QSplitter* s);
+  void ReadWindowSettings();
+  // Steps 2 to 7 of a cast: checks the input panel and fills the session's
+  // record; false after the refusal's message.
+  bool ReadInputPanel(bool manualRequired);
+  bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
+  // Writes a moment into the input panel (Gregorian, astronomical year).
+  void PutMoment(int year, int month, int day, int hour, int minute);
+
+  // ---- controls: each carries its name as its Qt object name, by which
+  // the tests and other windows find it ----
   QWidget* PanMain = nullptr;
   // Tree column | left panel (the chart tabs over the remark editor) | input
   // panel.
@@ -425,38 +458,6 @@ class TFrmMain : public QMainWindow {
   QMenu* pMenuShowStyle = nullptr;
   QMenu* pop_ming_move = nullptr;
   QMenu* Opt_Skin = nullptr;
-
-  // A menu item or popup item by its name (nullptr when there is none).
-  QAction* Action(const char* name) const;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
-
- private:
-  void BuildForm();
-  void BuildMenus();
-  QWidget* BuildInputPanel();
-  QWidget* BuildPicTab();
-  QWidget* BuildTextTab();
-  QWidget* BuildSearchTab();
-  void BuildPopups();
-  void ApplyWindowSettings();
-  // Opens the case store and fills the tree with the newest cases.
-  void OpenCaseStore();
-  void ApplyPanelSizes();
-  // Lays the splitters out from the given panel sizes at the window's size.
-  void PlacePanels(QSplitter* s);
-  // A splitter bar the user dragged: its panels' sizes become the given ones.
-  void PanelDragged(QSplitter* s);
-  void ReadWindowSettings();
-  // Steps 2 to 7 of a cast: checks the input panel and fills the session's
-  // record; false after the refusal's message.
-  bool ReadInputPanel(bool manualRequired);
-  bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
-  // Writes a moment into the input panel (Gregorian, astronomical year).
-  void PutMoment(int year, int month, int day, int hour, int minute);
 
   TMainContext ctx_;
   Prompter& prompter_;

@@ -79,7 +79,8 @@ class TCaseHook : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (window_->Tree && obj == window_->Tree->viewport()) {
+    // Installed on the window and on the tree's viewport alone.
+    if (obj != window_) {
       // The right button works on the node already selected: it opens the
       // popup (through the context menu event) but selects nothing.
       if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
