@@ -1,11 +1,13 @@
 #pragma once
 // TFrmMain: the main window of 墨衡奇门遁甲. It owns the input panel, the
 // chart picture and text, the case tree and the search tab; it turns what
-// the user does into calls on the chart engine, the matter guides, the
-// interpretation and the case store, and shows what they give back.
+// the user does into calls on its chart session (app/chartsession.h: the
+// record, its chart, the engine, the matter guides and the interpretation)
+// and on the case store, and shows what they give back.
 //
-// Controls carry the names the rest of the program (and the tests) find them
-// by, as Qt object names too. Commands that are not wired yet are disabled.
+// The controls are the window's own; each carries its name as its Qt
+// object name, by which the tests find it. Commands that are not wired yet
+// are disabled.
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -340,6 +342,7 @@ class TFrmMain : public QMainWindow {
   bool eventFilter(QObject* obj, QEvent* e) override;
 
  private:
+  // The building of the form (app/untmain_build.cpp).
   void BuildForm();
   void BuildMenus();
   QWidget* BuildInputPanel();
@@ -363,8 +366,7 @@ class TFrmMain : public QMainWindow {
   // Writes a moment into the input panel (Gregorian, astronomical year).
   void PutMoment(int year, int month, int day, int hour, int minute);
 
-  // ---- controls: each carries its name as its Qt object name, by which
-  // the tests and other windows find it ----
+  // ---- controls ----
   QWidget* PanMain = nullptr;
   // Tree column | left panel (the chart tabs over the remark editor) | input
   // panel.
