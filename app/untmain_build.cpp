@@ -76,6 +76,16 @@ QWidget* NewToolStrip(QWidget* parent, const char* name) {
   return w;
 }
 
+// A button of a date toolbar: flat, with its caption as its hint, and
+// disabled until its command is wired.
+QToolButton* NewStripButton(QWidget* strip, const char* name, const char* text) {
+  QToolButton* b = NewSpeed(strip, name, text, text);
+  b->setAutoRaise(true);
+  b->setEnabled(false);
+  strip->layout()->addWidget(b);
+  return b;
+}
+
 // Designed width of the input panel, pixels at 9 points.
 constexpr int kInputPanelWidth = 220;
 // The matter buttons' panel and the reading box above it at the designed
@@ -218,17 +228,10 @@ QWidget* TFrmMain::BuildPicTab() {
   // viewport's width (PlacePicStrip).
   PanFast = NewPanel(tab, "PanFast");
   ToolBar1 = NewToolStrip(PanFast, "ToolBar1");
-  auto tool = [](QWidget* bar, const char* name, const char* text) {
-    QToolButton* b = NewSpeed(bar, name, text, text);
-    b->setAutoRaise(true);
-    b->setEnabled(false);
-    bar->layout()->addWidget(b);
-    return b;
-  };
-  TbtoOne1 = tool(ToolBar1, "TbtoOne1", "上一日");
-  TbtoOne2 = tool(ToolBar1, "TbtoOne2", "下一日");
-  TbtoTwo1 = tool(ToolBar1, "TbtoTwo1", "上一时");
-  TbtoTwo2 = tool(ToolBar1, "TbtoTwo2", "下一时");
+  TbtoOne1 = NewStripButton(ToolBar1, "TbtoOne1", "上一日");
+  TbtoOne2 = NewStripButton(ToolBar1, "TbtoOne2", "下一日");
+  TbtoTwo1 = NewStripButton(ToolBar1, "TbtoTwo1", "上一时");
+  TbtoTwo2 = NewStripButton(ToolBar1, "TbtoTwo2", "下一时");
   Button1 = Named(new QPushButton(U("择日"), PanFast), "Button1");
   Button1->setEnabled(false);
   ScrollBox1 = Named(new QScrollArea(tab), "ScrollBox1");
@@ -254,17 +257,10 @@ QWidget* TFrmMain::BuildTextTab() {
   auto* bl = new QHBoxLayout(bar);
   bl->setContentsMargins(1, 1, 1, 1);
   ToolBar2 = NewToolStrip(bar, "ToolBar2");
-  auto tool = [](QWidget* tb, const char* name, const char* text) {
-    QToolButton* b = NewSpeed(tb, name, text, text);
-    b->setAutoRaise(true);
-    b->setEnabled(false);
-    tb->layout()->addWidget(b);
-    return b;
-  };
-  TbtoOne1_T = tool(ToolBar2, "TbtoOne1_T", "上一日");
-  TbtoOne2_T = tool(ToolBar2, "TbtoOne2_T", "下一日");
-  TbtoTwo1_T = tool(ToolBar2, "TbtoTwo1_T", "上一时");
-  TbtoTwo2_T = tool(ToolBar2, "TbtoTwo2_T", "下一时");
+  TbtoOne1_T = NewStripButton(ToolBar2, "TbtoOne1_T", "上一日");
+  TbtoOne2_T = NewStripButton(ToolBar2, "TbtoOne2_T", "下一日");
+  TbtoTwo1_T = NewStripButton(ToolBar2, "TbtoTwo1_T", "上一时");
+  TbtoTwo2_T = NewStripButton(ToolBar2, "TbtoTwo2_T", "下一时");
   Button2 = Named(new QPushButton(U("择日"), bar), "Button2");
   Button2->setEnabled(false);
   bl->addWidget(ToolBar2, 1);
