@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "engine/kavroex.h"
 
 using namespace ana;
 
@@ -59,6 +60,10 @@ void MKavroAnalysis::SetChart(const TPaiPanInfo& info, const TPanSetting& settin
     if (s.count > kMaxIds) s.count = kMaxIds;
     SourceScore[art::GridToGongIdx[c]] = s;
   }
+}
+
+void MKavroAnalysis::Take(const MKavroEx& engine) {
+  SetChart(engine.PanInfo, engine.Setting, engine.Pan, engine.GongScore);
 }
 
 bool MKavroAnalysis::Prepare(const TPaiPanInfo& info, const TPanSetting& setting,
@@ -210,36 +215,68 @@ void MKavroAnalysis::AddExtraGeJu() {
   }
 }
 
+// Where a plate keeps its stem and that stem's fields in a cell. The cell
+// whose lodgedBy equals jiGong holds the centre's stem of the plate too
+// (heaven: the star that carries the lodged centre; earth: the lodging
+// palace); there the centre's stem reads the Lodged fields and the cell's
+// own stem the Own ones.
+struct MKavroAnalysis::TStemPlate {
+  using Field = uint8_t TGongData::*;
+  using Stages = uint8_t (TGongData::*)[2];  // 长生 stages at the first and second branch
+  Field stem, lodgedBy;
+  Field element, elementLodged;
+  Stages stages, stagesLodged;
+  Field xing, xingOwn, xingLodged;
+  Field mu, muOwn, muLodged;
+};
+
+const MKavroAnalysis::TStemPlate MKavroAnalysis::kHeavenPlate{
+    &TGongData::heavenStem, &TGongData::star,
+    &TGongData::elHeaven, &TGongData::elHeavenLodged,
+    &TGongData::csHeaven, &TGongData::csHeavenLodged,
+    &TGongData::xingHeaven, &TGongData::xingHeavenOwn, &TGongData::xingHeavenLodged,
+    &TGongData::muHeaven, &TGongData::muHeavenOwn, &TGongData::muHeavenLodged};
+const MKavroAnalysis::TStemPlate MKavroAnalysis::kEarthPlate{
+    &TGongData::earthStem, &TGongData::home,
+    &TGongData::elEarth, &TGongData::elEarthLodged,
+    &TGongData::csEarth, &TGongData::csEarthLodged,
+    &TGongData::xingEarth, &TGongData::xingEarthOwn, &TGongData::xingEarthLodged,
+    &TGongData::muEarth, &TGongData::muEarthOwn, &TGongData::muEarthLodged};
+
 void MKavroAnalysis::BuildItems() {
-  const int L = Pan.jiGong;
-  const int yang = Pan.yang;
-  const TGongData& centre = Pan.gong[kCentreCell];
+  BuildSpiritItems();
+  BuildStarItems();
+  BuildStemItems();
+  BuildDoorItems();
+}
 
-  // Fills the fields every item shares from the cell where it stands.
-  auto place = [&](TAnaItem& it, int c) {
-    const TGongData& g = Pan.gong[c];
-    it.cell = static_cast<uint8_t>(c);
-    it.gong = g.home;
-    it.kong = (g.home == KongGong[0] || g.home == KongGong[1]) ? 1 : 0;
-    it.ma = g.home == MaGong ? 1 : 0;
-    it.elGong = g.elGong;
-    it.outer = static_cast<uint8_t>(IsOuterPlate(g.home, yang));
-  };
-  // First outer cell, in cell order, that holds the item; -1 when none
-  // does (the item then keeps its cleared record).
-  auto find = [&](auto matches) {
-    for (int c = 0; c < 9; ++c)
-      if (c != kCentreCell && matches(Pan.gong[c])) return c;
-    return kNone;
-  };
+void MKavroAnalysis::PlaceItem(TAnaItem& it, int c) const {
+  const TGongData& g = Pan.gong[c];
+  it.cell = static_cast<uint8_t>(c);
+  it.gong = g.home;
+  it.kong = (g.home == KongGong[0] || g.home == KongGong[1]) ? 1 : 0;
+  it.ma = g.home == MaGong ? 1 : 0;
+  it.elGong = g.elGong;
+  it.outer = static_cast<uint8_t>(IsOuterPlate(g.home, Pan.yang));
+}
 
+// First outer cell, in cell order, that holds the item; -1 when none does
+// (the item then keeps its cleared record).
+template <class Matches>
+int MKavroAnalysis::FindItemCell(Matches matches) const {
+  for (int c = 0; c < 9; ++c)
+    if (c != kCentreCell && matches(Pan.gong[c])) return c;
+  return kNone;
+}
+
+void MKavroAnalysis::BuildSpiritItems() {
   for (int s = 0; s < 9; ++s) {
     if (s == kShenTaiChang) continue;
     for (int plate = 0; plate < 2; ++plate) {
       TAnaItem& it = plate == 0 ? ShenItems[s] : DiShenItems[s];
-      int c = find([&](const TGongData& g) { return (plate == 0 ? g.spirit : g.earthSpirit) == s; });
+      int c = FindItemCell([&](const TGongData& g) { return (plate == 0 ? g.spirit : g.earthSpirit) == s; });
       if (c == kNone) continue;
-      place(it, c);
+      PlaceItem(it, c);
       it.element = plate == 0 ? Pan.gong[c].elSpirit : Pan.gong[c].elEarthSpirit;
       it.state = kNoState;
       it.stage1 = it.stage2 = it.grade1 = it.grade2 = kNone;
@@ -247,13 +284,16 @@ void MKavroAnalysis::BuildItems() {
       it.kind = kShenKind[s];
     }
   }
+}
 
+void MKavroAnalysis::BuildStarItems() {
+  const int L = Pan.jiGong;
   for (int s = 0; s < 9; ++s) {
     TAnaItem& it = XingItems[s];
-    int c = find([&](const TGongData& g) { return g.star == s || (s == kStarQin && g.star == L); });
+    int c = FindItemCell([&](const TGongData& g) { return g.star == s || (s == kStarQin && g.star == L); });
     if (c == kNone) continue;
     const TGongData& g = Pan.gong[c];
-    place(it, c);
+    PlaceItem(it, c);
     it.element = g.elStar;
     it.state = g.starState;
     it.stage1 = it.stage2 = kNone;
@@ -261,78 +301,46 @@ void MKavroAnalysis::BuildItems() {
     it.kind = kStarKind[s];
     it.yang = kStarYang[s];
   }
+}
 
+void MKavroAnalysis::BuildStemItems() {
   for (int s = 0; s < 10; ++s) {
     if (s == kJia) continue;
-    {
-      TAnaItem& it = TianGanItems[s];
-      int c = find([&](const TGongData& g) {
-        return g.heavenStem == s || (g.star == L && centre.heavenStem == s);
-      });
-      if (c != kNone) {
-        const TGongData& g = Pan.gong[c];
-        place(it, c);
-        const uint8_t* cs = g.csHeaven;
-        if (g.star == L && centre.heavenStem == s) {
-          it.element = g.elHeavenLodged;
-          cs = g.csHeavenLodged;
-          it.jiXing = g.xingHeavenLodged;
-          it.ruMu = g.muHeavenLodged;
-        } else if (g.star == L) {
-          it.element = g.elHeaven;
-          it.jiXing = g.xingHeavenOwn;
-          it.ruMu = g.muHeavenOwn;
-        } else {
-          it.element = g.elHeaven;
-          it.jiXing = g.xingHeaven;
-          it.ruMu = g.muHeaven;
-        }
-        it.stage1 = cs[0];
-        it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
-        it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
-        it.kind = IsQi(s) ? kKindGood : kKindPlain;
-      }
-    }
-    {
-      TAnaItem& it = DiGanItems[s];
-      int c = find([&](const TGongData& g) {
-        return g.earthStem == s || (g.home == L && centre.earthStem == s);
-      });
-      if (c != kNone) {
-        const TGongData& g = Pan.gong[c];
-        place(it, c);
-        const uint8_t* cs = g.csEarth;
-        if (g.home == L && centre.earthStem == s) {
-          it.element = g.elEarthLodged;
-          cs = g.csEarthLodged;
-          it.jiXing = g.xingEarthLodged;
-          it.ruMu = g.muEarthLodged;
-        } else if (g.home == L) {
-          it.element = g.elEarth;
-          it.jiXing = g.xingEarthOwn;
-          it.ruMu = g.muEarthOwn;
-        } else {
-          it.element = g.elEarth;
-          it.jiXing = g.xingEarth;
-          it.ruMu = g.muEarth;
-        }
-        it.stage1 = cs[0];
-        it.stage2 = HasSecondBranch(c) ? cs[1] : kNone;
-        it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
-        it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
-        it.kind = IsQi(s) ? kKindGood : kKindPlain;
-      }
-    }
+    BuildStemItem(TianGanItems[s], s, kHeavenPlate);
+    BuildStemItem(DiGanItems[s], s, kEarthPlate);
   }
+}
 
+void MKavroAnalysis::BuildStemItem(TAnaItem& it, int stem, const TStemPlate& p) {
+  const int L = Pan.jiGong;
+  const bool centreHolds = Pan.gong[kCentreCell].*p.stem == stem;
+  const int c = FindItemCell([&](const TGongData& g) {
+    return g.*p.stem == stem || (g.*p.lodgedBy == L && centreHolds);
+  });
+  if (c == kNone) return;
+  const TGongData& g = Pan.gong[c];
+  const bool lodgedCell = g.*p.lodgedBy == L;
+  const bool lodged = lodgedCell && centreHolds;  // the item is the centre's stem
+  PlaceItem(it, c);
+  it.element = lodged ? g.*p.elementLodged : g.*p.element;
+  it.jiXing = lodged ? g.*p.xingLodged : (lodgedCell ? g.*p.xingOwn : g.*p.xing);
+  it.ruMu = lodged ? g.*p.muLodged : (lodgedCell ? g.*p.muOwn : g.*p.mu);
+  const uint8_t* stages = lodged ? g.*p.stagesLodged : g.*p.stages;
+  it.stage1 = stages[0];
+  it.stage2 = HasSecondBranch(c) ? stages[1] : kNone;
+  it.state = static_cast<int16_t>(art::DoorStateIndex(it.element, SeasonElem));
+  it.grade = CalcGrade(it.state, it.stage1, it.stage2, it.grade1, it.grade2);
+  it.kind = IsQi(stem) ? kKindGood : kKindPlain;
+}
+
+void MKavroAnalysis::BuildDoorItems() {
   for (int d = 0; d < 9; ++d) {
     if (d == kDoorZhong) continue;
     TAnaItem& it = MenItems[d];
-    int c = find([&](const TGongData& g) { return g.door == d; });
+    int c = FindItemCell([&](const TGongData& g) { return g.door == d; });
     if (c == kNone) continue;
     const TGongData& g = Pan.gong[c];
-    place(it, c);
+    PlaceItem(it, c);
     it.element = g.elDoor;
     it.state = g.doorState;
     it.stage1 = it.stage2 = kNone;

@@ -19,6 +19,8 @@
 #include "common/names.h"
 #include "common/records.h"
 
+class MKavroEx;
+
 // Index names used by the rules (the numbering of common/names.h).
 namespace ana {
 // Stems.
@@ -121,6 +123,9 @@ class MKavroAnalysis {
   // and stored by home index (the centre's slot stays empty).
   void SetChart(const TPaiPanInfo& info, const TPanSetting& setting, const TPanData& pan,
                 const TGongScore (&scoreByCell)[9]);
+  // SetChart with the chart the engine holds: its PanInfo, Setting, Pan and
+  // GongScore.
+  void Take(const MKavroEx& engine);
   // Builds every derived table afresh from the kept copy; preparing twice
   // gives the same tables. Always true.
   bool Prepare();
@@ -186,6 +191,22 @@ class MKavroAnalysis {
   void AddExtraGeJu();
   void BuildItems();
   void RateGong();
+
+  // Steps of BuildItems, one per kind of item: the spirits of both plates,
+  // the stars, the stems of both plates, the doors.
+  void BuildSpiritItems();
+  void BuildStarItems();
+  void BuildStemItems();
+  void BuildDoorItems();
+  // The fields every item takes from the grid cell where it stands.
+  void PlaceItem(TAnaItem& it, int cell) const;
+  // The first outer cell, in cell order, that matches; -1 none.
+  template <class Matches>
+  int FindItemCell(Matches matches) const;
+  // The item of a stem on one plate (kHeavenPlate or kEarthPlate).
+  struct TStemPlate;
+  static const TStemPlate kHeavenPlate, kEarthPlate;
+  void BuildStemItem(TAnaItem& it, int stem, const TStemPlate& plate);
 
   // Words of the rules.
   static art::TElementRel Rel(int a, int b);

@@ -4,6 +4,8 @@
 // saving its settings.
 #include <QApplication>
 
+#include <string>
+
 class Prompter;
 
 class TKavroApplication : public QApplication {
@@ -25,4 +27,24 @@ class TKavroApplication : public QApplication {
 
   Prompter* prompter_ = nullptr;
   bool reporting_ = false;  // a failure while its box is up is not shown again
+};
+
+// Qt ends the process (abort, status 134, with words about reinstalling)
+// when the application object finds no window system to start on: no X or
+// Wayland server at DISPLAY or WAYLAND_DISPLAY, or a QT_QPA_PLATFORM that
+// cannot start. While an object of this class lives, that end says instead
+// in plain words that the program needs a desktop, and the status is 1.
+// Made just before the application object, and let go (Done) once it is
+// made: any other fatal failure later is not a missing desktop.
+class MDesktopCheck {
+ public:
+  MDesktopCheck();
+  ~MDesktopCheck() { Done(); }
+  MDesktopCheck(const MDesktopCheck&) = delete;
+  MDesktopCheck& operator=(const MDesktopCheck&) = delete;
+  void Done();
+
+  // The words given without a desktop, in Chinese and English, naming the
+  // display and platform variables as the environment has them.
+  static std::string NoDesktopText();
 };

@@ -22,7 +22,9 @@ int KavroMain(int argc, char** argv, const std::string& programDir,
   MRecordBase recordBase;
   MUiFont uiFont(AppDir() + "dat/set.ini");
 
+  MDesktopCheck desktopCheck;
   TKavroApplication app(argc, argv);
+  desktopCheck.Done();
   QApplication::setApplicationName(QString::fromUtf8(TFrmMain::kTitle));
   KeepModalsAboveStayOnTop();
   KeepWindowsOnScreen();

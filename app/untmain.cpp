@@ -44,21 +44,17 @@
 
 namespace {
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 // The gap round and between the matter buttons (pixels): a sixth of a
 // Chinese character of the window's font, so the grid grows with the font.
-int MatterGap(const QWidget* window) { return QFontMetrics(window->font()).horizontalAdvance(U("国")) / 6; }
+int MatterGap(const QWidget* window) { return QFontMetrics(window->font()).horizontalAdvance(Q("国")) / 6; }
 
 }  // namespace
 
 TFrmMain::TFrmMain(const TMainContext& ctx, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), prompter_(*ctx.prompter), session_(ctx.appDir) {
   setObjectName("FrmMain");
-  setWindowTitle(U(kTitle));
-  QFont f(U(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setWindowTitle(Q(kTitle));
+  setFont(SongFont(9));
   BuildForm();
   KavroSearch = std::make_unique<MKavroSearch>();
   // The file dialogs' folders outlast the restarts that adding a case
@@ -249,27 +245,27 @@ void TFrmMain::FillDateCombos() {
   }
   for (QComboBox* c : {cbom, CboM1, CboM2}) {
     c->clear();
-    for (int m = 1; m <= 12; ++m) c->addItem(QString::number(m) + U("月"));
+    for (int m = 1; m <= 12; ++m) c->addItem(QString::number(m) + Q("月"));
   }
   for (QComboBox* c : {cbod, CboD1, CboD2}) {
     c->clear();
-    for (int d = 1; d <= 31; ++d) c->addItem(QString::number(d) + U("日"));
+    for (int d = 1; d <= 31; ++d) c->addItem(QString::number(d) + Q("日"));
   }
   for (QComboBox* c : {cbos, CboH1, CboH2}) {
     c->clear();
     for (int h = 0; h < 24; ++h) {
       const int branch = ((h % 2 ? (h + 1) % 24 : h) / 2 + 1) % 12;
-      c->addItem(QString::number(h) + U("时") + U(art::ZhiNames[branch]));
+      c->addItem(QString::number(h) + Q("时") + Q(art::ZhiNames[branch]));
     }
   }
   for (QComboBox* c : {cbomin, CboMin1, CboMin2}) {
     c->clear();
-    for (int m = 0; m < 60; ++m) c->addItem(QString::number(m) + U("分"));
+    for (int m = 0; m < 60; ++m) c->addItem(QString::number(m) + Q("分"));
   }
   cbodiZ->clear();
-  for (const char* p : art::ProvinceNames) cbodiZ->addItem(U(p));
+  for (const char* p : art::ProvinceNames) cbodiZ->addItem(Q(p));
   cbodiC->clear();
-  cbodiC->addItem(U("未知地"));
+  cbodiC->addItem(Q("未知地"));
 }
 
 void TFrmMain::FormShow() {
@@ -306,7 +302,7 @@ void TFrmMain::FormShow() {
 
 void TFrmMain::SetCaseCount(int n) {
   CaseCount = n;
-  if (QAction* a = Action("pMenuRecord")) a->setText(U("【 ") + QString::number(n) + U(" 条案例】"));
+  if (QAction* a = Action("pMenuRecord")) a->setText(Q("【 ") + QString::number(n) + Q(" 条案例】"));
 }
 
 void TFrmMain::OpenCaseStore() {
@@ -330,8 +326,8 @@ void TFrmMain::OpenCaseStore() {
     WithoutUndo(RedtPingYu->document(), [&] {
       QTextCursor c(RedtPingYu->document());
       c.movePosition(QTextCursor::End);
-      c.insertText(U("\n\n") + U("案例总数大致：") + QString::number(maxId) +
-                   U("个，可以在树表上按鼠标右键，点击“显示全部案例“"));
+      c.insertText(Q("\n\n") + Q("案例总数大致：") + QString::number(maxId) +
+                   Q("个，可以在树表上按鼠标右键，点击“显示全部案例“"));
     });
     RedtPingYu->document()->setModified(false);
   }

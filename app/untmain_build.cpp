@@ -29,6 +29,8 @@
 #include "cases/remarkfile.h"
 #include "platform/prompter.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
+#include "platform/qt/qtstring.h"
 #include "platform/qt/richpaste.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/updown.h"
@@ -36,16 +38,8 @@
 
 namespace {
 
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 QLabel* NewLabel(QWidget* parent, const char* name, const char* text) {
-  return Named(new QLabel(U(text), parent), name);
+  return Named(new QLabel(Q(text), parent), name);
 }
 
 QComboBox* NewList(QWidget* parent, const char* name) {
@@ -59,8 +53,8 @@ QComboBox* NewList(QWidget* parent, const char* name) {
 
 QToolButton* NewSpeed(QWidget* parent, const char* name, const char* text, const char* hint) {
   QToolButton* b = Named(new QToolButton(parent), name);
-  b->setText(U(text));
-  if (hint && *hint) b->setToolTip(U(hint));
+  b->setText(Q(text));
+  if (hint && *hint) b->setToolTip(Q(hint));
   return b;
 }
 
@@ -107,7 +101,7 @@ const char* const kIntroText =
 }  // namespace
 
 QAction* TFrmMain::newAction(QMenu* menu, const char* name, const char* text) {
-  QAction* a = menu->addAction(U(text));
+  QAction* a = menu->addAction(Q(text));
   a->setObjectName(QString::fromLatin1(name));
   // Enabled when its command is wired.
   a->setEnabled(false);
@@ -119,14 +113,14 @@ void TFrmMain::BuildMenus() {
   // The menu keeps its own font; the font step reaches it only when the
   // settings ask for the menu font too.
   bar->setFont(font());
-  QMenu* file = Named(bar->addMenu(U("文件(&F)")), "mnuFile");
+  QMenu* file = Named(bar->addMenu(Q("文件(&F)")), "mnuFile");
   newAction(file, "mnuF_save", "保存记录")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   file->addSeparator();
   newAction(file, "N1", "还原案例数据");
   newAction(file, "N2", "备份案例数据");
   newAction(file, "N7", "删除案例数据");
   newAction(file, "N32", "整理数据");
-  QMenu* io = Named(file->addMenu(U("导入导出")), "N33");
+  QMenu* io = Named(file->addMenu(Q("导入导出")), "N33");
   newAction(io, "db1", "添加db文件");
   newAction(io, "db2", "导出db文件");
   file->addSeparator();
@@ -134,12 +128,12 @@ void TFrmMain::BuildMenus() {
   quit->setEnabled(true);
   connect(quit, &QAction::triggered, this, [this] { close(); });
 
-  QMenu* tools = Named(bar->addMenu(U("辅助工具(&T)")), "mnuTool");
+  QMenu* tools = Named(bar->addMenu(Q("辅助工具(&T)")), "mnuTool");
   QAction* dili = newAction(tools, "mnuT_dili", "经纬度设置");
   dili->setEnabled(true);
   connect(dili, &QAction::triggered, this, [this] { mnuT_diliClick(); });
   newAction(tools, "mnuT_wnl", "万年历");
-  QMenu* duan = Named(tools->addMenu(U("分类预测")), "N13");
+  QMenu* duan = Named(tools->addMenu(Q("分类预测")), "N13");
   const char* duanNames[7][2] = {{"N14", "求财"}, {"N15", "婚姻"}, {"N16", "疾病"}, {"N17", "工作"},
                                  {"N18", "考试"}, {"N19", "诉讼"}, {"N20", "天气"}};
   for (int k = 0; k < 7; ++k) {
@@ -149,21 +143,21 @@ void TFrmMain::BuildMenus() {
   }
   newAction(tools, "N8", "相关知识");
 
-  QMenu* opt = Named(bar->addMenu(U("选项(&O)")), "mnuOption");
+  QMenu* opt = Named(bar->addMenu(Q("选项(&O)")), "mnuOption");
   newAction(opt, "Omnusetcan", "排盘设置");
   newAction(opt, "OmenuEndInfo", "命稿结尾信息");
   newAction(opt, "OmenuSetCus", "编辑自定义盘");
-  QMenu* mg = Named(opt->addMenu(U("命稿设置")), "Omnuminggao");
+  QMenu* mg = Named(opt->addMenu(Q("命稿设置")), "Omnuminggao");
   newAction(mg, "Osetmo", "默认");
   newAction(mg, "Omnusetfont", "字体设置");
   newAction(mg, "Omnusetcolor", "背景色设置");
-  Opt_Skin = Named(opt->addMenu(U("界面风格")), "Opt_Skin");
+  Opt_Skin = Named(opt->addMenu(Q("界面风格")), "Opt_Skin");
   Opt_Skin->setEnabled(false);
   opt->addSeparator();
   newAction(opt, "N22", "放大星盘")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   newAction(opt, "N23", "缩小星盘")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
 
-  QMenu* help = Named(bar->addMenu(U("帮助(&H)")), "mnuHelp");
+  QMenu* help = Named(bar->addMenu(Q("帮助(&H)")), "mnuHelp");
   newAction(help, "mnuH_help", "软件帮助");
 }
 
@@ -190,10 +184,10 @@ void TFrmMain::BuildPopups() {
   PopShiLi = Named(new QMenu(this), "PopShiLi");
   newAction(PopShiLi, "pop_ming_pai", "查看案例");
   newAction(PopShiLi, "pop_ming_delete", "删除案例");
-  pop_ming_move = Named(PopShiLi->addMenu(U("移动到")), "pop_ming_move");
+  pop_ming_move = Named(PopShiLi->addMenu(Q("移动到")), "pop_ming_move");
   PopShiLi->addSeparator();
   newAction(PopShiLi, "pMenuRecord", "案例总数");
-  pMenuShowStyle = Named(PopShiLi->addMenu(U("显示样式")), "pMenuShowStyle");
+  pMenuShowStyle = Named(PopShiLi->addMenu(Q("显示样式")), "pMenuShowStyle");
   auto* view = new QActionGroup(pMenuShowStyle);
   view->setObjectName("ShowStyleGroup0");
   for (auto& e : std::initializer_list<std::pair<const char*, const char*>>{
@@ -232,7 +226,7 @@ QWidget* TFrmMain::BuildPicTab() {
   TbtoOne2 = NewStripButton(ToolBar1, "TbtoOne2", "下一日");
   TbtoTwo1 = NewStripButton(ToolBar1, "TbtoTwo1", "上一时");
   TbtoTwo2 = NewStripButton(ToolBar1, "TbtoTwo2", "下一时");
-  Button1 = Named(new QPushButton(U("择日"), PanFast), "Button1");
+  Button1 = Named(new QPushButton(Q("择日"), PanFast), "Button1");
   Button1->setEnabled(false);
   ScrollBox1 = Named(new QScrollArea(tab), "ScrollBox1");
   ScrollBox1->setAlignment(Qt::AlignCenter);
@@ -261,7 +255,7 @@ QWidget* TFrmMain::BuildTextTab() {
   TbtoOne2_T = NewStripButton(ToolBar2, "TbtoOne2_T", "下一日");
   TbtoTwo1_T = NewStripButton(ToolBar2, "TbtoTwo1_T", "上一时");
   TbtoTwo2_T = NewStripButton(ToolBar2, "TbtoTwo2_T", "下一时");
-  Button2 = Named(new QPushButton(U("择日"), bar), "Button2");
+  Button2 = Named(new QPushButton(Q("择日"), bar), "Button2");
   Button2->setEnabled(false);
   bl->addWidget(ToolBar2, 1);
   bl->addWidget(Button2);
@@ -271,7 +265,7 @@ QWidget* TFrmMain::BuildTextTab() {
   // control's width. The header and the box lines never do (ShowChartText
   // keeps them whole); a pane narrower than they are scrolls sideways.
   RedtKavro->setLineWrapMode(QTextEdit::WidgetWidth);
-  RedtKavro->setPlainText(U(kIntroText));
+  RedtKavro->setPlainText(Q(kIntroText));
   l->addWidget(bar);
   l->addWidget(RedtKavro, 1);
   return tab;
@@ -286,7 +280,7 @@ QWidget* TFrmMain::BuildSearchTab() {
   pl->setContentsMargins(0, 0, 0, 0);
   ProBar1 = Named(new QProgressBar(PanProcess), "ProBar1");
   ProBar1->setRange(0, 100);
-  BtoSearchCan = Named(new QPushButton(U("取消"), PanProcess), "BtoSearchCan");
+  BtoSearchCan = Named(new QPushButton(Q("取消"), PanProcess), "BtoSearchCan");
   BtoSearchCan->setEnabled(false);
   pl->addWidget(ProBar1, 1);
   pl->addWidget(BtoSearchCan);
@@ -315,13 +309,13 @@ QWidget* TFrmMain::BuildSearchTab() {
   CboH1 = NewList(PanSearchIn, "CboH1");
   CboMin1 = NewList(PanSearchIn, "CboMin1");
   // Each row ends in its button, and Tab takes a row at a time.
-  BtoSearch = Named(new QPushButton(U("查找"), PanSearchIn), "BtoSearch");
+  BtoSearch = Named(new QPushButton(Q("查找"), PanSearchIn), "BtoSearch");
   CboY2 = NewList(PanSearchIn, "CboY2");
   CboM2 = NewList(PanSearchIn, "CboM2");
   CboD2 = NewList(PanSearchIn, "CboD2");
   CboH2 = NewList(PanSearchIn, "CboH2");
   CboMin2 = NewList(PanSearchIn, "CboMin2");
-  BtoChuXing = Named(new QPushButton(U("出行密诀"), PanSearchIn), "BtoChuXing");
+  BtoChuXing = Named(new QPushButton(Q("出行密诀"), PanSearchIn), "BtoChuXing");
   BtoSearch->setEnabled(false);
   BtoChuXing->setEnabled(false);
   g->addWidget(SbtoNow1, 0, 0, 2, 1);
@@ -361,7 +355,7 @@ QWidget* TFrmMain::BuildInputPanel() {
   g->setVerticalSpacing(4);
   int row = 0;
 
-  BtoNew = Named(new QPushButton(U("新建"), PanInput), "BtoNew");
+  BtoNew = Named(new QPushButton(Q("新建"), PanInput), "BtoNew");
   BtoNew->setEnabled(false);
   SbtoNow = NewSpeed(PanInput, "SbtoNow", "现在", "现在时间");
   connect(SbtoNow, &QToolButton::clicked, this, [this] { SbtoNowClick(); });
@@ -397,10 +391,10 @@ QWidget* TFrmMain::BuildInputPanel() {
   g->addWidget(cbos, row, 0, 1, 2);
   g->addWidget(cbomin, row++, 2, 1, 2);
 
-  Rdogl = Named(new QRadioButton(U("公历"), PanInput), "Rdogl");
-  Rdonl = Named(new QRadioButton(U("农历"), PanInput), "Rdonl");
+  Rdogl = Named(new QRadioButton(Q("公历"), PanInput), "Rdogl");
+  Rdonl = Named(new QRadioButton(Q("农历"), PanInput), "Rdonl");
   Rdogl->setChecked(true);
-  Chkrun = Named(new QCheckBox(U("农历闰月"), PanInput), "Chkrun");
+  Chkrun = Named(new QCheckBox(Q("农历闰月"), PanInput), "Chkrun");
   {
     auto* h = new QHBoxLayout;
     h->addWidget(Rdogl);
@@ -409,16 +403,16 @@ QWidget* TFrmMain::BuildInputPanel() {
     g->addLayout(h, row++, 0, 1, 4);
   }
 
-  EdtName = Named(new QLineEdit(U("某人"), PanInput), "EdtName");
+  EdtName = Named(new QLineEdit(Q("某人"), PanInput), "EdtName");
   Limit(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名");
   g->addWidget(NewLabel(PanInput, "LblName", "姓名"), row, 0);
   g->addWidget(EdtName, row++, 1, 1, 3);
-  LedtShengNian = Named(new QLineEdit(U("1978"), PanInput), "LedtShengNian");
+  LedtShengNian = Named(new QLineEdit(Q("1978"), PanInput), "LedtShengNian");
   Limit(LedtShengNian, 5, TInputLimit::Unit::Chars, "生年");
   g->addWidget(NewLabel(PanInput, "LblShengNian", "生年"), row, 0);
   g->addWidget(LedtShengNian, row++, 1, 1, 3);
-  LedtEvent = Named(new QLineEdit(U("关心的事情。"), PanInput), "LedtEvent");
-  LedtEvent->setToolTip(U("占问事宜"));
+  LedtEvent = Named(new QLineEdit(Q("关心的事情。"), PanInput), "LedtEvent");
+  LedtEvent->setToolTip(Q("占问事宜"));
   Limit(LedtEvent, 250, TInputLimit::Unit::GbkBytes, "占问事宜");
   g->addWidget(NewLabel(PanInput, "LblEvent", "事宜"), row, 0);
   g->addWidget(LedtEvent, row++, 1, 1, 3);
@@ -428,7 +422,7 @@ QWidget* TFrmMain::BuildInputPanel() {
   SpeedButton2 = NewSpeed(PanInput, "SpeedButton2", ">", "输入县市名");
   SpeedButton2->setEnabled(false);
   cbodiC = NewList(PanInput, "cbodiC");
-  cbodiC->setToolTip(U("选择邻近城市"));
+  cbodiC->setToolTip(Q("选择邻近城市"));
   g->addWidget(NewLabel(PanInput, "LblPlace", "地点"), row, 0);
   {
     auto* h = new QHBoxLayout;
@@ -441,14 +435,14 @@ QWidget* TFrmMain::BuildInputPanel() {
 
   CboPanShi = NewList(PanInput, "CboPanShi");
   for (const char* s : {"时家奇门", "日家奇门", "月家奇门", "年家奇门", "飞宫小奇门", "刻家奇门", "手工定局"})
-    CboPanShi->addItem(U(s));
+    CboPanShi->addItem(Q(s));
   connect(CboPanShi, &QComboBox::activated, this, [this] { CboPanShiClick(); });
   g->addWidget(NewLabel(PanInput, "LblPanShi", "盘式"), row, 0);
   g->addWidget(CboPanShi, row++, 1, 1, 3);
   CboZhuanFei = NewList(PanInput, "CboZhuanFei");
-  CboZhuanFei->addItems({U("转盘"), U("飞宫")});
+  CboZhuanFei->addItems({Q("转盘"), Q("飞宫")});
   CboPanJu = NewList(PanInput, "CboPanJu");
-  CboPanJu->addItems({U("拆补"), U("置闰"), U("茅山")});
+  CboPanJu->addItems({Q("拆补"), Q("置闰"), Q("茅山")});
   SbtoCustomPan = NewSpeed(PanInput, "SbtoCustomPan", "自定", "自定义盘");
   SbtoCustomPan->setEnabled(false);
   {
@@ -465,9 +459,9 @@ QWidget* TFrmMain::BuildInputPanel() {
   {
     const char* nums[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
     CboCustom->addItem(QString());
-    for (const char* n : nums) CboCustom->addItem(U("阴遁") + U(n) + U("局"));
+    for (const char* n : nums) CboCustom->addItem(Q("阴遁") + Q(n) + Q("局"));
     CboCustom->addItem(QString());
-    for (const char* n : nums) CboCustom->addItem(U("阳遁") + U(n) + U("局"));
+    for (const char* n : nums) CboCustom->addItem(Q("阳遁") + Q(n) + Q("局"));
     CboCustom->addItem(QString());
   }
   connect(CboCustom, &QComboBox::activated, this, [this] { CboCustomClick(); });
@@ -482,7 +476,7 @@ QWidget* TFrmMain::BuildInputPanel() {
     g->addLayout(h, row++, 0, 1, 4);
   }
 
-  BtnPai = Named(new QPushButton(U("排盘"), PanInput), "BtnPai");
+  BtnPai = Named(new QPushButton(Q("排盘"), PanInput), "BtnPai");
   BtnPai->setMinimumHeight(36);
   BtnPai->setEnabled(false);
   connect(BtnPai, &QPushButton::clicked, this, [this] { BtnPaiClick(); });
@@ -530,7 +524,7 @@ void TFrmMain::BuildForm() {
   const char* matters[10] = {"考试", "求财", "疾病", "失物", "阴宅", "婚姻", "出行", "孕产", "天气", "行人"};
   for (int i = 0; i < 10; ++i) {
     std::string name = "BtoMatter" + std::to_string(i);
-    BtoMatter[i] = Named(new QPushButton(U(matters[i]), PanMatter), name.c_str());
+    BtoMatter[i] = Named(new QPushButton(Q(matters[i]), PanMatter), name.c_str());
     BtoMatter[i]->setProperty("Tag", i);
     BtoMatter[i]->setMinimumSize(1, 1);
     connect(BtoMatter[i], &QPushButton::clicked, this, [this, i] { BtoMatterClick(i); });
@@ -555,9 +549,9 @@ void TFrmMain::BuildForm() {
   TabPic = BuildPicTab();
   TabText = BuildTextTab();
   TabSearch = BuildSearchTab();
-  Page1->addTab(TabPic, U("奇门图形盘"));
-  Page1->addTab(TabText, U("奇门文字盘"));
-  Page1->addTab(TabSearch, U("奇门选择"));
+  Page1->addTab(TabPic, Q("奇门图形盘"));
+  Page1->addTab(TabText, Q("奇门文字盘"));
+  Page1->addTab(TabSearch, Q("奇门选择"));
   Page1->setCurrentIndex(1);
   // A paste keeps what a remark can hold of the clipboard's RTF or HTML.
   auto* pingYu = new RichPasteEdit(SplitCentre);
@@ -565,7 +559,7 @@ void TFrmMain::BuildForm() {
     prompter_.Info("粘贴的内容太长（" + TextSizeWords(pasted) + "），评语框显示不了，没有粘贴。");
   });
   RedtPingYu = Named(pingYu, "RedtPingYu");
-  RedtPingYu->setPlainText(U("输入自己的评语："));
+  RedtPingYu->setPlainText(Q("输入自己的评语："));
   RedtPingYu->setMinimumSize(TKvInit::kMinLeftWidth, TKvInit::kMinPingHeight);
   SplitCentre->addWidget(Page1);
   SplitCentre->addWidget(RedtPingYu);

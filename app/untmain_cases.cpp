@@ -62,8 +62,6 @@ constexpr const char kClassesFailed[] = "无法更新案例类别！";
 constexpr const char kShowFailed[] = "无法显示案例！";
 constexpr const char kFindFailed[] = "无法查找案例！";
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 // text, then why in full-width brackets (text alone when why is empty).
 std::string WithReasonText(const char* text, const std::string& why) {
   return why.empty() ? std::string(text) : std::string(text) + "（" + why + "）";
@@ -342,7 +340,7 @@ void TFrmMain::GetShownCaseIds(std::vector<int>& ids) const {
 int TFrmMain::GetSelectedCaseId() const { return CaseTree ? CaseTree->GetSelectedCaseId() : -1; }
 
 void TFrmMain::SetSaveButton(bool stored) {
-  SbtoSave->setText(U(stored ? "存旧" : "存新"));
+  SbtoSave->setText(Q(stored ? "存旧" : "存新"));
   // A skin is a style sheet and sets the buttons' text colour over any
   // palette, so under a skin the button's own sheet (which comes before the
   // skin's) gives 存旧 its blue. Without a skin the palette alone colours
@@ -463,7 +461,7 @@ void TFrmMain::BtoNewClick() {
   // opened case is that case's first character.
   RedtPingYu->clear();
   RedtPingYu->setCurrentCharFormat(QTextCharFormat());
-  RedtPingYu->setPlainText(U(kDefaultRemark));
+  RedtPingYu->setPlainText(Q(kDefaultRemark));
   RedtPingYu->document()->setModified(false);
   session_.ForgetCast();
   SetSaveButton(false);
@@ -727,7 +725,7 @@ void TFrmMain::pop_s_fullClick() {
   if (!st.LoadThread) st.LoadThread = std::make_unique<TCaseLoader>();
   st.LoadThread->Join();  // the previous loader, long finished
   StopLoading = false;
-  setWindowTitle(U("加载....."));
+  setWindowTitle(Q("加载....."));
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   CaseTree->SetBusy(true);
   st.Loading = true;
@@ -750,7 +748,7 @@ void TFrmMain::pop_s_fullClick() {
           s.LoadThread->Join();
           if (!result->ok) {
             CaseTree->SetBusy(false);
-            setWindowTitle(U(kTitle));
+            setWindowTitle(Q(kTitle));
             prompter_.Plain(result->error);
             if (result->damaged) ctx_.recordBase->MarkDamaged();
             ShowStoreDamage();
@@ -779,7 +777,7 @@ void TFrmMain::StopCaseLoader() {
     st.Loading = false;
     ++st.Generation;  // a hand-over already queued is dropped
     if (CaseTree) CaseTree->SetBusy(false);
-    setWindowTitle(U(kTitle));
+    setWindowTitle(Q(kTitle));
   }
 }
 

@@ -321,7 +321,7 @@ void TFrmMain::ShowPan() {
   }
   RefreshFindDayCond(FindDayCond, CboPanJu->currentIndex(), rec.longitude, rec.latitude);
   if (engine.IsZhuanPan()) {
-    engine.CopyToAnalysis(analysis);
+    analysis.Take(engine);
     analysis.Prepare();
     BtoMatterClick(1);
   }

@@ -12,9 +12,7 @@
 TFrmShowText::TFrmShowText(MUiFont* uiFont, QWidget* parent) : QDialog(parent), uiFont_(uiFont) {
   setObjectName("FrmShowText");
   setWindowTitle(QString::fromUtf8("说明"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);

@@ -77,9 +77,7 @@ QPlainTextEdit* NewPage(QTabWidget* tabs, const char* name, const char* title, c
 TFrmTxtHelp::TFrmTxtHelp(MUiFont* uiFont, QWidget* parent) : QDialog(parent), uiFont_(uiFont) {
   setObjectName("FrmTxtHelp");
   setWindowTitle(QString::fromUtf8("软件帮助"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
   Memo2 = NewPage(PageControl1, "Memo2", "使用说明", kUsageText);

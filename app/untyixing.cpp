@@ -6,30 +6,27 @@
 #include <QVBoxLayout>
 
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
 namespace {
 
 constexpr int kChoices = 15;
 
-QString U(const char* s) { return QString::fromUtf8(s); }
-
 }  // namespace
 
 TFrmYiXing::TFrmYiXing(MUiFont* uiFont, QWidget* parent) : QDialog(parent), uiFont_(uiFont) {
   setObjectName("FrmYiXing");
-  setWindowTitle(U("移星换斗"));
-  QFont f(U(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setWindowTitle(Q("移星换斗"));
+  setFont(SongFont(9));
   CboGong = new QComboBox(this);
   CboGong->setObjectName("CboGong");
   CboGong->setEditable(false);
   CboGong->setMinimumWidth(140);
-  BitBtn2 = new QPushButton(U("确定"), this);
+  BitBtn2 = new QPushButton(Q("确定"), this);
   BitBtn2->setObjectName("BitBtn2");
   BitBtn2->setDefault(true);
-  BitBtn1 = new QPushButton(U("取消"), this);
+  BitBtn1 = new QPushButton(Q("取消"), this);
   BitBtn1->setObjectName("BitBtn1");
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -46,9 +43,9 @@ TFrmYiXing::TFrmYiXing(MUiFont* uiFont, QWidget* parent) : QDialog(parent), uiFo
 
 void TFrmYiXing::FormShow() {
   CboGong->clear();
-  CboGong->addItem(U("原位不动"));
-  for (int n = 1; n <= 7; ++n) CboGong->addItem(U("顺转 %1 宫").arg(n));
-  for (int n = 1; n <= 7; ++n) CboGong->addItem(U("逆转 %1 宫").arg(n));
+  CboGong->addItem(Q("原位不动"));
+  for (int n = 1; n <= 7; ++n) CboGong->addItem(Q("顺转 %1 宫").arg(n));
+  for (int n = 1; n <= 7; ++n) CboGong->addItem(Q("逆转 %1 宫").arg(n));
   CboGong->setCurrentIndex(iGongMove >= 0 && iGongMove < kChoices ? iGongMove : 0);
 }
 

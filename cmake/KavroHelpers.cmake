@@ -13,7 +13,13 @@ function(kavro_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen"
                     "FONTCONFIG_FILE=${KAVRO_RUNTIME_DIR}/fonts/fonts.conf")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  # The sanitizers make the kill and power-cut loops of the case store some
+  # five times slower: ten minutes would end them half-way.
+  set(timeout 600)
+  if(KAVRO_SANITIZE)
+    set(timeout 3600)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${timeout})
 endfunction()
 
 # kavro_bench(<name> SOURCES <files...> LIBS <targets...>)

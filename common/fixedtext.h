@@ -15,7 +15,10 @@ struct FixedText {
   // Keeps the first MaxChars characters of the text (never half of one).
   void Set(std::string_view s) {
     std::string_view p = Utf8Prefix(s, MaxChars);
-    std::memcpy(data, p.data(), p.size());
+    // An empty view may hold a null pointer (a NULL column of the store
+    // reads as one), and no copy routine may be handed one, not even for
+    // no bytes. memmove, since the text may be a part of this very field.
+    if (!p.empty()) std::memmove(data, p.data(), p.size());
     data[p.size()] = '\0';
   }
   void Clear() { data[0] = '\0'; }

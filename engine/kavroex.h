@@ -13,7 +13,6 @@
 
 class RichDocument;
 class MKavroDuan;
-class MKavroAnalysis;
 
 class MKavroEx : public MCastCore {
  public:
@@ -59,7 +58,8 @@ class MKavroEx : public MCastCore {
   void CalcKongGong();
   void CalcFanGong();
 
-  // ---- Chart text (engine/kavrotext.cpp) ----
+  // ---- Chart text (engine/textheader.cpp, texthourbox.cpp,
+  // textotherboxes.cpp, texttail.cpp; shared pieces in charttext.h) ----
   // Clears the chart text, resets its attributes (the control's size,
   // black, no style; first-line indent ileft) and writes the header: what
   // was cast, for whom, when and where, the pillars (red), their void
@@ -116,8 +116,39 @@ class MKavroEx : public MCastCore {
                           std::string& error);
 
  private:
+  // Steps of ShowPanHead. The first entry: the chart kind; the matter, the
+  // asker with the birth year and the place; the clock and corrected
+  // moments with the weekday; the lunar date of the used day; the month's
+  // two solar terms.
+  void ResetChartText();
+  void AppendChartKind(std::string& h) const;
+  void AppendAsker(std::string& h) const;
+  void AppendMoments(std::string& h);
+  void AppendLunarDate(std::string& h) const;
+  void AppendSolarTerms(std::string& h);
+  // The red entries: the pillars; their void branches and the 紫白 stars.
+  std::string PillarsText() const;
+  std::string VoidsAndStarsText() const;
+  // The blue entry: 遁, 局, 旬 and the duty star and door.
+  std::string JuAndDutyText() const;
+
   // Adds a box-drawn chart as one entry and finds its box.
   void AddBox(const std::string& text);
+  // Lines of grid row r of the rotating box (border: bTianDi is on, the
+  // 天三门 and 地四户 stand round it): the spirits with 空亡, 驿马 and 暗干;
+  // the stars and heaven stems; the palaces or earth spirits and the earth
+  // stems. The row of gates above (top) or below the box, and the legend.
+  void AppendZhuanSpiritLine(std::string& t, int r, bool border) const;
+  void AppendZhuanStarLine(std::string& t, int r, bool border) const;
+  void AppendZhuanEarthLine(std::string& t, int r, bool border) const;
+  void AppendZhuanBorderRow(std::string& t, bool top) const;
+  void AppendZhuanLegend(std::string& t) const;
+  // Pieces of the six-wide boxes: the star cell c (the star and its heaven
+  // stem, or 禽 and the centre's heaven stem beside its own), and the earth
+  // line's cells of row r up to its last bar. lodgedInKun: the year and
+  // month charts, whose centre lodges in 坤 (天芮) whatever jiGong says.
+  void AppendStarCell(std::string& t, int c, bool lodgedInKun) const;
+  void AppendEarthCells(std::string& t, int r, bool lodgedInKun) const;
   void ShowYearMonthBox(bool monthChart, int yuan, int centrePillar);
   // Colours red length characters from offset of the first occurrence of
   // item inside the box.
@@ -260,9 +291,4 @@ class MKavroEx : public MCastCore {
   // FontSize + step within 9..25: resizes the picture and saves the size;
   // false (nothing changed) beyond that.
   bool ZoomPan(int step);
-
-  // ---- Analysis hand-over (analysis/) ----
-  // Copies PanInfo, Setting and Pan and the outer GongScore (by home index)
-  // into the interpretation.
-  void CopyToAnalysis(MKavroAnalysis& analysis);
 };

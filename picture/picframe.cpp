@@ -59,6 +59,9 @@ MKavroEx::TRect MKavroEx::CellRect(int c) const {
 
 int MKavroEx::DrawPanHead() {
   Canvas& c = *PicCanvas;
+  // Named colours that thin strokes or a shaded ground would leave too
+  // faint are drawn in a shade that reads.
+  c.TextContrast = kTextContrast;
   c.SetBrushColour(BackColor);
   c.SetPenColour(BackColor);
   c.Rectangle(0, 0, PicWidth, PicHeight);

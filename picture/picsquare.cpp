@@ -173,11 +173,6 @@ void MKavroEx::DrawGongMark(int kind, int x, int y, int size, int cell, int whic
 
 namespace {
 
-// Contrast a scheme colour needs on a 四害 box for its glyph to be read
-// there: the accessibility guidelines' figure for large text, which a glyph
-// filling its box is.
-constexpr double kBoxedGlyphContrast = 3.0;
-
 // A stem drawn boxed in a 四害 colour (white on the box, or its scheme colour
 // when a scheme is chosen and reads on the box), or plain.
 void BoxedGlyph(Canvas& c, int x, int y, int W, int H, const std::string& s, bool boxed, uint32_t boxColour,
@@ -188,7 +183,7 @@ void BoxedGlyph(Canvas& c, int x, int y, int W, int H, const std::string& s, boo
     c.Rectangle(x, y, x + W, y + H);
     c.SetPenColour(0);
     // A wood stem in a 墓 box would be green on the same green.
-    const bool reads = scheme && ColourContrast(schemeColour, boxColour) >= kBoxedGlyphContrast;
+    const bool reads = scheme && ColourContrast(schemeColour, boxColour) >= kTextContrast;
     Text(c, x, y, s, reads ? schemeColour : kWhite);
   } else {
     Text(c, x, y, s, plainColour);

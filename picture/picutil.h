@@ -21,6 +21,11 @@ inline constexpr uint32_t kMarkBrown = 0x284FB0;  // spirits of 普通色, "○"
 inline constexpr uint32_t kSelected = 0xF3E3CA;   // the selected palace
 inline constexpr uint32_t kInnerPlate = 0xF0F0F0; // 内盘 ground
 
+// Contrast every glyph of the picture reaches against what it is drawn on
+// (ColourContrast): the accessibility guidelines' figure for large text, as
+// the picture's glyphs are, and for marks that must be told apart.
+inline constexpr double kTextContrast = 3.0;
+
 // Step of the 紫白 star by grid cell.
 inline constexpr int kZiBaiStep[9] = {8, 4, 6, 7, 0, 2, 3, 5, 1};
 

@@ -98,6 +98,14 @@ class Canvas {
   }
   void SetFontSize(int points) { Font.size = points; }
 
+  // Least contrast (ColourContrast) that the glyphs of a text reach, as they
+  // are drawn at their size, against what lies under them: a surface with
+  // pixels draws a text colour whose most contrasting pixel would reach less
+  // in the shade of its hue that reaches it (thin strokes blend their ink
+  // into the ground, so a colour reads less drawn than named). 0 draws every
+  // colour as given.
+  double TextContrast = 0;
+
   // The picture's size; SetSize makes a new picture of that size, white.
   virtual int Width() const = 0;
   virtual int Height() const = 0;

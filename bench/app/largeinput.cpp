@@ -1,6 +1,7 @@
 // Measures the main window on very large inputs from files: opening a case
-// whose remark file is huge, and a cast whose tail text or settings file is
-// huge. A text the window can show is shown; one too long for its pane is
+// whose remark file is huge, a cast whose tail text or settings file is
+// huge, and 命稿结尾信息 (the tail-text editor) over a tail text Qt finds no
+// place to break a line in. A text the window can show is shown; one too long for its pane is
 // refused with a message, and its rows are named "refused": they time the
 // refusal, not a display. Each row checks which of the two happened (the
 // counter shown is 1 or 0). Among the rows that show, the time per
@@ -20,10 +21,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -37,6 +41,7 @@
 #include "cases/recordbase.h"
 #include "cases/ui/casetreeview.h"
 #include "common/appdir.h"
+#include "engine/ui/untendfo.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
@@ -426,6 +431,84 @@ void BM_CastLongSettingsLine(benchmark::State& state) {
   SetIni("");
 }
 BENCHMARK(BM_CastLongSettingsLine)->ArgName("bytes")->Arg(0)->Arg(20000000)->Unit(benchmark::kMillisecond);
+
+// One line of tail text, n characters in GBK, of a kind Qt finds no place to
+// break a line in: 0 bytes GBK cannot read (0xFF, each read as U+FFFD), 1
+// CJK punctuation (，。); or 2 Chinese prose, which breaks between any two
+// characters, for comparison.
+std::string UnbreakableTailGbk(int kind, size_t n) {
+  if (kind == 2) return ChineseLineGbk(n) + "\r\n";
+  if (kind == 0) return std::string(n, '\xFF') + "\r\n";
+  std::string out;
+  out.reserve(2 * n + 2);
+  while (out.size() < 2 * n) out += (out.size() / 2) % 2 == 0 ? "\xA3\xAC" : "\xA1\xA3";
+  return out + "\r\n";
+}
+
+// Shows the dialog with its memo scrolled to the end of the text.
+void ShowAtTheEnd(TFrmEndfo& f) {
+  f.show();
+  f.Memo1->moveCursor(QTextCursor::End);
+  f.Memo1->ensureCursorVisible();
+}
+
+// Opening 命稿结尾信息 over a dat/EndInfo.txt of one line of n characters of
+// a kind of UnbreakableTailGbk, up to the memo laid out to the line's end,
+// scrolled there and painted. The counter lines says how many lines the
+// memo wrapped it into.
+void BM_OpenTailEditor(benchmark::State& state) {
+  Window& win = TheWindow();
+  const size_t n = static_cast<size_t>(state.range(1));
+  const std::string tail = g_dir + "dat/EndInfo.txt";
+  WriteBytes(tail, UnbreakableTailGbk(static_cast<int>(state.range(0)), n));
+  SetIni("");
+  int lines = 0;
+  for (auto _ : state) {
+    TFrmEndfo f(win.uiFont, win.prompter, nullptr, tail, g_dir + "dat/set.ini");
+    ShowAtTheEnd(f);
+    f.Memo1->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const QTextBlock block = f.Memo1->document()->firstBlock();
+    lines = block.layout() ? block.layout()->lineCount() : 0;
+    if (static_cast<size_t>(block.length()) < n) {
+      state.SkipWithError("the tail text was not loaded whole");
+      break;
+    }
+    state.PauseTiming();
+    f.reject();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = lines;
+  PerChar(state, n);
+  fs::remove(tail);
+}
+BENCHMARK(BM_OpenTailEditor)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({{0}, {50000, 100000, 200000, 1000000}})
+    ->ArgsProduct({{1}, {100000, 200000}})
+    ->Args({2, 1000000})
+    ->Unit(benchmark::kMillisecond);
+
+// With 命稿结尾信息 open over such a line, one paint of the memo: what each
+// blink of the cursor costs while the dialog is open.
+void BM_TailEditorBlink(benchmark::State& state) {
+  Window& win = TheWindow();
+  const size_t n = static_cast<size_t>(state.range(1));
+  const std::string tail = g_dir + "dat/EndInfo.txt";
+  WriteBytes(tail, UnbreakableTailGbk(static_cast<int>(state.range(0)), n));
+  SetIni("");
+  TFrmEndfo f(win.uiFont, win.prompter, nullptr, tail, g_dir + "dat/set.ini");
+  ShowAtTheEnd(f);
+  QCoreApplication::processEvents();
+  for (auto _ : state) f.Memo1->viewport()->repaint();
+  f.reject();
+  fs::remove(tail);
+}
+BENCHMARK(BM_TailEditorBlink)
+    ->ArgNames({"kind", "chars"})
+    ->ArgsProduct({{0}, {200000, 1000000}})
+    ->Args({2, 1000000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -14,16 +14,11 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/formplace.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 QLabel* Label(QWidget* parent, const char* name, const char* text) {
   return Named(new QLabel(QString::fromUtf8(text), parent), name);
@@ -57,9 +52,7 @@ void TFrmDiLi::showEvent(QShowEvent* event) {
 void TFrmDiLi::BuildForm() {
   setObjectName("FrmDiLi");
   setWindowTitle(QString::fromUtf8("经纬度设置"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
 
   CboSheng = Named(new QComboBox(this), "CboSheng");
   CboShi = Named(new QComboBox(this), "CboShi");

@@ -16,19 +16,12 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // Colours of the grid (0x00BBGGRR).
 constexpr uint32_t kBackColour = 0xC8FFFF;
@@ -84,23 +77,22 @@ TFrmWnl::~TFrmWnl() = default;
 
 void TFrmWnl::BuildForm() {
   setObjectName("FrmWnl");
-  setWindowTitle(U("墨衡万年历"));
-  QFont f(U(kSongFamily));
-  f.setPointSize(9);
+  setWindowTitle(Q("墨衡万年历"));
+  const QFont f = SongFont(9);
   setFont(f);
 
   auto arrow = [this](const char* name, Qt::ArrowType type, const char* hint) {
     QToolButton* b = Named(new QToolButton(this), name);
     b->setArrowType(type);
-    b->setToolTip(U(hint));
+    b->setToolTip(Q(hint));
     b->setFixedSize(26, 24);
     return b;
   };
   BitBtn2 = arrow("BitBtn2", Qt::LeftArrow, "上一月");
   BitBtn1 = arrow("BitBtn1", Qt::RightArrow, "下一月");
   BtoNow = Named(new QToolButton(this), "BtoNow");
-  BtoNow->setText(U("今"));
-  BtoNow->setToolTip(U("当前时间"));
+  BtoNow->setText(Q("今"));
+  BtoNow->setToolTip(Q("当前时间"));
   BtoNow->setFixedSize(26, 24);
 
   LabShow = Named(new QLabel(this), "LabShow");
@@ -112,7 +104,7 @@ void TFrmWnl::BuildForm() {
     LabShow->setFont(lf);
   }
 
-  EdtYear = Named(new QLineEdit(U("1900"), this), "EdtYear");
+  EdtYear = Named(new QLineEdit(Q("1900"), this), "EdtYear");
   LimitInput(EdtYear, 5, TInputLimit::Unit::Chars, "年份", prompter_);
   EdtYear->setFixedWidth(52);
   UpYear = Named(new TUpDown(this), "UpYear");
@@ -151,7 +143,7 @@ void TFrmWnl::BuildForm() {
   Img->setFixedSize(kImageWidth, kImageHeight);
   Img->setCursor(Qt::PointingHandCursor);
 
-  BtnPai = Named(new QPushButton(U("排盘"), this), "BtnPai");
+  BtnPai = Named(new QPushButton(Q("排盘"), this), "BtnPai");
   BtnPai->setFixedSize(150, 30);
 
   auto* top = new QHBoxLayout;
@@ -166,9 +158,9 @@ void TFrmWnl::BuildForm() {
   for (QComboBox* c : {CboM, CboD, CboH, CboMinute}) top->addWidget(c);
 
   auto* side = new QVBoxLayout;
-  side->addWidget(Named(new QLabel(U("节气"), this), "LabJie"));
+  side->addWidget(Named(new QLabel(Q("节气"), this), "LabJie"));
   side->addWidget(MeoJie);
-  side->addWidget(Named(new QLabel(U("四柱"), this), "LabGanZhi"));
+  side->addWidget(Named(new QLabel(Q("四柱"), this), "LabGanZhi"));
   side->addWidget(MeoGanZhi);
   side->addStretch(1);
   side->addWidget(BtnPai);
@@ -204,7 +196,7 @@ void TFrmWnl::FillCombos() {
   for (const List& l : lists) {
     QSignalBlocker block(l.c);
     l.c->clear();
-    for (int i = l.from; i <= l.to; ++i) l.c->addItem(QString::number(i) + U(l.unit));
+    for (int i = l.from; i <= l.to; ++i) l.c->addItem(QString::number(i) + Q(l.unit));
   }
 }
 

@@ -12,13 +12,13 @@
 #include <algorithm>
 
 #include "cases/recordbase.h"
-#include "cases/ui/formutil.h"
 #include "common/cleantext.h"
 #include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
-
-using namespace caseui;
 
 namespace {
 
@@ -88,14 +88,14 @@ class TClassLineDelegate : public QStyledItemDelegate {
 TFrmEditClass::TFrmEditClass(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter), store_(store) {
   setObjectName("FrmEditClass");
-  setWindowTitle(U(kCaption));
-  SetFormFont(this, 16);
+  setWindowTitle(Q(kCaption));
+  setFont(SongFont(16));
   LstClass = Named(new QListWidget(this), "LstClass");
   LstClass->setMinimumSize(360, 360);
   LstClass->setItemDelegate(new TClassLineDelegate(LstClass));
   auto button = [this](const char* name, const char* text, const char* hint) {
-    QPushButton* b = Named(new QPushButton(U(text), this), name);
-    if (hint) b->setToolTip(U(hint));
+    QPushButton* b = Named(new QPushButton(Q(text), this), name);
+    if (hint) b->setToolTip(Q(hint));
     return b;
   };
   Button1 = button("Button1", "▲", "上移");
@@ -128,7 +128,7 @@ void TFrmEditClass::FormShow() {
   if (!scaled_) {
     scaled_ = true;
     uiFont_.AdjustForm(this);
-    FixAndCentre(this, false);
+    SizeAndCentre(this);
   }
   closed_ = false;
   map_.Changed = false;
@@ -157,7 +157,7 @@ void TFrmEditClass::SetCaptionTotal() {
     auto it = map_.Map.find(ClassOfLine(i));
     if (it != map_.Map.end()) total += it->second.size();
   }
-  setWindowTitle(U("编辑类别（全部案例，共") + QString::number(total) + U("个）"));
+  setWindowTitle(Q("编辑类别（全部案例，共") + QString::number(total) + Q("个）"));
 }
 
 void TFrmEditClass::ShowClassList() {
@@ -254,7 +254,7 @@ void TFrmEditClass::BtoDeleteClick() {
     map_.Changed = true;
     prompter_.Plain("删除完成！");
     BtoDelete->setEnabled(true);
-    setWindowTitle(U(kCaption));
+    setWindowTitle(Q(kCaption));
   } else {
     prompter_.Plain(cls + "：这个类别的案例没有删除完！");
     map_.Map[cls] = failed;

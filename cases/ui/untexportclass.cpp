@@ -7,27 +7,27 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "cases/ui/formutil.h"
 #include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
-
-using namespace caseui;
 
 TFrmExportClass::TFrmExportClass(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter) {
   setObjectName("FrmExportClass");
-  setWindowTitle(U("选择导出类别："));
-  SetFormFont(this, 14);
+  setWindowTitle(Q("选择导出类别："));
+  setFont(SongFont(14));
   // The list in the dialog's font: a size of its own would stand apart
   // from every other text of the dialog, and the font scaler would grow it
   // from that size too.
   LstClass = Named(new QListWidget(this), "LstClass");
   LstClass->setMinimumSize(280, 320);
   // Made in their order on the screen, which is the order Tab takes.
-  ChkAll = Named(new QCheckBox(U("全部 "), this), "ChkAll");
-  BitBtn1 = Named(new QPushButton(U("确定导出"), this), "BitBtn1");
-  BitBtn2 = Named(new QPushButton(U("返回"), this), "BitBtn2");
+  ChkAll = Named(new QCheckBox(Q("全部 "), this), "ChkAll");
+  BitBtn1 = Named(new QPushButton(Q("确定导出"), this), "BitBtn1");
+  BitBtn2 = Named(new QPushButton(Q("返回"), this), "BitBtn2");
   BitBtn1->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(ChkAll);

@@ -12,7 +12,10 @@
 #include "cases/ui/formutil.h"
 #include "common/cleantext.h"
 #include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/uifont.h"
@@ -22,9 +25,9 @@ using namespace caseui;
 TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter) {
   setObjectName("FrmFenLei");
-  setWindowTitle(U("分类保存"));
-  SetFormFont(this, 14);
-  Label1 = Named(new QLabel(U("保存类别"), this), "Label1");
+  setWindowTitle(Q("分类保存"));
+  setFont(SongFont(14));
+  Label1 = Named(new QLabel(Q("保存类别"), this), "Label1");
   CboFenLei = Named(new QComboBox(this), "CboFenLei");
   CboFenLei->setEditable(true);
   CboFenLei->setInsertPolicy(QComboBox::NoInsert);
@@ -36,8 +39,8 @@ TFrmFenLei::TFrmFenLei(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
   // Room for the longest class name, kCleanClassLimit Chinese characters; the
   // length counts widths of "x", each half a Chinese character.
   CboFenLei->setMinimumContentsLength(2 * kCleanClassLimit + 1);
-  Btnok = Named(new QPushButton(U("确定"), this), "Btnok");
-  Btnno = Named(new QPushButton(U("取消"), this), "Btnno");
+  Btnok = Named(new QPushButton(Q("确定"), this), "Btnok");
+  Btnno = Named(new QPushButton(Q("取消"), this), "Btnno");
   Btnok->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(Label1);

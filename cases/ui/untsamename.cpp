@@ -7,26 +7,25 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "cases/ui/formutil.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
-
-using namespace caseui;
 
 TFrmSameName::TFrmSameName(MUiFont& uiFont, Prompter& prompter, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter) {
   setObjectName("FrmSameName");
-  SetFormFont(this, 14);
+  setFont(SongFont(14));
   LstRecord = Named(new QListWidget(this), "LstRecord");
-  SetFormFont(LstRecord, 16);
+  LstRecord->setFont(SongFont(16));
   LstRecord->setMinimumSize(460, 260);
   // Made in their order on the screen, which is the order Tab takes.
-  ChkShow = Named(new QCheckBox(U("全部显示到列表"), this), "ChkShow");
-  ChkClear = Named(new QCheckBox(U("清空现有列表 "), this), "ChkClear");
-  BtnSee = Named(new QPushButton(U("查看案例"), this), "BtnSee");
-  BitBtn2 = Named(new QPushButton(U("返回"), this), "BitBtn2");
+  ChkShow = Named(new QCheckBox(Q("全部显示到列表"), this), "ChkShow");
+  ChkClear = Named(new QCheckBox(Q("清空现有列表 "), this), "ChkClear");
+  BtnSee = Named(new QPushButton(Q("查看案例"), this), "BtnSee");
+  BitBtn2 = Named(new QPushButton(Q("返回"), this), "BitBtn2");
   BtnSee->setDefault(true);
   auto* row = new QHBoxLayout;
   row->addWidget(ChkShow);
@@ -54,7 +53,7 @@ void TFrmSameName::showEvent(QShowEvent* event) {
 }
 
 void TFrmSameName::FormShow() {
-  setWindowTitle(QString::number(LstRecord->count()) + U("个案例"));
+  setWindowTitle(QString::number(LstRecord->count()) + Q("个案例"));
   if (LstRecord->count() > 0) {
     LstRecord->setCurrentRow(0);
     LstRecord->setFocus();

@@ -17,7 +17,10 @@
 #include "cases/ui/formutil.h"
 #include "common/names.h"
 #include "platform/prompter.h"
+#include "platform/qt/fontsetup.h"
+#include "platform/qt/formplace.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 
@@ -32,8 +35,8 @@ QString TypedYear(int y) { return QString::number(y <= 0 ? y - 1 : y); }
 TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, QWidget* parent)
     : QDialog(parent), uiFont_(uiFont), prompter_(prompter), store_(store) {
   setObjectName("FrmSearch");
-  setWindowTitle(U("查找案例"));
-  SetFormFont(this, 9);
+  setWindowTitle(Q("查找案例"));
+  setFont(SongFont(9));
 
   CboProv = Named(new QComboBox(this), "CboProv");
   CboProv->setMaxVisibleItems(25);
@@ -45,20 +48,20 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
   // Tab takes.
   EdtName = Named(new QLineEdit(this), "EdtName");
   LimitInput(EdtName, 20, TInputLimit::Unit::GbkBytes, "姓名", prompter_);
-  ChkName = Named(new QCheckBox(U("全字匹配"), this), "ChkName");
-  Label2 = Named(new QLabel(U("类别"), this), "Label2");
+  ChkName = Named(new QCheckBox(Q("全字匹配"), this), "ChkName");
+  Label2 = Named(new QLabel(Q("类别"), this), "Label2");
   CboClass = Named(new QComboBox(this), "CboClass");
   CboClass->setEditable(true);
   CboClass->setInsertPolicy(QComboBox::NoInsert);
   CboClass->setMaxVisibleItems(16);
   LimitInput(CboClass->lineEdit(), 20, TInputLimit::Unit::GbkBytes, "类别", prompter_);
-  ChkClass = Named(new QCheckBox(U("全字匹配"), this), "ChkClass");
+  ChkClass = Named(new QCheckBox(Q("全字匹配"), this), "ChkClass");
   EdtComment = Named(new QLineEdit(this), "EdtComment");
   LimitInput(EdtComment, 40, TInputLimit::Unit::GbkBytes, "评语", prompter_);
-  BtoAll = Named(new QPushButton(U("清空"), this), "BtoAll");
-  BtnSearch = Named(new QPushButton(U("查找"), this), "BtnSearch");
+  BtoAll = Named(new QPushButton(Q("清空"), this), "BtoAll");
+  BtnSearch = Named(new QPushButton(Q("查找"), this), "BtnSearch");
   BtnSearch->setDefault(true);
-  BtoCancel = Named(new QPushButton(U("关闭"), this), "BtoCancel");
+  BtoCancel = Named(new QPushButton(Q("关闭"), this), "BtoCancel");
   Animate1 = Named(new QProgressBar(this), "Animate1");
   Animate1->setRange(0, 0);
   Animate1->setTextVisible(false);
@@ -69,19 +72,19 @@ TFrmSearch::TFrmSearch(MUiFont& uiFont, Prompter& prompter, MRecordBase& store, 
 
   auto* g = new QGridLayout;
   int row = 0;
-  g->addWidget(new QLabel(U("省份"), this), row, 0);
+  g->addWidget(new QLabel(Q("省份"), this), row, 0);
   g->addWidget(CboProv, row++, 1, 1, 3);
-  g->addWidget(new QLabel(U("起课年从"), this), row, 0);
+  g->addWidget(new QLabel(Q("起课年从"), this), row, 0);
   g->addWidget(LedtY1, row, 1);
-  g->addWidget(new QLabel(U("到"), this), row, 2);
+  g->addWidget(new QLabel(Q("到"), this), row, 2);
   g->addWidget(LedtY2, row++, 3);
-  g->addWidget(new QLabel(U("姓名"), this), row, 0);
+  g->addWidget(new QLabel(Q("姓名"), this), row, 0);
   g->addWidget(EdtName, row, 1, 1, 2);
   g->addWidget(ChkName, row++, 3);
   g->addWidget(Label2, row, 0);
   g->addWidget(CboClass, row, 1, 1, 2);
   g->addWidget(ChkClass, row++, 3);
-  g->addWidget(new QLabel(U("评语"), this), row, 0);
+  g->addWidget(new QLabel(Q("评语"), this), row, 0);
   g->addWidget(EdtComment, row++, 1, 1, 3);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(Animate1, 1);
@@ -110,8 +113,8 @@ void TFrmSearch::FormShow() {
   CboClass->clear();
   for (const std::string& c : classes) CboClass->addItem(Q(c));
   CboProv->clear();
-  CboProv->addItem(U("全部省份"));
-  for (const char* p : art::ProvinceNames) CboProv->addItem(U(p));
+  CboProv->addItem(Q("全部省份"));
+  for (const char* p : art::ProvinceNames) CboProv->addItem(Q(p));
   TCaseSearchCond none;
   const TCaseSearchCond& c = Cond ? *Cond : none;
   CboProv->setCurrentIndex(c.province >= 0 && c.province < CboProv->count() - 1 ? c.province + 1 : 0);

@@ -22,6 +22,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 
 namespace {
@@ -39,14 +40,6 @@ constexpr const char* kGridErrors[TFrmCustomPan::kGridCount] = {
 
 constexpr const char* kCaution = "注意";
 constexpr const char* kInputError = "输入错误";
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // The item name of column col of a grid: its header and its default alias.
 std::string ItemName(int which, int col) {
@@ -86,7 +79,7 @@ QTableWidget* NewGrid(int which, QWidget* parent) {
   // rather than round the grid's cells without end.
   g->setTabKeyNavigation(false);
   const QFontMetrics fm(parent->font());
-  const int w = fm.horizontalAdvance(U("国")) * 3;
+  const int w = fm.horizontalAdvance(Q("国")) * 3;
   const int h = fm.height() + 8;
   for (int c = 0; c < kColumns[which]; ++c) {
     g->setColumnWidth(c, w);
@@ -120,10 +113,8 @@ TFrmCustomPan::~TFrmCustomPan() = default;
 
 void TFrmCustomPan::BuildForm() {
   setObjectName("FrmCustomPan");
-  setWindowTitle(U("编辑自定义奇门盘"));
-  QFont f(U(kSongFamily));
-  f.setPointSize(14);
-  setFont(f);
+  setWindowTitle(Q("编辑自定义奇门盘"));
+  setFont(SongFont(14));
 
   for (int k = 0; k < kGridCount; ++k) grids_[k] = NewGrid(k, this);
   GrdShenYin = grids_[kShenYin];
@@ -135,29 +126,29 @@ void TFrmCustomPan::BuildForm() {
   GrdGong = grids_[kGong];
 
   auto* grids = new QGridLayout;
-  grids->addWidget(new QLabel(U("神盘"), this), 0, 0);
-  grids->addWidget(new QLabel(U("阴遁"), this), 0, 1);
+  grids->addWidget(new QLabel(Q("神盘"), this), 0, 0);
+  grids->addWidget(new QLabel(Q("阴遁"), this), 0, 1);
   grids->addWidget(GrdShenYin, 0, 2, Qt::AlignLeft);
-  grids->addWidget(new QLabel(U("阳遁"), this), 1, 1);
+  grids->addWidget(new QLabel(Q("阳遁"), this), 1, 1);
   {
     auto* h = new QHBoxLayout;
     h->addWidget(GrdShenYang);
-    Label10 = Named(new QLabel(U("如果设置阳遁同阴遁，此处不用修改"), this), "Label10");
+    Label10 = Named(new QLabel(Q("如果设置阳遁同阴遁，此处不用修改"), this), "Label10");
     Label10->setWordWrap(true);
     h->addWidget(Label10, 1);
     grids->addLayout(h, 1, 2);
   }
   const char* labels[] = {"九星", "天盘奇仪", "八门", "地盘奇仪", "九宫"};
   for (int k = kXing; k < kGridCount; ++k) {
-    grids->addWidget(new QLabel(U(labels[k - kXing]), this), k, 0, 1, 2);
+    grids->addWidget(new QLabel(Q(labels[k - kXing]), this), k, 0, 1, 2);
     grids->addWidget(grids_[k], k, 2, Qt::AlignLeft);
   }
 
   auto newEdit = [this](const char* name, const char* label, QGridLayout* at, int row) {
-    auto* l = new QLabel(U(label), this);
+    auto* l = new QLabel(Q(label), this);
     auto* e = Named(new QLineEdit(this), name);
     LimitInput(e, 4, TInputLimit::Unit::GbkBytes, label, prompter_);  // one or two Chinese characters
-    e->setFixedWidth(QFontMetrics(font()).horizontalAdvance(U("国")) * 3 + 10);
+    e->setFixedWidth(QFontMetrics(font()).horizontalAdvance(Q("国")) * 3 + 10);
     l->setBuddy(e);
     at->addWidget(l, row, 0);
     at->addWidget(e, row, 1);
@@ -165,35 +156,35 @@ void TFrmCustomPan::BuildForm() {
   };
   auto* edits = new QGridLayout;
   LedtRiGan = newEdit("LedtRiGan", "日干", edits, 0);
-  ChkRiTian = Named(new QCheckBox(U("天盘奇仪"), this), "ChkRiTian");
-  ChkRiDi = Named(new QCheckBox(U("地盘奇仪"), this), "ChkRiDi");
+  ChkRiTian = Named(new QCheckBox(Q("天盘奇仪"), this), "ChkRiTian");
+  ChkRiDi = Named(new QCheckBox(Q("地盘奇仪"), this), "ChkRiDi");
   edits->addWidget(ChkRiTian, 0, 2);
   edits->addWidget(ChkRiDi, 0, 3);
   LedtShiGan = newEdit("LedtShiGan", "时干", edits, 1);
-  ChkShiTian = Named(new QCheckBox(U("天盘奇仪"), this), "ChkShiTian");
-  ChkShiDi = Named(new QCheckBox(U("地盘奇仪"), this), "ChkShiDi");
+  ChkShiTian = Named(new QCheckBox(Q("天盘奇仪"), this), "ChkShiTian");
+  ChkShiDi = Named(new QCheckBox(Q("地盘奇仪"), this), "ChkShiDi");
   edits->addWidget(ChkShiTian, 1, 2);
   edits->addWidget(ChkShiDi, 1, 3);
   LedtZhiFu = newEdit("LedtZhiFu", "值符", edits, 2);
-  ChkZhiFu = Named(new QCheckBox(U("使用直符"), this), "ChkZhiFu");
+  ChkZhiFu = Named(new QCheckBox(Q("使用直符"), this), "ChkZhiFu");
   edits->addWidget(ChkZhiFu, 2, 2);
   LedtZhiShi = newEdit("LedtZhiShi", "直使", edits, 3);
-  ChkZhiShi = Named(new QCheckBox(U("使用直使"), this), "ChkZhiShi");
+  ChkZhiShi = Named(new QCheckBox(Q("使用直使"), this), "ChkZhiShi");
   edits->addWidget(ChkZhiShi, 3, 2);
   edits->setColumnStretch(4, 1);
 
   CboClass = Named(new QComboBox(this), "CboClass");
   CboClass->setMaxVisibleItems(30);
   CboClass->setMinimumContentsLength(12);
-  BtoDel = Named(new QPushButton(U("删除"), this), "BtoDel");
-  BtoNew = Named(new QPushButton(U("新建"), this), "BtoNew");
-  BtoSave = Named(new QPushButton(U("保存"), this), "BtoSave");
-  BtoDefault = Named(new QPushButton(U("默认输入"), this), "BtoDefault");
-  Button1 = Named(new QPushButton(U("关闭"), this), "Button1");
+  BtoDel = Named(new QPushButton(Q("删除"), this), "BtoDel");
+  BtoNew = Named(new QPushButton(Q("新建"), this), "BtoNew");
+  BtoSave = Named(new QPushButton(Q("保存"), this), "BtoSave");
+  BtoDefault = Named(new QPushButton(Q("默认输入"), this), "BtoDefault");
+  Button1 = Named(new QPushButton(Q("关闭"), this), "Button1");
   for (QPushButton* b : {BtoDel, BtoNew, BtoSave, BtoDefault, Button1}) b->setAutoDefault(false);
 
   auto* classRow = new QHBoxLayout;
-  auto* classLabel = new QLabel(U("类别"), this);
+  auto* classLabel = new QLabel(Q("类别"), this);
   classLabel->setBuddy(CboClass);
   classRow->addWidget(classLabel);
   classRow->addWidget(CboClass);
@@ -411,10 +402,10 @@ void TFrmCustomPan::BtoDefaultClick() {
   if (!prompter_.Ask("这将清除已输入信息,设置为默认值", kCaution, MsgIcon::Warning, true)) return;
   for (int k = 0; k < kGridCount; ++k)
     for (int c = 0; c < kColumns[k]; ++c) SetAlias(k, c, Q(ItemName(k, c)));
-  TInputLimit::Fill(LedtRiGan, U("日干"));
-  TInputLimit::Fill(LedtShiGan, U("时干"));
-  TInputLimit::Fill(LedtZhiFu, U("直符"));
-  TInputLimit::Fill(LedtZhiShi, U("直使"));
+  TInputLimit::Fill(LedtRiGan, Q("日干"));
+  TInputLimit::Fill(LedtShiGan, Q("时干"));
+  TInputLimit::Fill(LedtZhiFu, Q("直符"));
+  TInputLimit::Fill(LedtZhiShi, Q("直使"));
   for (QCheckBox* c : {ChkRiTian, ChkRiDi, ChkShiTian, ChkShiDi, ChkZhiFu, ChkZhiShi})
     c->setChecked(false);
 }

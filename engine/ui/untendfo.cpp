@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -19,37 +21,11 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
+#include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
-
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-// Longest stretch of characters the memo keeps on one line by its word rule.
-constexpr qsizetype kLongestWord = 1000;
-
-// True when the text holds a stretch longer than kLongestWord without a
-// blank, a hyphen, a line end or a CJK character (each a place to wrap).
-bool HasOverlongWord(const QString& text) {
-  qsizetype run = 0;
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == ' ' || u == '\t' || u == '\n' || u == '-' || u >= 0x2E80) {
-      run = 0;
-    } else if (++run > kLongestWord) {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 TFrmEndfo::TFrmEndfo(MUiFont& uiFont, Prompter& prompter, QWidget* parent, std::string endInfoPath,
                      std::string setIniPath)
@@ -66,9 +42,7 @@ TFrmEndfo::~TFrmEndfo() = default;
 void TFrmEndfo::BuildForm() {
   setObjectName("FrmEndfo");
   setWindowTitle(QString::fromUtf8("编辑尾部信息"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
 
   Label1 = Named(new QLabel(QString::fromUtf8("命稿尾部信息"), this), "Label1");
   SetAccentText(Label1, QColor(0, 0, 255));
@@ -116,13 +90,25 @@ void TFrmEndfo::FormShow() {
     const QString all = text.join(QChar('\n'));
     // The memo finds the end of a word once for every line the word fills,
     // so a word of n characters costs n^2 / (characters per line): a text
-    // holding a word longer than kLongestWord wraps at any character, which
-    // costs the same for every character. The text itself stays as it is.
+    // holding an overlong word, where Qt finds no place to break a line,
+    // wraps at any character, which costs the same for every character.
+    // The text itself stays as it is.
     Memo1->setWordWrapMode(HasOverlongWord(all) ? QTextOption::WrapAnywhere
                                                 : QTextOption::WrapAtWordBoundaryOrAnywhere);
     Memo1->setPlainText(all);
+    KeepShapesOfLongLines();
   }
   ChkAuto->setChecked(ini_->ReadBool("kavro", "endinfo", false));
+}
+
+void TFrmEndfo::KeepShapesOfLongLines() {
+  // Qt throws a line's shaped text away after each paint and shapes the
+  // whole line afresh for the next one, at every blink of the cursor: a
+  // third of a second of CPU for a line of a million characters. A long
+  // line keeps it: some 30 bytes a character, which each paint took anyway.
+  constexpr int kLongLine = 10000;  // characters
+  for (QTextBlock b = Memo1->document()->firstBlock(); b.isValid(); b = b.next())
+    if (b.length() > kLongLine && b.layout()) b.layout()->setCacheEnabled(true);
 }
 
 bool TFrmEndfo::TooLongToEdit(const std::vector<std::string>& lines) {

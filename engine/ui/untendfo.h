@@ -52,6 +52,8 @@ class TFrmEndfo : public QDialog {
 
  private:
   void BuildForm();
+  // Makes the memo's long lines keep what Qt shaped of them between paints.
+  void KeepShapesOfLongLines();
   // Whether the lines are too long for the memo; says so when they are.
   bool TooLongToEdit(const std::vector<std::string>& lines);
 

@@ -18,6 +18,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/tabstops.h"
 #include "platform/qt/uifont.h"
@@ -27,14 +28,6 @@ namespace {
 constexpr const char* kKavro = "kavro";
 constexpr const char* kSet = "set";
 constexpr int kUiSizeDefaultItem = 10;  // "0(默认)"
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 }  // namespace
 
@@ -50,7 +43,7 @@ TRadioGroup::TRadioGroup(const char* name, const QString& caption,
   const int cols = columns < 1 ? 1 : columns;
   const int rows = (static_cast<int>(items.size()) + cols - 1) / cols;
   for (size_t i = 0; i < items.size(); ++i) {
-    auto* b = new QRadioButton(U(items[i]), this);
+    auto* b = new QRadioButton(Q(items[i]), this);
     b->setObjectName(objectName() + QString::number(static_cast<int>(i)));
     // Items run down the first column, then the next, as a radio group's do.
     grid->addWidget(b, static_cast<int>(i) % rows, static_cast<int>(i) / rows);
@@ -88,50 +81,48 @@ TFrmSet::~TFrmSet() = default;
 
 void TFrmSet::BuildForm() {
   setObjectName("FrmSet");
-  setWindowTitle(U("排盘设置"));
-  QFont f(U(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setWindowTitle(Q("排盘设置"));
+  setFont(SongFont(9));
 
-  GpDiHu = new TRadioGroup("GpDiHu", U("地四户起法"), {"起法一", "起法二", "起法三"}, 2, this);
-  GpShen = new TRadioGroup("GpShen", U("时刻家阳遁神盘名称（转盘）"),
+  GpDiHu = new TRadioGroup("GpDiHu", Q("地四户起法"), {"起法一", "起法二", "起法三"}, 2, this);
+  GpShen = new TRadioGroup("GpShen", Q("时刻家阳遁神盘名称（转盘）"),
                                  {"值符-螣蛇-太阴-六合-白虎-玄武-九地-九天",
                                   "值符-螣蛇-太阴-六合-勾陈-朱雀-九地-九天"},
                                  1, this);
-  GpTianQy = new TRadioGroup("GpTianQy", U("时刻家天盘奇仪"), {"以大值符为准", "以天心星为准"}, 1, this);
-  GpAnGan = new TRadioGroup("GpAnGan", U("时刻家暗干"), {"不用暗干", "转盘法", "飞宫法"}, 1, this);
+  GpTianQy = new TRadioGroup("GpTianQy", Q("时刻家天盘奇仪"), {"以大值符为准", "以天心星为准"}, 1, this);
+  GpAnGan = new TRadioGroup("GpAnGan", Q("时刻家暗干"), {"不用暗干", "转盘法", "飞宫法"}, 1, this);
   // Tab goes down each column in turn: 月将起法 and 刻家起局 stand one
   // above the other, left of 5宫寄宫.
-  RdoYueJiang = new TRadioGroup("RdoYueJiang", U("月将起法"), {"按中气起", "按节入起"}, 1, this);
-  GpKeJia = new TRadioGroup("GpKeJia", U("刻家起局"), {"张氏分家", "拆补刻家"}, 1, this);
-  RdoWuJi = new TRadioGroup("RdoWuJi", U("5宫寄宫"), {"寄坤宫", "阳艮阴坤", "阳坤阴艮"}, 1, this);
+  RdoYueJiang = new TRadioGroup("RdoYueJiang", Q("月将起法"), {"按中气起", "按节入起"}, 1, this);
+  GpKeJia = new TRadioGroup("GpKeJia", Q("刻家起局"), {"张氏分家", "拆补刻家"}, 1, this);
+  RdoWuJi = new TRadioGroup("RdoWuJi", Q("5宫寄宫"), {"寄坤宫", "阳艮阴坤", "阳坤阴艮"}, 1, this);
   // Kept off the dialog: the value read is written back unchanged.
-  GpSelYue = new TRadioGroup("GpSelYue", U("阴盘分月"), {"以农历分", "以节气分"}, 1, this);
+  GpSelYue = new TRadioGroup("GpSelYue", Q("阴盘分月"), {"以农历分", "以节气分"}, 1, this);
   GpSelYue->hide();
 
-  LblSelDate = Named(new QLabel(U("使用时间"), this), "LblSelDate");
+  LblSelDate = Named(new QLabel(Q("使用时间"), this), "LblSelDate");
   CboSelDate = Named(new QComboBox(this), "CboSelDate");
-  CboSelDate->addItems({U("北京时间"), U("真太阳时"), U("地方时")});
+  CboSelDate->addItems({Q("北京时间"), Q("真太阳时"), Q("地方时")});
   LblSelDate->setBuddy(CboSelDate);
 
-  LblLeftText = Named(new QLabel(U("文本左距"), this), "LblLeftText");
+  LblLeftText = Named(new QLabel(Q("文本左距"), this), "LblLeftText");
   LedtLeftText = Named(new QLineEdit(this), "LedtLeftText");
   LimitInput(LedtLeftText, 3, TInputLimit::Unit::Chars, "文本左距", prompter_);
   LblLeftText->setBuddy(LedtLeftText);
 
-  ChkJiuGong = Named(new QCheckBox(U("显示九宫飞星"), this), "ChkJiuGong");
-  ChkBaoJian = Named(new QCheckBox(U("显示御定奇门宝鉴"), this), "ChkBaoJian");
-  ChkDiShen = Named(new QCheckBox(U("显示地盘八神"), this), "ChkDiShen");
-  ChkTianDi = Named(new QCheckBox(U("显示天门、地户"), this), "ChkTianDi");
-  Chk12Dao = Named(new QCheckBox(U("显示十二黑黄道星"), this), "Chk12Dao");
-  ChkWordTilt = Named(new QCheckBox(U("圆盘文字倾斜 "), this), "ChkWordTilt");
+  ChkJiuGong = Named(new QCheckBox(Q("显示九宫飞星"), this), "ChkJiuGong");
+  ChkBaoJian = Named(new QCheckBox(Q("显示御定奇门宝鉴"), this), "ChkBaoJian");
+  ChkDiShen = Named(new QCheckBox(Q("显示地盘八神"), this), "ChkDiShen");
+  ChkTianDi = Named(new QCheckBox(Q("显示天门、地户"), this), "ChkTianDi");
+  Chk12Dao = Named(new QCheckBox(Q("显示十二黑黄道星"), this), "Chk12Dao");
+  ChkWordTilt = Named(new QCheckBox(Q("圆盘文字倾斜 "), this), "ChkWordTilt");
 
-  GpUiFont = Named(new QGroupBox(U("界面字体(需重启) "), this), "GpUiFont");
+  GpUiFont = Named(new QGroupBox(Q("界面字体(需重启) "), this), "GpUiFont");
   CboUiSize = Named(new QComboBox(GpUiFont), "CboUiSize");
   CboUiSize->setEditable(true);
   CboUiSize->setInsertPolicy(QComboBox::NoInsert);
   CboUiSize->setMaxVisibleItems(15);
-  ChkMenuSize = Named(new QCheckBox(U("同时更改菜单字体 "), GpUiFont), "ChkMenuSize");
+  ChkMenuSize = Named(new QCheckBox(Q("同时更改菜单字体 "), GpUiFont), "ChkMenuSize");
   {
     auto* h = new QHBoxLayout(GpUiFont);
     h->setContentsMargins(6, 4, 6, 4);
@@ -140,9 +131,9 @@ void TFrmSet::BuildForm() {
     h->addStretch();
   }
 
-  Button1 = Named(new QPushButton(U("默认值"), this), "Button1");
-  BitBtn1 = Named(new QPushButton(U("保存设置"), this), "BitBtn1");
-  BitBtn2 = Named(new QPushButton(U("取消"), this), "BitBtn2");
+  Button1 = Named(new QPushButton(Q("默认值"), this), "Button1");
+  BitBtn1 = Named(new QPushButton(Q("保存设置"), this), "BitBtn1");
+  BitBtn2 = Named(new QPushButton(Q("取消"), this), "BitBtn2");
   BitBtn1->setDefault(true);
 
   auto* left = new QVBoxLayout;
@@ -240,10 +231,10 @@ bool TFrmSet::UiSizeNumber(const QString& text, int& value) {
 void TFrmSet::FillUiSize(int recommended) {
   CboUiSize->clear();
   for (int i = 10; i >= 1; --i) CboUiSize->addItem("+" + QString::number(i));
-  CboUiSize->addItem(U("0(默认)"));
+  CboUiSize->addItem(Q("0(默认)"));
   for (int i = 1; i <= 10; ++i) CboUiSize->addItem("-" + QString::number(i));
 
-  const QString mark = U("(推荐)");
+  const QString mark = Q("(推荐)");
   if (recommended >= -10 && recommended <= 10) {
     const int item = kUiSizeDefaultItem - recommended;
     CboUiSize->setItemText(item, CboUiSize->itemText(item) + mark);

@@ -18,24 +18,13 @@
 #include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtprompter.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/richtextbridge.h"
 #include "platform/qt/uifont.h"
 
 TFrmShowCustom* FrmShowCustom = nullptr;
-
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-
-}  // namespace
 
 TFrmShowCustom::TFrmShowCustom(MUiFont& uiFont, Prompter* prompter, QWidget* parent,
                                std::string customPath, std::string setIniPath)
@@ -64,10 +53,8 @@ TFrmShowCustom::~TFrmShowCustom() {
 
 void TFrmShowCustom::BuildForm() {
   setObjectName("FrmShowCustom");
-  setWindowTitle(U("自定义奇门盘"));
-  QFont f(U(kSongFamily));
-  f.setPointSize(14);
-  setFont(f);
+  setWindowTitle(Q("自定义奇门盘"));
+  setFont(SongFont(14));
 
   MeoCustomText = Named(new QTextEdit(this), "MeoCustomText");
   MeoCustomText->setAcceptRichText(false);
@@ -76,13 +63,13 @@ void TFrmShowCustom::BuildForm() {
   MeoCustomText->setLineWrapMode(QTextEdit::NoWrap);
 
   auto* bottom = Named(new QWidget(this), "Panel1");
-  Label3 = Named(new QLabel(U("类别"), bottom), "Label3");
+  Label3 = Named(new QLabel(Q("类别"), bottom), "Label3");
   CboClass = Named(new QComboBox(bottom), "CboClass");
   CboClass->setMaxVisibleItems(30);
   CboClass->setMinimumContentsLength(12);
   Label3->setBuddy(CboClass);
-  BtoCustomPan = Named(new QPushButton(U("查看"), bottom), "BtoCustomPan");
-  Button1 = Named(new QPushButton(U("关闭"), bottom), "Button1");
+  BtoCustomPan = Named(new QPushButton(Q("查看"), bottom), "BtoCustomPan");
+  Button1 = Named(new QPushButton(Q("关闭"), bottom), "Button1");
   auto* row = new QHBoxLayout(bottom);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(Label3);
@@ -126,7 +113,7 @@ void TFrmShowCustom::FormShow() {
     scaled_ = true;
     // Room for the 34 full-width characters of a box line and its 26 lines.
     const QFontMetrics fm(MeoCustomText->font());
-    const int w = fm.horizontalAdvance(U("国"));
+    const int w = fm.horizontalAdvance(Q("国"));
     resize(w * 38, fm.lineSpacing() * 27 + 80);
     uiFont_.AdjustForm(this);
     CentreOnScreen(this);

@@ -1,5 +1,8 @@
 #include "platform/qt/fontsetup.h"
 
+#include <QFont>
+#include <QString>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,4 +12,10 @@ bool UseProgramFontConfig(const std::string& programDir) {
   if (!std::filesystem::exists(conf, ec)) return false;
   setenv("FONTCONFIG_FILE", conf.c_str(), 1);
   return true;
+}
+
+QFont SongFont(int points) {
+  QFont f(QString::fromUtf8(kSongFamily));
+  f.setPointSize(points);
+  return f;
 }

@@ -441,4 +441,9 @@ void FixAndCentre(QWidget* form) {
   CentreOnScreen(form);
 }
 
+void SizeAndCentre(QWidget* form) {
+  form->resize(form->sizeHint());
+  CentreOnScreen(form);
+}
+
 void KeepWindowsOnScreen() { InstallAppFilterOnce<WindowFit>(QStringLiteral("WindowFit")); }

@@ -32,6 +32,9 @@ void CentreOverOwner(QWidget* form);
 // Fixes the form at its layout's preferred size, then centres it on the
 // screen.
 void FixAndCentre(QWidget* form);
+// Gives the form its layout's preferred size, which the user may still
+// change, then centres it on the screen.
+void SizeAndCentre(QWidget* form);
 
 // A window larger than its screen's work area (frame included) is brought
 // within it: its size is cut to the work area, and when its controls need

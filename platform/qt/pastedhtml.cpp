@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/htmlshape.h"
 #include "platform/richdocument.h"
 
 namespace {
@@ -718,6 +719,14 @@ class Looker {
     }
   }
 
+  // The ';' that ends the character reference at amp ('&'), before end; -1
+  // when there is none. A reference is at most 10 characters long, so the
+  // ';' is looked for no farther: a text of many '&' costs no more than
+  // any other.
+  static qsizetype ReferenceEnd(QStringView text, qsizetype amp, qsizetype end) {
+    return text.first(std::min(end, amp + 11)).indexOf(u';', amp);
+  }
+
   // A value with its character references read.
   static QString Decoded(QStringView v) {
     if (!v.contains(u'&')) return v.toString();
@@ -725,9 +734,7 @@ class Looker {
     out.reserve(v.size());
     for (qsizetype i = 0; i < v.size(); ++i) {
       if (v[i] == u'&') {
-        // (A reference is at most 10 characters long: the ';' is looked
-        // for no farther, so that a value of many '&' costs no more.)
-        const qsizetype semi = v.first(std::min(v.size(), i + 11)).indexOf(u';', i);
+        const qsizetype semi = ReferenceEnd(v, i, v.size());
         if (semi > i) {
           const QString ref = Reference(v.sliced(i + 1, semi - i - 1));
           if (!ref.isEmpty()) {
@@ -770,6 +777,7 @@ class Looker {
       plainText_ += u'\t', plainBlank_ = true;
     if (Is(t.name, "table") && !tables_.empty() && !EndTable()) return false;
     for (size_t k = open_.size(); k-- > 0;) {
+      if (++searched_ > kMaxPastedHtmlLevels) return false;
       if (open_[k].name.compare(t.name, Qt::CaseInsensitive) == 0) {
         open_.resize(k);
         break;
@@ -809,8 +817,8 @@ class Looker {
       }
       plainBlank_ = false;
       if (c == u'&') {
-        const qsizetype semi = h_.indexOf(u';', i);
-        if (semi > i && semi < to && semi - i <= 10) {
+        const qsizetype semi = ReferenceEnd(h_, i, to);
+        if (semi > i) {
           const QString ref = Reference(h_.sliced(i + 1, semi - i - 1));
           if (!ref.isEmpty()) {
             plainText_ += ref;
@@ -861,7 +869,16 @@ class Looker {
   std::vector<TableExtent> tables_;
   long long cells_ = 0;
   TableLines lines_;
+  // Open elements looked at for the end tags so far: a text of end tags
+  // that close nothing costs the depth for each.
+  long long searched_ = 0;
 };
+
+// Whether what Qt builds of the text stays within the bounds.
+bool QtReadsWithinBounds(QStringView html) {
+  const HtmlShape shape = ShapeOfHtml(html, kMaxPastedHtmlDepth, kMaxPastedHtmlLevels);
+  return !shape.stopped && shape.tableCells <= kMaxPastedTableCells;
+}
 
 }  // namespace
 
@@ -871,6 +888,7 @@ PastedHtml PrepareHtml(const QString& html, int defaultPoints) {
   Looker look(html, defaultPoints > 0 ? defaultPoints : 9, false);
   look.Out().reserve(html.size() + html.size() / 8);
   if (!look.Run()) return r;
+  if (!QtReadsWithinBounds(look.Out())) return r;
   r.withinBounds = true;
   r.html = std::move(look.Out());
   return r;

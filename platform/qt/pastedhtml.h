@@ -14,7 +14,10 @@
 //  - <mark> is written as text on yellow, as a browser shows it;
 //  - a text longer than kMaxPastedHtmlChars, nested deeper than
 //    kMaxPastedHtmlDepth elements, or whose tables span more than
-//    kMaxPastedTableCells cells is not given to Qt at all.
+//    kMaxPastedTableCells cells is not given to Qt at all; the nesting and
+//    the tables are counted as Qt builds them from what it is to read
+//    (ShapeOfHtml), however broken the markup, and so are the elements Qt
+//    steps through (kMaxPastedHtmlLevels).
 #include <QString>
 
 // Bounds of an HTML text Qt reads (counted on the text as it came). Within
@@ -24,6 +27,9 @@
 inline constexpr qsizetype kMaxPastedHtmlChars = 1 << 19;  // UTF-16 units
 inline constexpr int kMaxPastedHtmlDepth = 1024;            // elements open at once
 inline constexpr long long kMaxPastedTableCells = 20000;    // rows × columns of every table
+// Elements Qt steps through as it reads (HtmlShape::levels), some 30 ns
+// each: a tenth of a second.
+inline constexpr long long kMaxPastedHtmlLevels = 4000000;
 
 struct PastedHtml {
   bool withinBounds = false;

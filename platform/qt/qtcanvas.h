@@ -2,7 +2,10 @@
 // QtCanvas: the picture canvas painted on a QImage with the canvas rules
 // described in platform/canvas.h (exclusive right and bottom
 // edges, points at 96 dpi, rotated fonts), its text and curves smoothed
-// (antialiased) and its straight lines and fills on whole pixels.
+// (antialiased) and its straight lines and fills on whole pixels. A text
+// asked to reach a contrast (TextContrast) is measured as it would be drawn
+// on the pixels under it and drawn in the shade that reaches it; glyphs too
+// thin for any smoothed shade are drawn on whole pixels.
 // Coordinates are logical pixels; on a screen with more device pixels to
 // the pixel the shown image has that many more, so the picture is as sharp
 // as the text beside it.
@@ -71,6 +74,39 @@ class QtCanvas : public Canvas {
   void ApplyBrush(QPainter& p) const;
   // Font and metrics of Font (name and size), remembered between calls.
   const QFontMetrics& Metrics();
+
+  // One text as TextOut draws it: where, its cell, its outline when turned.
+  struct TextRun {
+    int x = 0, y = 0;
+    QString s;
+    int advance = 0, height = 0, ascent = 0;  // pixels
+    int escapement = 0;                       // tenths of a degree
+    bool opaque = false;                      // the cell is filled in brush first
+    QColor brush;
+    const QPainterPath* outline = nullptr;    // turned text only
+    bool aliased = false;                     // drawn unsmoothed
+  };
+  // Draws r on p: its cell when it is opaque and fill is set, then its
+  // glyphs in ink (none when ink is invalid).
+  void DrawRun(QPainter& p, const TextRun& r, bool fill, const QColor& ink) const;
+  // How r is drawn on target: in ink where its glyphs reach TextContrast
+  // there, else in the shade of ink's hue nearest to it that does; smoothed
+  // where that reaches, else unsmoothed (and where nothing reaches, in the
+  // best of ink, black and white). Remembered for the same text on the
+  // same ground.
+  struct Ink {
+    QColor colour;
+    bool aliased;
+  };
+  Ink ReadableInk(const QImage& target, const TextRun& r, const QColor& ink);
+  std::unordered_map<uint64_t, Ink> inks_;
+  // The image the glyphs are tried on (the ground at its top left) and its
+  // painter, kept between texts: at least size pixels.
+  QPainter& Scratch(const QSize& size);
+  QImage scratch_;
+  std::unique_ptr<QPainter> scratchPainter_;
+  // The smoothing every painter of the canvas draws with.
+  static void Smooth(QPainter& p);
 
   // Outline of a text in the current font with the top of its cell at 0:
   // turned text is filled from it (rasterising glyph outlines afresh for

@@ -198,6 +198,9 @@ void RichPasteEdit::insertFromMimeData(const QMimeData* source) {
     return;
   }
   QTextCursor c = textCursor();
+  // Laid out by words, an overlong word costs the square of its length:
+  // the text breaks anywhere before it goes in.
+  SetWrapForWords(document(), OverlongOnceInserted(c, pasted));
   if (kind == PastedKind::Rich) {
     InsertRichDocument(c, pasted);
   } else {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -127,30 +128,143 @@ std::vector<bool> WholeLines(const QStringList& lines) {
   return whole;
 }
 
-// Longest stretch of characters (code points) the control may keep on one
-// line by its word rule before it breaks anywhere. Qt looks for the end of a
+// Longest stretch of text (UTF-16 units) the control may keep on one line
+// by its word rule before it breaks anywhere. Qt looks for the end of a
 // word once for every line the word fills, so a word of n characters costs
 // n^2 / (characters per line); past this length the document breaks its
 // lines anywhere instead, which costs the same for every character.
-constexpr size_t kLongestWord = 1000;
+constexpr qsizetype kLongestWord = 1000;
 
-// True when the text holds a stretch longer than kLongestWord without a
-// blank, a hyphen, a line end or a CJK character (each a place to wrap).
-// Errs towards true: the price is only that words break at any character.
-bool HasOverlongWord(std::u32string_view text) {
-  size_t run = 0;
-  for (char32_t c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '-' || c >= 0x2E80) {
-      run = 0;
-    } else if (++run > kLongestWord) {
-      return true;
+bool IsIdeograph(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Where the text of a paragraph ends and a new one begins, for a control.
+bool EndsParagraph(char32_t c) { return c == '\n' || c == 0x2028 || c == 0x2029; }
+
+// Places Qt surely may break a line: between two ideographs, and after
+// blanks with a letter or ideograph on both sides. (Between digits it
+// may not; the text around other characters decides.)
+class SureBreaks {
+ public:
+  // Whether Qt may break before c, the character after those seen.
+  bool Before(char32_t c) {
+    const bool word = IsAsciiLetter(c) || IsIdeograph(c);
+    const bool sure = (IsIdeograph(prev_) && IsIdeograph(c)) || (prev_ == ' ' && word && wordBeforeBlanks_);
+    if (c != ' ') wordBeforeBlanks_ = word;
+    prev_ = c;
+    return sure;
+  }
+
+ private:
+  char32_t prev_ = 0;
+  bool wordBeforeBlanks_ = false;
+};
+
+// Characters past which Qt looks for a place to break on a line of its
+// own; a chunk of text is given to its line breaker whole.
+constexpr qsizetype kBreakContext = 64;
+constexpr qsizetype kBreakChunk = 16 * kLongestWord;
+
+// The length of a word that ends at end: the blanks it ends with take no
+// room at the end of a line, and the word rule counts a word without the
+// hyphen it may break at.
+qsizetype WordLength(QStringView text, qsizetype begin, qsizetype end) {
+  qsizetype e = end;
+  while (e > begin && text[e - 1].isSpace()) --e;
+  if (e > begin && text[e - 1] == u'-') --e;
+  return e - begin;
+}
+
+// Whether Qt's own line breaking finds a stretch longer than kLongestWord
+// in a text that has no other place to break than those it finds. A long
+// text is read a chunk at a time, each from the last break found, and a
+// break close to the end of a chunk is left for the next one to find.
+bool QtFindsOverlongWord(QStringView text) {
+  qsizetype from = 0;
+  while (text.size() - from > kLongestWord) {
+    const qsizetype length = std::min(text.size() - from, kBreakChunk);
+    const bool whole = from + length == text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text.data() + from, length);
+    qsizetype last = 0;
+    for (qsizetype p = finder.toNextBoundary(); p >= 0; p = finder.toNextBoundary()) {
+      if (!whole && p > length - kBreakContext) break;
+      if (p - last > kLongestWord && WordLength(text, from + last, from + p) > kLongestWord) return true;
+      last = p;
     }
+    if (whole) return false;
+    if (last == 0) return true;  // no break in all the chunk
+    from += last;
   }
   return false;
 }
 
+}  // namespace
+
+bool HasOverlongWord(std::u32string_view text) {
+  // Only a stretch between sure breaks longer than kLongestWord is given
+  // to Qt's line breaker, as UTF-16.
+  SureBreaks sure;
+  size_t from = 0;
+  qsizetype units = 0;
+  auto overlong = [&](size_t to) {
+    if (units <= kLongestWord) return false;
+    const std::u32string_view stretch = text.substr(from, to - from);
+    return QtFindsOverlongWord(QString::fromUcs4(stretch.data(), static_cast<qsizetype>(stretch.size())));
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (EndsParagraph(c)) {
+      if (overlong(i)) return true;
+      from = i + 1;
+      units = 0;
+      sure = SureBreaks{};
+      continue;
+    }
+    if (sure.Before(c)) {
+      if (overlong(i)) return true;
+      from = i;
+      units = 0;
+    }
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return overlong(text.size());
+}
+
+bool HasOverlongWord(QStringView text) {
+  SureBreaks sure;
+  qsizetype from = 0;
+  auto overlong = [&](qsizetype to) {
+    return to - from > kLongestWord && QtFindsOverlongWord(text.sliced(from, to - from));
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    const qsizetype at = i;
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+      ++i;
+    }
+    if (EndsParagraph(c)) {
+      if (overlong(at)) return true;
+      from = i + 1;
+      sure = SureBreaks{};
+    } else if (sure.Before(c)) {
+      if (overlong(at)) return true;
+      from = at;
+    }
+  }
+  return overlong(text.size());
+}
+
+namespace {
+
 // Set while a document breaks anywhere because of an overlong word.
 constexpr const char kWrapsAnywhere[] = "kavroWrapsAnywhere";
+
+}  // namespace
 
 void SetWrapForWords(QTextDocument* doc, bool overlong) {
   QTextOption o = doc->defaultTextOption();
@@ -165,6 +279,19 @@ void SetWrapForWords(QTextDocument* doc, bool overlong) {
     doc->setProperty(kWrapsAnywhere, false);
   }
 }
+
+bool OverlongOnceInserted(const QTextCursor& at, const RichDocument& inserted) {
+  QTextDocument* doc = at.document();
+  // selectedText() gives each paragraph break as U+2029, which ends a word.
+  QTextCursor before(doc);
+  before.setPosition(at.selectionStart(), QTextCursor::KeepAnchor);
+  QTextCursor after(doc);
+  after.setPosition(at.selectionEnd());
+  after.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  return HasOverlongWord(before.selectedText() + ToQString(inserted.Chars()) + after.selectedText());
+}
+
+namespace {
 
 // Inserts the document's text at the cursor, each span with its format and
 // each line break as a new block of the format `lineFormat(n)` gives line n.
@@ -224,11 +351,6 @@ void Fill(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole) 
 // and this keeps well below the page besides, where laying out takes
 // seconds.
 constexpr double kTallestText = 5.0e6;
-
-bool IsIdeograph(char32_t c) {
-  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0x20000 && c <= 0x3FFFF);
-}
 
 // Whether a character has a script of its own. Qt lays a paragraph out in
 // runs of one script, and a character of none (a blank, a digit, most

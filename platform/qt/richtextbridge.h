@@ -1,14 +1,29 @@
 #pragma once
 // Shows a RichDocument in a QTextEdit and reads an edited one back. User text
 // always goes in as text, never as HTML.
+#include <QStringView>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "platform/richdocument.h"
 
 class QPaintDevice;
+class QTextCursor;
 class QTextDocument;
 class QTextEdit;
+
+// Whether the text holds an overlong word: more than 1000 UTF-16 units in
+// a row where Qt's own line breaking (QTextBoundaryFinder) finds no place
+// to break a line. Qt lays such a word out by words at a cost of the square
+// of its length; a control that shows one breaks its lines anywhere.
+bool HasOverlongWord(QStringView text);
+bool HasOverlongWord(std::u32string_view text);
+
+// Makes the document break its lines anywhere when overlong, and between
+// words again when not (and it was this that made it break anywhere). A
+// wrap mode its owner chose other than by words stays.
+void SetWrapForWords(QTextDocument* doc, bool overlong);
 
 // Runs a change the program makes to a document's text: it leaves no step
 // to undo, and what was there before can no longer be undone either (a
@@ -18,9 +33,9 @@ void WithoutUndo(QTextDocument* doc, const std::function<void()>& change);
 
 // Replaces the content of doc with the rich document (without undo history).
 // keepBoxLinesWhole: the lines of a box chart are laid as KeepBoxLinesWhole
-// leaves them, as they go in. A text holding a word of more than 1000
-// characters wraps at any character, not only between words, so that its
-// layout costs the same for every character.
+// leaves them, as they go in. A text holding an overlong word
+// (HasOverlongWord) wraps at any character, not only between words, so
+// that its layout costs the same for every character.
 void FillTextDocument(QTextDocument* doc, const RichDocument& rich, bool keepBoxLinesWhole = false);
 void ShowRichDocument(QTextEdit* edit, const RichDocument& rich, bool keepBoxLinesWhole = false);
 
@@ -64,5 +79,9 @@ RichDocument ReadRichDocument(const QTextEdit* edit);
 // Inserts a rich document at the cursor, in place of its selection, as one
 // step to undo. The text up to the first break joins the cursor's paragraph,
 // which keeps its format; each later paragraph takes its own.
-class QTextCursor;
 void InsertRichDocument(QTextCursor& cursor, const RichDocument& rich);
+
+// Whether the document holds an overlong word once the inserted text
+// replaces the cursor's selection: the text before the selection joins the
+// inserted text's first line and that after it its last.
+bool OverlongOnceInserted(const QTextCursor& at, const RichDocument& inserted);

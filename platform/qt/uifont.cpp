@@ -18,12 +18,6 @@ namespace {
 constexpr int kMinSize = 3;    // points
 constexpr int kMaxSize = 100;  // points
 
-QFont SongFont(int size) {
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(size);
-  return f;
-}
-
 // Width and height in pixels of "国" at a point size.
 void MeasureGuo(int size, int& w, int& h) {
   QFontMetrics m(SongFont(size));

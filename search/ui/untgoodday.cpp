@@ -20,18 +20,13 @@
 #include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/uifont.h"
 #include "search/ui/searchcontrols.h"
 #include "search/ui/untselectcond.h"
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 constexpr int kMaxDays = 1100;
 
@@ -98,9 +93,7 @@ TFrmGoodDay::~TFrmGoodDay() = default;
 void TFrmGoodDay::BuildForm() {
   setObjectName("FrmGoodDay");
   setWindowTitle(QString::fromUtf8("吉日查找"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
 
   ProgressBar = Named(new QProgressBar(this), "ProgressBar");
   ProgressBar->setTextVisible(false);

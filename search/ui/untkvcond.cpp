@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/inputlimit.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/tabstops.h"
@@ -35,12 +36,6 @@ constexpr const char* kFuShiItems[9] = {"天英、景门", "天蓬、休门", "�
 // Spirit names of the columns (太常 has none), door columns (中 has none).
 constexpr int kShenOfColumn[8] = {0, 1, 2, 3, 5, 6, 7, 8};
 constexpr int kMenOfColumn[8] = {0, 1, 2, 3, 4, 6, 7, 8};
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 void Colour(QWidget* w, const QColor& c) { SetAccentText(w, c); }
 
@@ -110,9 +105,7 @@ void TFrmKvCond::SetCellText(QTableWidget* grid, int column, const QString& text
 void TFrmKvCond::BuildForm() {
   setObjectName("FrmKvCond");
   setWindowTitle(QString::fromUtf8("查找条件"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
   const QColor blue(0, 0, 255), red(255, 0, 0), green(0, 128, 0);
 
   StaticText1 = Named(new QLabel(QString::fromUtf8("输入所落的宫位数，0表示不用此项，10表示任意宫位。宫位数,坎=1、坤=2、震="

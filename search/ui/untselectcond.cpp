@@ -19,6 +19,7 @@
 #include "platform/qt/formplace.h"
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
 #include "platform/qt/tabstops.h"
@@ -29,12 +30,6 @@
 using namespace findcond;
 
 namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
 
 struct GroupControls {
   const char* combo;
@@ -94,9 +89,7 @@ TFrmSelectCond::~TFrmSelectCond() = default;
 void TFrmSelectCond::BuildForm() {
   setObjectName("FrmSelectCond");
   setWindowTitle(QString::fromUtf8("选择条件"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
 
   // The controls are made in their order on the screen, which is the order
   // Tab takes: the left column from the top, then the right one.

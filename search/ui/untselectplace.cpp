@@ -9,25 +9,14 @@
 
 #include "platform/qt/formplace.h"
 #include "platform/qt/fontsetup.h"
+#include "platform/qt/named.h"
 #include "platform/qt/uifont.h"
-
-namespace {
-
-template <class W>
-W* Named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-}  // namespace
 
 TFrmSelectPlace::TFrmSelectPlace(MUiFont& uiFont, TPlaceSet& set, QWidget* parent)
     : QDialog(parent), Set(set), uiFont_(uiFont) {
   setObjectName("FrmSelectPlace");
   setWindowTitle(QString::fromUtf8("落宫选择"));
-  QFont f(QString::fromUtf8(kSongFamily));
-  f.setPointSize(9);
-  setFont(f);
+  setFont(SongFont(9));
   auto box = [&](int cell, const char* name, const char* text) {
     chk_[cell] = Named(new QCheckBox(QString::fromUtf8(text), this), name);
     return chk_[cell];

@@ -56,7 +56,7 @@ class FuYinGolden : public ::testing::Test {
     ASSERT_TRUE(engine.IsZhuanPan());
     ASSERT_EQ(engine.Pan.fuFanYin, 1);
     ASSERT_GE(engine.GongScore[0].count, 0);  // the chart is judged
-    engine.CopyToAnalysis(analysis);
+    analysis.Take(engine);
     analysis.Prepare();
   }
 

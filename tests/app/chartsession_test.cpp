@@ -5,6 +5,7 @@
 #include "app/chartsession.h"
 #include "common/appdir.h"
 #include "engine/kavroex.h"
+#include "engine/text_fixture.h"
 #include "platform/richdocument.h"
 #include "testutil.h"
 
@@ -13,19 +14,7 @@ namespace {
 // An hour chart of 2024-03-15 10:30 at Beijing.
 void HourChart(TRecordData& r) {
   r.Reset();
-  r.family = kFamilyShi;
-  r.year = 2024;
-  r.month = 3;
-  r.day = 15;
-  r.hour = 10;
-  r.minute = 30;
-  r.name = std::string("张三");
-  r.matter = std::string("求财");
-  r.place = std::string("北京市-北京");
-  r.province = 1;
-  r.longitude = 116.4f;
-  r.latitude = 39.9f;
-  r.birthYear = 1980;
+  r.Pan() = texttest::Info(kFamilyShi, 2024, 3, 15, 10, 30);
 }
 
 TEST(ChartSession, ACastStandsForItsRecordUntilARefusalOrAForget) {

@@ -215,7 +215,9 @@ TEST(InstanceLock, AFolderWithoutALockFileIsStillHeldByOneCopy) {
   {
     MInstanceLock first;
     EXPECT_EQ(first.Acquire(dir.File("dat")), MInstanceLock::Result::Locked) << first.ErrorText;
-    EXPECT_EQ(MInstanceLock::StandInPath(dir.File("dat")).rfind(runtime.path() + "/", 0), 0u);
+    // Not in the runtime folder, which another copy of the same user may
+    // not have; one place for every copy.
+    EXPECT_EQ(MInstanceLock::StandInPath(dir.File("dat")).find(runtime.path()), std::string::npos);
     MInstanceLock second;
     EXPECT_EQ(second.Acquire(dir.File("dat")), MInstanceLock::Result::InUse);
     TempDir other;

@@ -326,6 +326,72 @@ TEST_F(Store, NullAndForeignValuesInARow) {
   EXPECT_EQ(r.remarkFile, " ");
 }
 
+// Older stores and imported ones hold NULL in text columns: a row of them
+// reads as the defaults by its id, with the columns the tree and the
+// searches read, in a scan and from an import's source store alike.
+TEST_F(Store, RowsOfNullTextsReadAsTheDefaultsEveryWay) {
+  MRecordBase b;
+  ASSERT_EQ(Open(b), 0);
+  {
+    std::string nulls;
+    for (int c = 1; c < MRecordBase::kColumns; ++c)
+      nulls += std::string(c > 1 ? ", " : "") + MRecordBase::kColumnNames[c] + " = NULL";
+    RawDb raw(path);
+    ASSERT_TRUE(raw.Exec("INSERT INTO case_data (id, name) VALUES (3, 'x')"));
+    ASSERT_TRUE(raw.Exec("UPDATE case_data SET " + nulls + " WHERE id = 3"));
+    ASSERT_EQ(raw.One("SELECT count(*) FROM case_data WHERE coalesce(name, className, addrName, event, "
+                      "remarkFile, remarkText) IS NOT NULL"),
+              "0");
+    ASSERT_TRUE(raw.Exec("UPDATE case_extra SET primaryId = 3"));
+  }
+  auto expectDefaults = [](const TRecordData& r) {
+    EXPECT_EQ(r.id, 3);
+    EXPECT_EQ(r.name.Str(), "");
+    EXPECT_EQ(r.place.Str(), "");
+    EXPECT_EQ(r.matter.Str(), "要问的事情。");
+    EXPECT_EQ(r.className, "临时保存");
+    EXPECT_EQ(r.remarkFile, " ");
+    EXPECT_EQ(r.remarkText, "输入自己的评语：");
+    EXPECT_EQ(r.year, 1900);
+    EXPECT_EQ(r.month * 1000 + r.day * 100 + r.hour * 10 + r.minute, 1111);
+    EXPECT_EQ(r.longitude * 100 + r.latitude, 12030);
+    EXPECT_EQ(r.birthYear, 1978);
+  };
+  const MRecordBase::ColumnMask all = (MRecordBase::ColumnMask{1} << MRecordBase::kColumns) - 1;
+  {
+    SCOPED_TRACE("by id");
+    TRecordData r;
+    ASSERT_TRUE(b.GetRecord(3, r)) << b.ErrorText;
+    expectDefaults(r);
+  }
+  b.OpenDb();
+  {
+    SCOPED_TRACE("some columns");
+    TRecordData r;
+    ASSERT_TRUE(b.GetFieldsNoOpen(3, all, r)) << b.ErrorText;
+    expectDefaults(r);
+  }
+  {
+    SCOPED_TRACE("a scan");
+    int seen = 0;
+    EXPECT_TRUE(b.ScanCasesNoOpen(all, "", [](sqlite3_stmt*) {}, [&](int, const TRecordData& r) {
+      ++seen;
+      expectDefaults(r);
+      return true;
+    })) << b.ErrorText;
+    EXPECT_EQ(seen, 1);
+  }
+  b.CloseDb();
+  {
+    SCOPED_TRACE("an import's source");
+    MRecordBase src;
+    ASSERT_EQ(src.OpenSource(path, dir.path()), 0) << src.ErrorText;
+    TRecordData r;
+    ASSERT_TRUE(src.GetRecord(3, r)) << src.ErrorText;
+    expectDefaults(r);
+  }
+}
+
 TEST(StoreColumns, SplitText) {
   std::vector<std::string> l{"old"};
   MRecordBase::SplitText("a b  c", l);

@@ -12,6 +12,7 @@
 #include "platform/inifile.h"
 #include "platform/prompter.h"
 #include "platform/qt/uifont.h"
+#include "cpubound.h"
 #include "testutil.h"
 #include "qtapp.h"
 
@@ -23,6 +24,15 @@ class EndfoTest : public ::testing::Test {
   std::unique_ptr<TFrmEndfo> Open() {
     auto f = std::make_unique<TFrmEndfo>(font, prompter, nullptr, text, ini);
     f->FormShow();
+    return f;
+  }
+  // The dialog open on the screen, its memo scrolled to the end of the text.
+  std::unique_ptr<TFrmEndfo> OpenAtTheEnd() {
+    auto f = Open();
+    f->show();
+    f->Memo1->moveCursor(QTextCursor::End);
+    f->Memo1->ensureCursorVisible();
+    QApplication::processEvents();
     return f;
   }
   bool Switch() const { return IniFile(ini).ReadBool("kavro", "endinfo", false); }
@@ -158,6 +168,44 @@ TEST_F(EndfoTest, TailTooLongForTheMemoIsRefusedWithItsSize) {
     EXPECT_TRUE(f->Memo1->toPlainText().isEmpty());
     f->reject();
     EXPECT_EQ(ReadFileBytes(text), row.bytes);
+  }
+}
+
+// A tail of a million characters in one line that Qt finds no place to
+// break in opens, lays out to its end, wraps at the memo's width and lets
+// the cursor blink within a bound of CPU time, where laying it out between
+// words took minutes and every blink a third of a second: bytes GBK cannot
+// read (each a U+FFFD), CJK punctuation, prolonged sound marks and box
+// lines.
+TEST_F(EndfoTest, ATailQtCannotBreakOpensWithinABound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Row {
+    const char* name;
+    std::string unit;  // GBK
+    size_t chars;      // of the line
+  } rows[] = {
+      {"invalid GBK", "\xFF", 1000000},
+      {"CJK punctuation", "\xA3\xAC\xA1\xA3", 400000},  // ，。
+      {"prolonged sound marks", "\xA9\x60", 400000},    // ー
+      {"box lines", "\xA9\xA4", 400000},                // ─
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const size_t unitChars = Utf8Length(GbkToUtf8(row.unit));
+    std::string line;
+    for (size_t n = 0; n < row.chars; n += unitChars) line += row.unit;
+    WriteFileBytes(text, line + "\r\n");
+    const size_t chars = Utf8Length(GbkToUtf8(line));
+    ASSERT_GE(chars, row.chars);
+    EXPECT_EXIT(ExitWithinCpu(8, [&] {
+      auto f = OpenAtTheEnd();
+      const QTextBlock block = f->Memo1->document()->firstBlock();
+      if (static_cast<size_t>(block.length()) != chars + 1) return 2;
+      if (!block.layout() || block.layout()->lineCount() < 100) return 3;  // wrapped at the memo's width
+      // Fifteen seconds of the cursor blinking: a paint every half second.
+      for (int i = 0; i < 30; ++i) f->Memo1->viewport()->repaint();
+      return 0;
+    }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
   }
 }
 

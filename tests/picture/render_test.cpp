@@ -10,10 +10,12 @@
 
 #include "common/names.h"
 #include "engine/kavroex.h"
+#include "picture/picutil.h"
 #include "platform/inifile.h"
 #include "platform/qt/qtcanvas.h"
 #include "platform/qt/qtstring.h"
 #include "platform/richdocument.h"
+#include "picture_fixture.h"
 #include "testutil.h"
 
 namespace {
@@ -259,16 +261,7 @@ TEST_F(PictureRenderTest, PalaceTextIsSmoothedAtEveryPixelRatio) {
 // stem in 乾's 墓 box, green on the same green unless drawn in white.
 TEST_F(PictureRenderTest, BoxedStemsShowOnTheirBoxesUnderTheElementColours) {
   IniFile(dir.File("set.ini")).WriteInteger("kavro", "idate", 1);
-  TPaiPanInfo info;
-  ZeroRecord(info);
-  info.year = 2024;
-  info.month = 3;
-  info.day = 5;
-  info.hour = 9;
-  info.minute = 7;
-  info.longitude = 116.4f;
-  info.latitude = 39.9f;
-  info.birthYear = 1978;
+  TPaiPanInfo info = PicInfo(2024, 3, 5, 9, 7);
   ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
   ASSERT_EQ(engine.Setting.siHai, 1);
   engine.Setting.colourStyle = 1;
@@ -335,6 +328,272 @@ TEST_F(PictureRenderTest, TaiJiPixels) {
   EXPECT_EQ(At(image, x - r + 3, y), kBlack);        // west half black
   EXPECT_EQ(At(image, x + r - 3, y), kWhite);        // east half white
   EXPECT_EQ(At(image, x, y - r - 2), kWhite);        // outside the symbol: ring 1's ground
+}
+
+// A text colour that reads as drawn is drawn as given; one that would not
+// is drawn in the shade of its hue that reaches the contrast asked of the
+// canvas.
+TEST_F(QtCanvasTest, TextTakesAShadeOfItsHueThatReads) {
+  canvas.Font.size = 10;
+  canvas.ClearBrush();
+  const TTextSize cell = canvas.TextExtent("国");
+  // The most contrasting pixel of the glyph drawn at x on ground, and its
+  // hue.
+  auto strongest = [&](int x, uint32_t ground, int& hue) {
+    double best = 1;
+    for (int y = 10; y < 10 + cell.cy; ++y)
+      for (int px = x; px < x + cell.cx; ++px) {
+        const uint32_t p = At(image, px, y);
+        if (ColourContrast(p, ground) > best) {
+          best = ColourContrast(p, ground);
+          hue = QColorFromWin(p).hslHue();
+        }
+      }
+    return best;
+  };
+  canvas.TextContrast = 3;
+  int x = 4;
+  // Silver, the orange of 土, the light green of 近空断, red.
+  for (uint32_t colour : {0xC0C0C0u, 0x00C0FFu, 0x93F0CDu, 0x0000FFu}) {
+    SCOPED_TRACE(colour);
+    canvas.Font.colour = colour;
+    canvas.TextOut(x, 10, "国");
+    int hue = -2;
+    EXPECT_GE(strongest(x, kWhite, hue), 3.0);
+    // A grey stays a grey (hue -1); a blend of a hue with white keeps it.
+    EXPECT_NEAR(hue, QColorFromWin(colour).hslHue(), 2);
+    x += cell.cx + 4;
+  }
+  // On a green box the orange is made lighter, away from the box.
+  canvas.SetBrushColour(0x008000);
+  canvas.Pen.style = PenStyle::Clear;
+  canvas.Rectangle(x, 10, x + cell.cx + 1, 10 + cell.cy + 1);
+  canvas.ClearBrush();
+  canvas.Font.colour = 0x00C0FF;
+  canvas.TextOut(x, 10, "己");
+  int hue = -2;
+  EXPECT_GE(strongest(x, 0x008000, hue), 3.0);
+
+  // Black reads on white, silver is drawn as given without a contrast
+  // asked: the same pixels as on a canvas that asks for none.
+  QImage plain;
+  QtCanvas other(&plain);
+  other.SetSize(200, 120);
+  for (Canvas* k : {static_cast<Canvas*>(&canvas), static_cast<Canvas*>(&other)}) {
+    k->Font.size = 10;
+    k->ClearBrush();
+    k->Font.colour = kBlack;
+    k->TextOut(20, 60, "国");
+    k->TextContrast = 0;
+    k->Font.colour = 0xC0C0C0;
+    k->TextOut(50, 60, "国");
+  }
+  EXPECT_EQ(image.copy(0, 50, 200, 40), plain.copy(0, 50, 200, 40));
+}
+
+using pic::Fmt;
+
+// A Qt canvas that measures every text it draws: the most contrasting pixel
+// of its glyphs against what lay under that pixel (the brush, for text drawn
+// opaque), in the shown image and the plain one alike.
+class GlyphMeter : public QtCanvas {
+ public:
+  GlyphMeter(QImage* image, QImage* plain) : QtCanvas(image, plain), images_{image, plain} {}
+  struct Glyph {
+    std::string text;
+    uint32_t colour, ground;
+    int x, y, size;
+    double ratio, contrast;
+  };
+  std::vector<Glyph> glyphs;
+
+  void TextOut(int x, int y, const std::string& text) override {
+    const TTextSize cell = TextExtent(text);
+    // The cell and its height round it; turned text runs up or round from
+    // (x, y).
+    const int reach = (Font.escapement ? cell.cx + cell.cy : 0) + cell.cy;
+    const QRect logical(x - reach, y - reach, cell.cx + 2 * reach, cell.cy + 2 * reach);
+    const bool opaque = Brush.style == BrushStyle::Solid;
+    const uint32_t brush = Brush.colour, colour = Font.colour;
+    struct Seen {
+      QImage* image;
+      QRect area;
+      QImage before;
+    };
+    std::vector<Seen> seen;
+    for (QImage* img : images_) {
+      if (!img || img->isNull()) continue;
+      const double r = img->devicePixelRatio();
+      const QRect area = QRect(static_cast<int>(logical.x() * r), static_cast<int>(logical.y() * r),
+                               static_cast<int>(logical.width() * r), static_cast<int>(logical.height() * r))
+                             .intersected(img->rect());
+      seen.push_back({img, area, img->copy(area)});
+    }
+    QtCanvas::TextOut(x, y, text);
+    if (Blank(text)) return;
+    for (const Seen& v : seen) {
+      Glyph g{text, colour, 0, x, y, Font.size, v.image->devicePixelRatio(), 1.0};
+      for (int py = 0; py < v.area.height(); ++py) {
+        const auto* now = reinterpret_cast<const QRgb*>(v.image->constScanLine(v.area.y() + py)) + v.area.x();
+        const auto* was = reinterpret_cast<const QRgb*>(v.before.constScanLine(py));
+        for (int px = 0; px < v.area.width(); ++px) {
+          if (now[px] == was[px]) continue;
+          const uint32_t drawn = WinFromQColor(QColor(now[px]));
+          const uint32_t under = opaque ? brush : WinFromQColor(QColor(was[px]));
+          if (const double k = ColourContrast(drawn, under); k > g.contrast) {
+            g.contrast = k;
+            g.ground = under;
+          }
+        }
+      }
+      glyphs.push_back(g);
+    }
+  }
+
+  // The glyphs under contrast, one line each (the first few).
+  std::string Faint(double contrast, int& count) const {
+    std::string out;
+    count = 0;
+    for (const Glyph& g : glyphs)
+      if (g.contrast < contrast && ++count <= 12)
+        out += Fmt("\"%s\" %06X on %06X at (%d, %d), %d points, ratio %.0f: %.2f\n", g.text.c_str(), g.colour,
+                   g.ground, g.x, g.y, g.size, g.ratio, g.contrast);
+    return out;
+  }
+
+ private:
+  // Blanks only (the full-width blank of an absent 暗干).
+  static bool Blank(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+      if (s[i] == ' ') ++i;
+      else if (s.compare(i, 3, "\u3000") == 0) i += 3;
+      else return false;
+    }
+    return true;
+  }
+  QImage* images_[2];
+};
+
+// The chart fonts a first start picks: on a 1366 × 768 screen the picture is
+// made as large as fits the screen's height, 10 points; on a 1920 × 1080 one
+// it keeps the default, 14 points.
+constexpr int kFirstStartFonts[] = {10, 14};
+
+// Every glyph of the picture reaches 3 : 1 against what it is drawn on, as
+// drawn: the palaces (spirits, stars, stems, doors, palace names, marks and
+// their silver notes), the 四害 boxes, the shaded cells of the 内 plate, the
+// selection and the void targets, the 翻宫 chain, the branch ring and the
+// tool strip, under each colour scheme, in every style.
+class PictureGlyphContrast : public testing::Test {
+ protected:
+  PictureGlyphContrast() : meter((NeedApp(), &image), &plain), engine(doc) {
+    engine.SettingsFile = dir.File("set.ini");
+    IniFile ini(dir.File("set.ini"));
+    // Every mark of the palaces shown; the chart of 2024-03-05 09:07 (true
+    // solar time) has 刑, 墓 and 门迫 boxes.
+    for (const char* key : {"jiugong", "dishen", "bTianDi", "Dao12", "angan", "idate"}) ini.WriteInteger("kavro", key, 1);
+    engine.SetCanvas(&meter);
+  }
+  void Cast(int size) {
+    engine.SetFontSize(size);
+    TPaiPanInfo info = PicInfo(2024, 3, 5, 9, 7);
+    ASSERT_TRUE(engine.PaiPan(&info)) << engine.ErrorText;
+    ASSERT_EQ(engine.Setting.siHai, 1);
+    engine.Setting.changSheng = 1;
+    engine.Setting.inner = 1;
+  }
+  void Scheme(int scheme) {
+    engine.Setting.colourStyle = static_cast<uint8_t>(scheme);
+    engine.SetPanColor();
+  }
+  // Draws the picture and checks every glyph drawn.
+  void Check(const std::string& what) {
+    meter.glyphs.clear();
+    engine.RedrawPan();
+    int faint = 0;
+    const std::string lines = meter.Faint(3.0, faint);
+    EXPECT_EQ(faint, 0) << what << ": " << faint << " of " << meter.glyphs.size() << " glyphs under 3 : 1\n" << lines;
+    EXPECT_GT(meter.glyphs.size(), 40u) << what;
+  }
+
+  QImage image, plain;
+  GlyphMeter meter;
+  TempDir dir;
+  RichDocument doc;
+  MKavroEx engine;
+};
+
+TEST_F(PictureGlyphContrast, EveryGlyphReadsAtTheFirstStartChartFonts) {
+  for (int size : kFirstStartFonts) {
+    ASSERT_NO_FATAL_FAILURE(Cast(size));
+    for (int style : {0, 1, 2})
+      for (int scheme : {0, 1, 2})
+        for (int gua : {0, 1})
+          for (int tool : {1, 2}) {
+            // The round style has neither schemes nor 卦, void targets nor
+            // chains.
+            if (style == 2 && (scheme != 0 || gua != 0 || tool != 1)) continue;
+            engine.PicStyle = style;
+            Scheme(scheme);
+            engine.Setting.gua = static_cast<uint8_t>(gua);
+            // 离 selected, its 近空断 or 远空断 target shaded and its 翻前因
+            // or 翻后果 chain drawn.
+            engine.SelGong = 1;
+            engine.KongMode = tool;
+            engine.FanMode = tool;
+            Check(Fmt("%d points, style %d, scheme %d, gua %d, tools %d", size, style, scheme, gua, tool));
+          }
+  }
+}
+
+// Every stem on every 四害 box (the heaven stem, the 暗干 of style 0's top
+// row at its fitted size) and every door on its 门迫 box.
+TEST_F(PictureGlyphContrast, EveryBoxedGlyphReads) {
+  for (int size : kFirstStartFonts) {
+    ASSERT_NO_FATAL_FAILURE(Cast(size));
+    int c = 0;
+    while (c == 4 || engine.CarriesLodgedHeaven(c)) ++c;
+    TGongData& g = engine.Pan.gong[c];
+    g.menPo = 1;
+    for (int scheme : {0, 1, 2}) {
+      Scheme(scheme);
+      for (int box : {1, 2, 4})
+        for (int k = 0; k < 10; ++k) {
+          g.xingHeaven = box != 2;
+          g.muHeaven = box != 1;
+          g.heavenStem = static_cast<uint8_t>(k);
+          g.anGan[0] = static_cast<uint8_t>(k);
+          g.siHaiMark[2] = static_cast<uint8_t>(box);
+          g.door = static_cast<uint8_t>(k % 9);
+          Check(Fmt("%d points, scheme %d, cell %d, box %d, stem %d", size, scheme, c, box, k));
+        }
+    }
+  }
+}
+
+// At two device pixels a pixel, in the shown picture and the plain one it
+// is copied and saved as.
+TEST_F(PictureGlyphContrast, EveryGlyphReadsAtTwoDevicePixelsAPixel) {
+  meter.SetPixelRatio(2);
+  for (int size : kFirstStartFonts) {
+    ASSERT_NO_FATAL_FAILURE(Cast(size));
+    ASSERT_EQ(image.devicePixelRatio(), 2);
+    ASSERT_EQ(plain.width(), engine.PicWidth);
+    Scheme(1);
+    engine.SelGong = 1;
+    engine.KongMode = 2;
+    engine.FanMode = 2;
+    Check(Fmt("%d points, 五行色, ratio 2", size));
+  }
+}
+
+// Every chart font from the least to the largest, under 五行色.
+TEST_F(PictureGlyphContrast, EveryGlyphReadsAtEveryChartFont) {
+  for (int size = 9; size <= 25; ++size) {
+    ASSERT_NO_FATAL_FAILURE(Cast(size));
+    Scheme(1);
+    Check(Fmt("%d points, 五行色", size));
+  }
 }
 
 }  // namespace

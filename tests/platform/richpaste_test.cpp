@@ -1,5 +1,6 @@
 #include "platform/qt/richpaste.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -7,6 +8,8 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 
+#include "cpubound.h"
+#include "platform/qt/htmlshape.h"
 #include "platform/qt/pastedhtml.h"
 #include "platform/qt/qtstring.h"
 #include "platform/qt/readable.h"
@@ -754,4 +760,238 @@ TEST(RichPaste, TextBackgroundsArriveAndAreSaved) {
     EXPECT_EQ(ReadRichDocument(shown.get()).AttrAt(0).colour, 0x0000FFu);
   }
   QApplication::setPalette(before);
+}
+
+// One word far longer than a line pastes and lays out to its end within a
+// bound of CPU time, whatever the clipboard holds it as: plain text, a
+// word of HTML, an RTF control word too long to be one (its letters are
+// text), bytes that read as U+FFFD. Laid out between words it took the
+// square of its length; the remark then breaks its lines anywhere.
+TEST(RichPaste, OneLongWordPastesWithinABound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  App();
+  constexpr size_t kChars = 400000;
+  const std::string word(kChars, 'w');
+  struct Row {
+    const char* name;
+    std::function<QMimeData*()> data;
+  } rows[] = {
+      {"plain text",
+       [&] {
+         auto* m = new QMimeData;
+         m->setText(Q(word));
+         return m;
+       }},
+      {"HTML",
+       [&] {
+         auto* m = new QMimeData;
+         m->setHtml(Q("<p>" + word + "</p>"));
+         return m;
+       }},
+      {"RTF",
+       [&] {
+         auto* m = new QMimeData;
+         const std::string rtf = "{\\rtf1\\ansi \\" + word + "}";
+         m->setData("text/rtf", QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
+         return m;
+       }},
+      {"U+FFFD",
+       [&] {
+         auto* m = new QMimeData;
+         m->setText(QString(static_cast<qsizetype>(kChars), QChar(0xFFFD)));
+         return m;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EXIT(ExitWithinCpu(6, [&] {
+      auto edit = RemarkEditor();
+      edit->show();
+      QApplication::processEvents();
+      QApplication::clipboard()->setMimeData(row.data());
+      edit->paste();
+      edit->document()->documentLayout()->documentSize();
+      edit->viewport()->repaint();
+      QApplication::processEvents();
+      if (static_cast<size_t>(edit->toPlainText().size()) < kChars - 32) return 2;
+      if (edit->document()->defaultTextOption().wrapMode() != QTextOption::WrapAnywhere) return 3;
+      return 0;
+    }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
+  }
+}
+
+// A paste that makes an overlong word with the text around the cursor
+// breaks the remark's lines anywhere; one that makes none keeps them
+// breaking between words.
+TEST(RichPaste, APasteThatJoinsAnOverlongWordBreaksAnywhere) {
+  App();
+  struct Row {
+    const char* name;
+    std::string before, after, pasted;
+    QTextOption::WrapMode mode;
+  } rows[] = {
+      {"joins the word before the cursor", std::string(600, 'a'), " end", std::string(600, 'b'),
+       QTextOption::WrapAnywhere},
+      {"joins the word after the cursor", "start ", std::string(600, 'a'), std::string(600, 'b'),
+       QTextOption::WrapAnywhere},
+      {"a short word between words", "start ", " end", std::string(600, 'b'), QTextOption::WrapAtWordBoundaryOrAnywhere},
+      {"an overlong word elsewhere", std::string(1200, 'a') + "\nstart ", " end", "b", QTextOption::WrapAnywhere},
+      {"a line of its own", std::string(600, 'a') + "\n", "\n" + std::string(600, 'a'), std::string(600, 'b'),
+       QTextOption::WrapAtWordBoundaryOrAnywhere},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto edit = RemarkEditor();
+    edit->setPlainText(Q(row.before + row.after));
+    QTextCursor c(edit->document());
+    c.setPosition(static_cast<int>(Q(row.before).size()));
+    edit->setTextCursor(c);
+    QApplication::clipboard()->setText(Q(row.pasted));
+    edit->paste();
+    EXPECT_EQ(S(edit->toPlainText()), row.before + row.pasted + row.after);
+    EXPECT_EQ(edit->document()->defaultTextOption().wrapMode(), row.mode);
+  }
+}
+
+// The plain text of markup past the bounds reads its character
+// references in one pass: a text of nothing but '&' (no ';' after any)
+// took the square of its length.
+TEST(RichPaste, ATextOfManyAmpersandsReadsAsPlainTextWithinABound) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  App();
+  const QString html(kMaxPastedHtmlChars, u'&');
+  EXPECT_EXIT(ExitWithinCpu(2, [&] { return HtmlPlainText(html) == html ? 0 : 2; }), testing::ExitedWithCode(0), "")
+      << kPastCpuOrWall;
+}
+
+namespace {
+long long CellsBuilt(QTextFrame* frame);
+}  // namespace
+
+// What Qt's HTML reader builds from broken markup is bounded as Qt reads
+// it: a table Qt makes around a cell or row, a table or cell written in a
+// way only Qt reads as one, a cell Qt lists many times, a row Qt opens
+// again, nesting past blanks, end tags that close nothing. Each pastes its
+// plain text within a bound of CPU time, where a paste took seconds and
+// left a remark of thousands of empty lines.
+TEST(RichPaste, BrokenMarkupIsBoundedAsQtReadsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  App();
+  struct Row {
+    const char* name;
+    std::string html;
+  } rows[] = {
+      {"rows without a table", Repeat("<tr><td colspan=99999></td></tr>", 8)},
+      {"a cell without a row", "<td colspan=99999>字"},
+      {"a table in a broken tag", "<span<table><tr><td colspan=99999>字</td></tr></table>"},
+      {"a span as character references", "<table><tr><td colspan=\"&#57;&#57;999\">字</td></tr></table>"},
+      {"a table in raw text", "<xmp><table><tr><td colspan=99999>字</td></tr></table></xmp>"},
+      {"tags after a blank", "< table>< tr>< td colspan=99999>字"},
+      {"one cell listed thirty thousand times", "<table><tr>" + Repeat("<>", 30000) + "<td>字"},
+      {"a closed row opened again", "<table><tr><td>a</td><br></tr></table></br><td colspan=99999>字"},
+      {"nesting after blanks", Repeat("< div>", 3000) + "字"},
+      {"end tags that close nothing", Repeat("<p>", 1000) + "字" + Repeat("</x>", 120000)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString html = QString::fromUtf8(row.html);
+    // Either it is refused, or what Qt is given of it (tables already
+    // written as lines) builds a line or two and no table.
+    const PastedHtml prepared = PrepareHtml(html, kRemarkSize);
+    if (prepared.withinBounds) {
+      QTextDocument read;
+      read.setHtml(prepared.html);
+      EXPECT_LE(read.blockCount(), 2);
+      EXPECT_EQ(CellsBuilt(read.rootFrame()), 0);
+    }
+    EXPECT_EXIT(ExitWithinCpu(4, [&] {
+      auto edit = RemarkEditor();
+      auto* m = new QMimeData;
+      m->setHtml(html);
+      m->setText(QString::fromUtf8("纯文本"));
+      QApplication::clipboard()->setMimeData(m);
+      edit->paste();
+      const std::string text = S(edit->toPlainText());
+      if (text == "纯文本") return 0;
+      return edit->document()->blockCount() <= 2 && text.find("字") != std::string::npos ? 0 : 2;
+    }), testing::ExitedWithCode(0), "") << kPastCpuOrWall;
+  }
+  // Within the bounds a table reads as HTML.
+  EXPECT_TRUE(PrepareHtml(Q("<table>" + Repeat("<tr>" + Repeat("<td>字</td>", 100) + "</tr>", 100) + "</table>"),
+                          kRemarkSize)
+                  .withinBounds);
+}
+
+namespace {
+
+// The cells of every table of a document, as Qt built them.
+long long CellsBuilt(QTextFrame* frame) {
+  long long n = 0;
+  if (auto* t = qobject_cast<QTextTable*>(frame)) n += static_cast<long long>(t->rows()) * t->columns();
+  for (QTextFrame* child : frame->childFrames()) n += CellsBuilt(child);
+  return n;
+}
+
+}  // namespace
+
+// The cells counted are never fewer than Qt's HTML reader builds, on
+// markup of every kind it reads leniently, put together at random.
+TEST(RichPaste, ShapeCountsNoFewerCellsThanQtBuilds) {
+  App();
+  const char* const parts[] = {
+      "<table>", "</table>", "<tr>", "</tr>", "<td>", "</td>", "<th>", "<td colspan=3>", "<td rowspan=2>",
+      "<tbody>", "</tbody>", "<thead>", "<tfoot>", "<caption>", "<p>", "</p>", "<li>", "<ul>", "</ul>", "<div>",
+      "</div>", "<span", "<span<table>", "< tr>", "<td colspan=\"&#51;\">", "<TD>", "<\"td\">", "<td/>", "<tr/>",
+      "<br>", "</br>", "<br/>", "<img src=x>", "<hr>", "<hr/>", "x", " ", "  ", "\n", "\t", "&nbsp;", "&#60;",
+      "<!-- <table> -->", "<!x>", "<script>", "</script>", "<head>", "</head>", "<title>", "</title>", "<body>",
+      "<qt>", "<dl>", "<dd>", "<dt>", "</dl>", "<td colspan='2'>", "</td colspan=5>", "<td\u00A0colspan=4>",
+      "<t&#100;>", "</t&#100;>", "<td colspan=2&nbsp;>", "<xmp>", "</>", "<>", "<td/ colspan=3>", "</tr&nbsp;>",
+      "<b>", "</b>", "<foo>", "</foo>", "<o:p>", "<td colspan=0>", "<td rowspan=0>", "<tr rowspan=3>",
+      "<td rowspan=3 colspan=2>", "<pre>", "</pre>", "<pre/>", "<nobr>", "<meta name=\"qrichtext\" content=\"1\">",
+      "<style>p{white-space:pre}</style>", "<span style=\"white-space:pre\">", "</span>",
+      "<!--StartFragment-->", "<!--EndFragment-->"};
+  constexpr int kParts = sizeof parts / sizeof parts[0];
+  std::mt19937 random(20240305);
+  int counted = 0;
+  for (int round = 0; round < 1500; ++round) {
+    std::string html;
+    const int length = 1 + static_cast<int>(random() % 40);
+    for (int k = 0; k < length; ++k) html += parts[random() % kParts];
+    TextOnlyDocument doc;
+    doc.setHtml(QString::fromUtf8(html));
+    const long long built = CellsBuilt(doc.rootFrame());
+    const HtmlShape shape = ShapeOfHtml(QString::fromUtf8(html), 1 << 20, 1LL << 40);
+    if (shape.stopped) continue;  // past the bounds: not given to Qt
+    ++counted;
+    EXPECT_GE(shape.tableCells, built) << html;
+  }
+  EXPECT_GT(counted, 1400);
+}
+
+// Nesting is counted as Qt nests what it reads: an element after a blank
+// or in quotes nests, a paragraph or list item closes the one it is in, a
+// cell gets a row and a table made around it.
+TEST(RichPaste, ShapeCountsNestingAsQtNests) {
+  App();
+  const struct {
+    std::string html;
+    int depth;
+  } rows[] = {
+      {Repeat("<div>", 50), 50},
+      {Repeat("< div>", 50), 50},
+      {Repeat("<\"div\">", 50), 50},
+      {Repeat("<p>", 50), 1},
+      {Repeat("<li>", 50), 1},
+      {Repeat("<br>", 50), 0},
+      {Repeat("<div></div>", 50), 1},
+      {"<td>", 3},
+      {"<b><td>", 4},
+      {Repeat("<span<div>", 50), 50},
+      {"<!--StartFragment-->" + Repeat("<div>", 5) + "<!--EndFragment-->" + Repeat("<div>", 50), 5},
+  };
+  for (const auto& row : rows) {
+    const HtmlShape shape = ShapeOfHtml(QString::fromUtf8(row.html), 1 << 20, 1LL << 40);
+    EXPECT_FALSE(shape.stopped) << row.html;
+    EXPECT_EQ(shape.depth, row.depth) << row.html;
+  }
 }

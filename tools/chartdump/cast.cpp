@@ -310,7 +310,7 @@ int Cast(const std::vector<std::string>& args) {
     std::string r = "[";
     if (engine.IsZhuanPan()) {
       MKavroAnalysis analysis;
-      engine.CopyToAnalysis(analysis);
+      analysis.Take(engine);
       analysis.Prepare();
       for (int m = 0; m < MKavroAnalysis::kMatterCount; ++m)
         r += std::string(m ? ",\n   " : "\n   ") + JsonString(analysis.Analyse(m));
