@@ -146,9 +146,9 @@ class TFrmMain : public QMainWindow {
   void ShowChartText();
   // Casts the session's record at the chart text's font and shows the text
   // and the picture (the session's PanValid then true); false, with the
-  // error shown, when it does not cast. textLater: the chart text is shown from the
-  // event loop (ShowPendingChartText), once for however many casts come
-  // before it.
+  // error shown, when it does not cast. textLater: the chart text is shown
+  // from the event loop (ShowPendingChartText), once for however many casts
+  // come before it.
   bool CastCurRecord(bool textLater = false);
   // Shows the chart text a cast left for later; nothing when none did.
   void ShowPendingChartText();
