@@ -1,11 +1,13 @@
 #pragma once
 // TFrmMain: the main window of 墨衡奇门遁甲. It owns the input panel, the
 // chart picture and text, the case tree and the search tab; it turns what
-// the user does into calls on the chart engine, the matter guides, the
-// interpretation and the case store, and shows what they give back.
+// the user does into calls on its chart session (app/chartsession.h: the
+// record, its chart, the engine, the matter guides and the interpretation)
+// and on the case store, and shows what they give back.
 //
-// Controls carry the names the rest of the program (and the tests) find them
-// by, as Qt object names too. Commands that are not wired yet are disabled.
+// The controls are the window's own; each carries its name as its Qt
+// object name, by which the tests find it. Commands that are not wired yet
+// are disabled.
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/chartsession.h"
 #include "app/kvinit.h"
 #include "calendar/daterec.h"
 #include "cases/recorddata.h"
@@ -24,15 +27,11 @@
 #include "search/kvcond.h"
 
 class IniFile;
-class MKavroAnalysis;
-class MKavroDuan;
-class MKavroEx;
 class MKavroSearch;
 class TResultList;
 class TProgressSink;
 class MRecordBase;
 class MUiFont;
-class RichDocument;
 class TCaseTree;
 class Prompter;
 class QtCanvas;
@@ -143,13 +142,13 @@ class TFrmMain : public QMainWindow {
   void SetCaseCount(int n);
   // 经纬度设置: the place editor, modal.
   void mnuT_diliClick();
-  // Shows ChartDoc in RedtKavro.
+  // Shows the session's chart text in RedtKavro.
   void ShowChartText();
-  // Casts CurRecord into ChartDoc at the chart text's font and shows the
-  // text and the picture (PanValid then true); false, with the error shown,
-  // when it does not cast. textLater: the chart text is shown from the
-  // event loop (ShowPendingChartText), once for however many casts come
-  // before it.
+  // Casts the session's record at the chart text's font and shows the text
+  // and the picture (the session's PanValid then true); false, with the
+  // error shown, when it does not cast. textLater: the chart text is shown
+  // from the event loop (ShowPendingChartText), once for however many casts
+  // come before it.
   bool CastCurRecord(bool textLater = false);
   // Shows the chart text a cast left for later; nothing when none did.
   void ShowPendingChartText();
@@ -303,12 +302,13 @@ class TFrmMain : public QMainWindow {
  public:
   // ---- end of chart text, options, tools, search tab, time stepping ----
 
+  // The chart the window works on: the record, its chart and the stored
+  // case it is, with the engine objects.
+  TChartSession& Session() { return session_; }
+  const TChartSession& Session() const { return session_; }
+
   // ---- members the other windows and tests read ----
-  bool PanValid = false;
   int StepMode = 2;
-  TRecordData CurRecord;
-  TRecordData SavedRecord;
-  int GongMove = 1;
   int TreeShowStyle = 1;
   int TreeSort = 0;
   std::string SurnameOrder;
@@ -317,9 +317,6 @@ class TFrmMain : public QMainWindow {
   int CaseCount = 0;
   std::vector<float> CityLon;  // degrees east, by row of cbodiC
   std::vector<float> CityLat;  // degrees north
-  bool CurCaseStored = false;
-  int CurCaseId = 0;
-  std::string CurRemarkPath;
   // The settings as read at start (and as written at close).
   TKvInit KvInit;
   // Where each kind of file dialog starts: the folder last used for it,
@@ -327,13 +324,6 @@ class TFrmMain : public QMainWindow {
   DialogFolders FileFolders;
 
   // ---- logic objects ----
-  std::unique_ptr<RichDocument> ChartDoc;  // the chart text the engine writes
-  bool chartTextPending_ = false;          // ChartDoc waits to be shown
-  QMetaObject::Connection chartTextWatch_; // gives the wait up when the pane is written to meanwhile
-  std::unique_ptr<QtCanvas> PicCanvas;     // paints the engine's picture into ImgKavro
-  std::unique_ptr<MKavroEx> KavroEx;       // made by the first showing
-  std::unique_ptr<MKavroDuan> Duan;
-  std::unique_ptr<MKavroAnalysis> Analysis;
   std::unique_ptr<TCaseTree> CaseTree;  // fills Tree from the case store
   std::unique_ptr<MKavroSearch> KavroSearch;  // the search tab's chart search
   // The chart-search condition, kept while the program runs.
@@ -342,6 +332,39 @@ class TFrmMain : public QMainWindow {
   // every cast.
   TFindDayCond FindDayCond{};
   std::vector<std::string> FindDayList;  // good-day results
+
+  // A menu item or popup item by its name (nullptr when there is none).
+  QAction* Action(const char* name) const;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* obj, QEvent* e) override;
+
+ private:
+  // The building of the form (app/untmain_build.cpp).
+  void BuildForm();
+  void BuildMenus();
+  QWidget* BuildInputPanel();
+  QWidget* BuildPicTab();
+  QWidget* BuildTextTab();
+  QWidget* BuildSearchTab();
+  void BuildPopups();
+  void ApplyWindowSettings();
+  // Opens the case store and fills the tree with the newest cases.
+  void OpenCaseStore();
+  void ApplyPanelSizes();
+  // Lays the splitters out from the given panel sizes at the window's size.
+  void PlacePanels(QSplitter* s);
+  // A splitter bar the user dragged: its panels' sizes become the given ones.
+  void PanelDragged(QSplitter* s);
+  void ReadWindowSettings();
+  // Steps 2 to 7 of a cast: checks the input panel and fills the session's
+  // record; false after the refusal's message.
+  bool ReadInputPanel(bool manualRequired);
+  bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
+  // Writes a moment into the input panel (Gregorian, astronomical year).
+  void PutMoment(int year, int month, int day, int hour, int minute);
 
   // ---- controls ----
   QWidget* PanMain = nullptr;
@@ -438,40 +461,12 @@ class TFrmMain : public QMainWindow {
   QMenu* pop_ming_move = nullptr;
   QMenu* Opt_Skin = nullptr;
 
-  // A menu item or popup item by its name (nullptr when there is none).
-  QAction* Action(const char* name) const;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* obj, QEvent* e) override;
-
- private:
-  void BuildForm();
-  void BuildMenus();
-  QWidget* BuildInputPanel();
-  QWidget* BuildPicTab();
-  QWidget* BuildTextTab();
-  QWidget* BuildSearchTab();
-  void BuildPopups();
-  void ApplyWindowSettings();
-  // Opens the case store and fills the tree with the newest cases.
-  void OpenCaseStore();
-  void ApplyPanelSizes();
-  // Lays the splitters out from the given panel sizes at the window's size.
-  void PlacePanels(QSplitter* s);
-  // A splitter bar the user dragged: its panels' sizes become the given ones.
-  void PanelDragged(QSplitter* s);
-  void ReadWindowSettings();
-  // Steps 2 to 7 of a cast: checks the input panel and fills CurRecord; false
-  // after the refusal's message.
-  bool ReadInputPanel(bool manualRequired);
-  bool CheckYearField(QLineEdit* edit, const char* firstLine, int& value);
-  // Writes a moment into the input panel (Gregorian, astronomical year).
-  void PutMoment(int year, int month, int day, int hour, int minute);
-
   TMainContext ctx_;
   Prompter& prompter_;
+  bool chartTextPending_ = false;           // the session's chart text waits to be shown
+  QMetaObject::Connection chartTextWatch_;  // gives the wait up when the pane is written to meanwhile
+  std::unique_ptr<QtCanvas> PicCanvas;      // paints the engine's picture into ImgKavro
+  TChartSession session_;
   std::unique_ptr<IniFile> KvIni;
   std::unique_ptr<TResultList> searchList_;       // LstSelTime for the search
   std::unique_ptr<TProgressSink> searchProgress_;  // ProBar1 for the search

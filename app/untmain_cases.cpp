@@ -77,7 +77,8 @@ class TCaseHook : public QObject {
 
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
-    if (window_->Tree && obj == window_->Tree->viewport()) {
+    // Installed on the window and on the tree's viewport alone.
+    if (obj != window_) {
       // The right button works on the node already selected: it opens the
       // popup (through the context menu event) but selects nothing.
       if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
@@ -384,27 +385,29 @@ TFrmMain::TSaveResult TFrmMain::SaveCase(const char* failNote) {
     prompter_.Plain(withNote(why));
     return TSaveResult::Failed;
   };
-  if (!PanValid) {
+  if (!session_.PanValid()) {
     prompter_.Message(withNote("请先排一个正确的盘后再保存"), "提示", MsgIcon::Information, MsgButtons::Ok);
     return TSaveResult::Failed;
   }
   const MRecordBase::RemarkWriter writeRemark = [this](const std::string& path, std::string& error) {
     return SaveRemarkTo(path, error);
   };
-  if (CurCaseStored) {
-    if (!prompter_.Ask("要修改“" + SavedRecord.name.Str() + "”这条记录吗？", "提示", MsgIcon::Information))
+  TRecordData& rec = session_.CurRecord();
+  if (session_.CurCaseStored()) {
+    if (!prompter_.Ask("要修改“" + session_.SavedRecord().name.Str() + "”这条记录吗？", "提示",
+                       MsgIcon::Information))
       return TSaveResult::Declined;
-    CurRecord.remarkText = GetRemarkText();
+    rec.remarkText = GetRemarkText();
     // An empty path: the stored remark name could not be used, and the case
     // gets a new one.
-    std::string path = CurRemarkPath;
-    const bool saved = store.ModifyCase(CurCaseId, CurRecord, writeRemark, path);
-    if (!path.empty()) CurRemarkPath = path;
+    std::string path = session_.CurRemarkPath();
+    const bool saved = store.ModifyCase(session_.CurCaseId(), rec, writeRemark, path);
+    if (!path.empty()) session_.SetRemarkPath(path);
     if (!saved) return failed(store.ErrorText);
     RedtPingYu->document()->setModified(false);
-    SavedRecord.name = CurRecord.name;
-    if (QTreeWidgetItem* node = CaseTree->FindCaseNode(CurCaseId)) {
-      node->setText(0, Q(GetCaseCaption(CurRecord)));
+    session_.StoredEdit();
+    if (QTreeWidgetItem* node = CaseTree->FindCaseNode(session_.CurCaseId())) {
+      node->setText(0, Q(GetCaseCaption(rec)));
       if (node->parent()) node->parent()->setExpanded(true);
       prompter_.Plain("已保存编辑后的案例。");
     }
@@ -422,39 +425,36 @@ TFrmMain::TSaveResult TFrmMain::SaveCase(const char* failNote) {
     if (ExecCaseDialog(dlg) != QDialog::Accepted) return TSaveResult::Declined;
     chosen = dlg.FenLei;
   }
-  CurRecord.className = chosen;
-  CurRecord.remarkText = GetRemarkText();
+  rec.className = chosen;
+  rec.remarkText = GetRemarkText();
   std::string path;
-  const int id = store.AddCase(CurRecord, writeRemark, path);
+  const int id = store.AddCase(rec, writeRemark, path);
   if (id < 0) return failed(store.ErrorText);
-  CurRemarkPath = path;
+  session_.StoredAsNew(id, path);
   SetCaseCount(CaseCount + 1);
   QTreeWidgetItem* parent = nullptr;
   if (TreeShowStyle == 0) {
-    parent = CaseTree->FindClassNode(CurRecord.className);
-    if (!parent) parent = CaseTree->AddClassNode(CurRecord.className);
+    parent = CaseTree->FindClassNode(rec.className);
+    if (!parent) parent = CaseTree->AddClassNode(rec.className);
   }
-  QTreeWidgetItem* node = CaseTree->AddCaseNode(parent, GetCaseCaption(CurRecord), id);
+  QTreeWidgetItem* node = CaseTree->AddCaseNode(parent, GetCaseCaption(rec), id);
   if (parent) parent->setExpanded(true);
   // The case just stored is the one shown: its node is the selected one.
   Tree->setCurrentItem(node);
   Tree->scrollToItem(node);
-  CurCaseId = id;
-  CurCaseStored = true;
   RedtPingYu->document()->setModified(false);
   SetSaveButton(true);
-  SavedRecord = CurRecord;
   return TSaveResult::Saved;
 }
 
 void TFrmMain::BtoNewClick() {
   if (!prompter_.Ask("确定要开始建立一个新案例吗?这将清除现有评语！", "新建", MsgIcon::Information)) return;
   // A save asked for that fails keeps the edit in the window.
-  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+  if (session_.CurCaseStored() && RedtPingYu->document()->isModified() &&
       prompter_.Ask("当前评语文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
       SaveCase() == TSaveResult::Failed)
     return;
-  CurCaseStored = false;
+  session_.ForgetStoredCase();
   RedtKavro->clear();
   // A new remark starts in the editor's own face, size and colour: the text
   // of a plain-text fill takes the format at the cursor, which after an
@@ -463,7 +463,7 @@ void TFrmMain::BtoNewClick() {
   RedtPingYu->setCurrentCharFormat(QTextCharFormat());
   RedtPingYu->setPlainText(Q(kDefaultRemark));
   RedtPingYu->document()->setModified(false);
-  PanValid = false;
+  session_.ForgetCast();
   SetSaveButton(false);
   MeoInfo->clear();
   ImgKavro->Clear();
@@ -531,21 +531,17 @@ void TFrmMain::pop_ming_paiClick() {
     return;
   }
   // A save asked for that fails keeps the edit and the case shown.
-  if (CurCaseStored && RedtPingYu->document()->isModified() &&
+  if (session_.CurCaseStored() && RedtPingYu->document()->isModified() &&
       prompter_.Ask("当前记录文本已改变，要保存吗？", "提示", MsgIcon::Warning) &&
       SaveCase() == TSaveResult::Failed)
     return;
-  CurRecord = rec;
-  SavedRecord = rec;
+  session_.TakeStoredCase(id, rec, remark.path);
   FillInputPanel(rec);
-  CurCaseStored = true;
-  CurCaseId = id;
-  CurRemarkPath = remark.path;
   RedtPingYu->clear();
   ShowRichDocument(RedtPingYu, remark.doc);
   RedtPingYu->document()->setModified(false);
 
-  PanValid = false;
+  session_.ForgetCast();
   if (CastCurRecord()) {
     RedtPingYu->document()->setModified(false);
     SetSaveButton(true);
@@ -565,10 +561,10 @@ void TFrmMain::pop_ming_deleteClick() {
   const std::string name = text.substr(0, text.find(' '));
   if (!prompter_.Ask("确定要删除“" + name + "”这个案例吗？", "注意", MsgIcon::Warning, true)) return;
   std::string remark;
-  const bool shown = CurCaseStored && id == CurCaseId;
+  const bool shown = session_.Shows(id);
   if (shown) {
     if (!prompter_.Ask("确定要删除当前正在查看的案例吗？", "提示", MsgIcon::Warning)) return;
-    remark = CurRemarkPath;
+    remark = session_.CurRemarkPath();
   } else {
     TRecordData rec;
     if (store.GetRecord(id, rec)) store.RemarkPath(rec.remarkFile, remark);
@@ -583,8 +579,8 @@ void TFrmMain::pop_ming_deleteClick() {
   }
   if (shown) {
     RedtKavro->clear();
-    PanValid = false;
-    CurCaseStored = false;
+    session_.ForgetCast();
+    session_.ForgetStoredCase();
     SetSaveButton(false);
   }
   delete node;
@@ -634,10 +630,7 @@ void TFrmMain::MoveToClassClick(QAction* item) {
     return;
   }
   // The case shown keeps its new class when it is saved again.
-  if (CurCaseStored && CurCaseId == id) {
-    CurRecord.className = cls;
-    SavedRecord.className = cls;
-  }
+  if (session_.Shows(id)) session_.SetClassName(cls);
   if (QTreeWidgetItem* target = CaseTree->FindClassNode(cls)) {
     QTreeWidgetItem* parent = node->parent();
     parent->takeChild(parent->indexOfChild(node));
@@ -688,16 +681,15 @@ void TFrmMain::pop_node_kaiClick() {
 }
 
 void TFrmMain::RefreshCurrentCase() {
-  if (!CurCaseStored) return;
+  if (!session_.CurCaseStored()) return;
   MRecordBase& store = *ctx_.recordBase;
   TRecordData rec;
   store.ErrorText.clear();
-  if (store.GetRecord(CurCaseId, rec)) {
-    CurRecord.className = rec.className;
-    SavedRecord.className = rec.className;
+  if (store.GetRecord(session_.CurCaseId(), rec)) {
+    session_.SetClassName(rec.className);
   } else if (store.ErrorText.empty()) {
     // Deleted with its class: a save stores it anew.
-    CurCaseStored = false;
+    session_.ForgetStoredCase();
     SetSaveButton(false);
   }
 }

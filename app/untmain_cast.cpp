@@ -168,7 +168,7 @@ bool TFrmMain::CheckYearField(QLineEdit* edit, const char* firstLine, int& value
 }
 
 bool TFrmMain::ReadInputPanel(bool custom) {
-  TPaiPanInfo& info = CurRecord.Pan();
+  TPaiPanInfo& info = session_.CurRecord().Pan();
   if (custom) {
     info.family = kFamilyShi;
     const std::string name = S(EdtName->text());
@@ -247,21 +247,22 @@ bool TFrmMain::ReadInputPanel(bool custom) {
 
 void TFrmMain::ShowChartText() {
   const bool modified = RedtKavro->document()->isModified();
-  const RtfLeftOut& leftOut = KavroEx->TailLeftOut;
-  if (!leftOut.any && (SurelyFits(*ChartDoc, RedtKavro) || FitsTextEdit(RedtKavro, *ChartDoc))) {
-    ShowRichDocument(RedtKavro, *ChartDoc, true);
+  const RichDocument& chart = session_.ChartDoc();
+  const RtfLeftOut& leftOut = session_.KavroEx()->TailLeftOut;
+  if (!leftOut.any && (SurelyFits(chart, RedtKavro) || FitsTextEdit(RedtKavro, chart))) {
+    ShowRichDocument(RedtKavro, chart, true);
   } else {
     // Only a tail text can make a chart this long; the chart itself stands.
     // A tail found too long part-way was only counted from there on.
     RedtKavro->clear();
-    prompter_.Info("命稿太长（" + TextSizeWords(*ChartDoc, leftOut) +
+    prompter_.Info("命稿太长（" + TextSizeWords(chart, leftOut) +
                    "），命稿框显示不了，没有显示。请在“命稿结尾信息”里把尾部信息改短。");
   }
   RedtKavro->document()->setModified(modified);
 }
 
 void TFrmMain::BtnPaiClick() {
-  PanValid = false;
+  session_.ForgetCast();
   if (!ReadInputPanel(false)) return;
   CastCurRecord();
 }
@@ -274,17 +275,15 @@ void TFrmMain::ShowPendingChartText() {
 }
 
 bool TFrmMain::CastCurRecord(bool textLater) {
-  if (!KavroEx) return false;
-  // A font without a point size (one set in pixels) writes the chart at 12 points.
+  if (!session_.KavroEx()) return false;
+  // A font without a point size (one set in pixels) writes the chart at 12
+  // points, and a tail text too long to show is read no further than that.
   const QFont f = RedtKavro->font();
-  ChartDoc->SetDefaultFont(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12);
-  // A tail text too long to show is read no further than that.
-  KavroEx->TextTooLong = [this](const RichDocument& d) { return !FitsTextEdit(RedtKavro, d); };
-  if (!KavroEx->PaiPan(&CurRecord.Pan())) {
-    prompter_.Error(KavroEx->ErrorText, "错误");
+  if (!session_.Cast(S(f.family()), f.pointSize() > 0 ? f.pointSize() : 12,
+                     [this](const RichDocument& d) { return !FitsTextEdit(RedtKavro, d); })) {
+    prompter_.Error(session_.ErrorText(), "错误");
     return false;
   }
-  PanValid = true;
   if (textLater) {
     // One show for every cast until the event loop comes round to it. What
     // else writes to the pane meanwhile (a new case empties it) stands.
@@ -304,40 +303,45 @@ bool TFrmMain::CastCurRecord(bool textLater) {
 }
 
 void TFrmMain::ShowPan() {
-  int f = CurRecord.family;
+  const TRecordData& rec = session_.CurRecord();
+  MKavroEx& engine = *session_.KavroEx();
+  MKavroAnalysis& analysis = session_.Analysis();
+  int f = rec.family;
   if (f == kFamilyManual) f = kFamilyShi;
   if (f == kFamilyShi) {
-    KavroEx->CopyToDuan(*Duan);
+    engine.CopyToDuan(session_.Duan());
   } else {
-    Duan->SetPanShi(CurRecord.family);
+    session_.Duan().SetPanShi(rec.family);
   }
   TFrmShowCustom::CloseViewer();
   MeoInfo->clear();
-  if ((f != kFamilyShi && f != kFamilyKe) || CurRecord.zhuanFei == kPlateFei) {
+  if ((f != kFamilyShi && f != kFamilyKe) || rec.zhuanFei == kPlateFei) {
     ImgKavro->Clear();
     Page1->setCurrentIndex(1);
   }
-  RefreshFindDayCond(FindDayCond, CboPanJu->currentIndex(), CurRecord.longitude, CurRecord.latitude);
-  if (KavroEx->IsZhuanPan()) {
-    Analysis->Take(*KavroEx);
-    Analysis->Prepare();
+  RefreshFindDayCond(FindDayCond, CboPanJu->currentIndex(), rec.longitude, rec.latitude);
+  if (engine.IsZhuanPan()) {
+    analysis.Take(engine);
+    analysis.Prepare();
     BtoMatterClick(1);
   }
 }
 
 void TFrmMain::BtoMatterClick(int tag) {
-  if (!PanValid || !KavroEx || !KavroEx->IsZhuanPan()) return;
+  const MKavroEx* engine = session_.KavroEx();
+  if (!session_.PanValid() || !engine || !engine->IsZhuanPan()) return;
   if (tag < 0 || tag > 9) return;
-  MeoInfo->setPlainText(Q(Analysis->Analyse(tag)));
+  MeoInfo->setPlainText(Q(session_.Analysis().Analyse(tag)));
 }
 
 void TFrmMain::ShowDuan(int item) {
-  if (!PanValid) {
+  if (!session_.PanValid()) {
     prompter_.Info("请先排一个正确的奇门盘", "先排盘");
     return;
   }
+  MKavroDuan& duan = session_.Duan();
   std::string text;
-  if (!Duan->Duan(item, text)) text = Duan->ErrorText;
+  if (!duan.Duan(item, text)) text = duan.ErrorText;
   MeoInfo->setPlainText(Q(text));
 }
 
@@ -349,7 +353,7 @@ void TFrmMain::CboCustomClick() {
     return;
   }
   CboPanShi->setCurrentIndex(CboPanShi->count() - 1);
-  CurRecord.manualJu = static_cast<uint8_t>(r);
+  session_.CurRecord().manualJu = static_cast<uint8_t>(r);
   BtnPaiClick();
 }
 
@@ -368,10 +372,11 @@ void TFrmMain::SbtoCustomPanClick() {
   }
   // The viewer casts with an engine of its own, so the chart shown here and
   // its record stay as they are.
-  const TPaiPanInfo shown = CurRecord.Pan();
+  TPaiPanInfo& record = session_.CurRecord().Pan();
+  const TPaiPanInfo shown = record;
   const bool ok = ReadInputPanel(true);
-  const TPaiPanInfo input = CurRecord.Pan();
-  CurRecord.Pan() = shown;
+  const TPaiPanInfo input = record;
+  record = shown;
   if (!ok) return;
   TFrmShowCustom::ShowViewer(*ctx_.uiFont, input, &prompter_, ctx_.appDir + "dat/custom.dat",
                              ctx_.appDir + "dat/set.ini");

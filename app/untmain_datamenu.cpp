@@ -59,9 +59,10 @@ class TProgressInEditor {
  public:
   static constexpr long long kShowEveryMs = 250;
 
-  TProgressInEditor(TFrmMain& w) : w_(w), before_(ReadRichDocument(w.RedtPingYu)),
-                                   modified_(w.RedtPingYu->document()->isModified()),
-                                   clock_(w.CaseState().ProgressClock) {
+  // editor: the window's remark editor.
+  TProgressInEditor(TFrmMain& w, QTextEdit* editor)
+      : w_(w), editor_(editor), before_(ReadRichDocument(editor)), modified_(editor->document()->isModified()),
+        clock_(w.CaseState().ProgressClock) {
     progress.AddLine = [this](const std::string& line) {
       pending_.push_back(line);
       // The first line at once: the user sees the work begin.
@@ -70,7 +71,7 @@ class TProgressInEditor {
     };
     progress.SetText = [this](const std::string& text) {
       pending_.clear();
-      w_.RedtPingYu->setPlainText(Q(text));
+      editor_->setPlainText(Q(text));
     };
     if (w_.CaseTree) w_.CaseTree->SetBusy(true);
   }
@@ -80,8 +81,8 @@ class TProgressInEditor {
       Show();
       return;
     }
-    ShowRichDocument(w_.RedtPingYu, before_);
-    w_.RedtPingYu->document()->setModified(modified_);
+    ShowRichDocument(editor_, before_);
+    editor_->document()->setModified(modified_);
   }
   // The program ends: the progress stays on show.
   void Ending() { keep_ = false; }
@@ -100,7 +101,7 @@ class TProgressInEditor {
     shown_ = true;
     shownAt_ = Now();
     if (pending_.empty()) return;
-    QTextEdit* e = w_.RedtPingYu;
+    QTextEdit* e = editor_;
     WithoutUndo(e->document(), [&] {
       QTextCursor c(e->document());
       c.movePosition(QTextCursor::End);
@@ -116,6 +117,7 @@ class TProgressInEditor {
   }
 
   TFrmMain& w_;
+  QTextEdit* editor_;
   RichDocument before_;
   bool modified_;
   std::function<long long()> clock_;
@@ -227,7 +229,7 @@ void TFrmMain::N32Click() {
     return;
   int n = 0;
   {
-    TProgressInEditor p(*this);
+    TProgressInEditor p(*this, RedtPingYu);
     p.Ending();
     n = store.CompactDb(&p.progress);
   }
@@ -254,7 +256,7 @@ void TFrmMain::db1Click() {
   MRecordBase& store = *ctx_.recordBase;
   int n = 0;
   {
-    TProgressInEditor p(*this);
+    TProgressInEditor p(*this, RedtPingYu);
     n = store.ImportDb(*file, &p.progress);
     if (n > 0) p.Ending();
   }
@@ -304,7 +306,7 @@ void TFrmMain::db2Click() {
   }
   int n = 0;
   {
-    TProgressInEditor p(*this);
+    TProgressInEditor p(*this, RedtPingYu);
     n = store.ExportDb(path, checked, all, &p.progress);
   }
   if (n <= 0) {

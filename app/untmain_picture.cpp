@@ -27,30 +27,29 @@ constexpr int kJpegQuality = 90;
 }  // namespace
 
 void TFrmMain::ImgKavroMouseDown(int button, int x, int y) {
-  if (button != Qt::LeftButton || !PanValid || !KavroEx) return;
-  const int p = KavroEx->ClickPan(x, y);
+  MKavroEx* engine = session_.KavroEx();
+  if (button != Qt::LeftButton || !session_.PanValid() || !engine) return;
+  const int p = engine->ClickPan(x, y);
   if (p == MKavroEx::kClickNone) return;
   if (p == MKavroEx::kClickYiXing) {
-    const int choice = AskGongMove ? AskGongMove(*this, GongMove) : TFrmYiXing::Ask(ctx_.uiFont, GongMove, this);
-    if (choice >= 0) {
-      GongMove = choice;
-      KavroEx->YiXingHuanDou(choice);
-    }
+    const int current = session_.GongMove();
+    const int choice = AskGongMove ? AskGongMove(*this, current) : TFrmYiXing::Ask(ctx_.uiFont, current, this);
+    if (choice >= 0) session_.MoveGong(choice);
   }
-  KavroEx->RedrawPan();
+  engine->RedrawPan();
   if (p >= 0 && p <= 8 && p != 4) {
     std::string text;
-    KavroEx->GetGongJieShi(p, text);
+    engine->GetGongJieShi(p, text);
     MeoInfo->setPlainText(Q(text));
   }
 }
 
 void TFrmMain::ZoomPicture(int step) {
-  if (!PanValid || !KavroEx) {
+  if (!session_.PanValid() || !session_.KavroEx()) {
     prompter_.Info("请先排一个正确的盘", "提示");
     return;
   }
-  if (!KavroEx->ZoomPan(step)) {
+  if (!session_.KavroEx()->ZoomPan(step)) {
     prompter_.Plain("尺寸不合理，星图不能再缩放了！");
     return;
   }

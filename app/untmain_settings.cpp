@@ -116,14 +116,15 @@ bool TFrmMain::FitPictureToRoom(int roomHeight) {
   // A step of 缩小星盘 at a time, down to the least chart font, while the
   // chart column is taller than the room; the size reached is kept as that
   // command keeps it.
-  if (!KavroEx || !PicCanvas) return false;
-  const int was = KavroEx->FontSize;
-  while (ChartColumnHeight() > roomHeight && KavroEx->FontSize > kChartFontMin)
-    KavroEx->SetFontSize(KavroEx->FontSize - 1);
-  if (KavroEx->FontSize == was) return false;
-  KavroEx->SaveFontSize();
+  MKavroEx* engine = session_.KavroEx();
+  if (!engine || !PicCanvas) return false;
+  const int was = engine->FontSize;
+  while (ChartColumnHeight() > roomHeight && engine->FontSize > kChartFontMin)
+    engine->SetFontSize(engine->FontSize - 1);
+  if (engine->FontSize == was) return false;
+  engine->SaveFontSize();
   // A chart already shown is drawn again at the new size.
-  if (PanValid && KavroEx->IsZhuanPan()) KavroEx->RedrawPan();
+  session_.RedrawPicture();
   return true;
 }
 
@@ -255,7 +256,7 @@ void TFrmMain::LoadSettings() {
   cbodiZClick();
   cbodiC->setCurrentIndex(KvInit.shi < cbodiC->count() ? KvInit.shi : 0);
 
-  GongMove = 1;
+  session_.ResetGongMove();
 
   const QDate today = QDate::currentDate();
   SeedFindDayCond(FindDayCond, CboPanJu->currentIndex(),

@@ -19,13 +19,14 @@ constexpr int kLastYear = 9999;
 }  // namespace
 
 void TFrmMain::StepTime(int button, QToolButton* sender) {
-  if (!PanValid || !KavroEx) {
+  MKavroEx* engine = session_.KavroEx();
+  if (!session_.PanValid() || !engine) {
     prompter_.Info("请先排一个正确的盘！", "先排盘");
     return;
   }
   // The picture tab's toolbar steps only a chart with a picture; on any
   // other chart it switches the input back to 时家 on the rotating plate.
-  if (!KavroEx->IsZhuanPan() && sender && sender->parentWidget() == ToolBar1) {
+  if (!engine->IsZhuanPan() && sender && sender->parentWidget() == ToolBar1) {
     CboPanShi->setCurrentIndex(0);
     CboZhuanFei->setCurrentIndex(0);
     CboPanShiClick();
@@ -35,7 +36,7 @@ void TFrmMain::StepTime(int button, QToolButton* sender) {
   }
 
   TDateRec m{};
-  double jd = KavroEx->GetPanTime(m);
+  double jd = engine->GetPanTime(m);
   const int d = (button == 1 || button == 3) ? -1 : 1;
   const bool second = button == 3 || button == 4;
   if (StepMode == 1) {
@@ -65,7 +66,7 @@ void TFrmMain::StepTime(int button, QToolButton* sender) {
     else
       jd += second ? d / 144.0 : d / 12.0;
     jd += 5.0 / 86400.0;
-    KavroEx->JDToDate(jd, m);
+    engine->JDToDate(jd, m);
   }
   PutMoment(m.Year, m.Month, m.Day, m.Hour, m.Minute);
   Rdogl->setChecked(true);
@@ -74,6 +75,6 @@ void TFrmMain::StepTime(int button, QToolButton* sender) {
   // As BtnPaiClick, but the chart text is shown once the steps already
   // waiting have all been cast: a step costs microseconds, showing its text
   // milliseconds, so a held key or button never runs ahead of the window.
-  PanValid = false;
+  session_.ForgetCast();
   if (ReadInputPanel(false)) CastCurRecord(true);
 }

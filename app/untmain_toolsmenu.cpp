@@ -59,8 +59,8 @@ void TFrmMain::mnuT_wnlClick() {
     };
   }
   TDateRec d{};
-  if (PanValid && KavroEx) {
-    KavroEx->GetPanTime(d);
+  if (session_.PanValid() && session_.KavroEx()) {
+    session_.KavroEx()->GetPanTime(d);
     d.Year = static_cast<int16_t>(ShownYear(d.Year));
   } else {
     d.Year = static_cast<int16_t>(ShownYear(UpDyear->Position()));
@@ -96,7 +96,7 @@ void TFrmMain::ShowText(const std::string& text, QWidget* owner) {
 }
 
 void TFrmMain::Button1Click() {
-  if (!PanValid) {
+  if (!session_.PanValid()) {
     prompter_.Info("请先点“排盘”按钮排一个正确的盘才能开始择日！", "提示");
     return;
   }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/untmain.h"
+#include "tests/child.h"
 
 // The folder's path with a trailing '/'; the caller removes it.
 inline std::string MakeBenchDataFolder() {
@@ -32,12 +33,12 @@ inline std::string MakeBenchDataFolder() {
 
 // The input panel set to a Gregorian 2024-03-05 10:30 时家 chart.
 inline void PutBenchMoment(TFrmMain& w) {
-  w.EdtYear->setText("2024");
-  w.cbom->setCurrentIndex(2);
-  w.cbod->setCurrentIndex(4);
-  w.cbos->setCurrentIndex(10);
-  w.cbomin->setCurrentIndex(30);
-  w.Rdogl->setChecked(true);
-  w.CboPanShi->setCurrentIndex(0);
+  Child<QLineEdit>(w, "EdtYear")->setText("2024");
+  Child<QComboBox>(w, "cbom")->setCurrentIndex(2);
+  Child<QComboBox>(w, "cbod")->setCurrentIndex(4);
+  Child<QComboBox>(w, "cbos")->setCurrentIndex(10);
+  Child<QComboBox>(w, "cbomin")->setCurrentIndex(30);
+  Child<QRadioButton>(w, "Rdogl")->setChecked(true);
+  Child<QComboBox>(w, "CboPanShi")->setCurrentIndex(0);
   w.CboPanShiClick();
 }

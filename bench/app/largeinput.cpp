@@ -46,6 +46,7 @@
 #include "platform/prompter.h"
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/uifont.h"
+#include "tests/child.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +138,13 @@ struct Window {
   MUiFont uiFont{0, false};
   MRecordBase store;
   std::unique_ptr<TFrmMain> w;
+  // The window's controls the benchmarks work, found once.
+  QSplitter* splitMain = nullptr;
+  QWidget* panLeft = nullptr;
+  QTreeWidget* tree = nullptr;
+  QTextEdit* redtPingYu = nullptr;
+  QTextEdit* redtKavro = nullptr;
+  QPushButton* btnPai = nullptr;
 
   Window() {
     SetAppDir(g_dir);
@@ -175,7 +183,13 @@ struct Window {
     w = std::make_unique<TFrmMain>(TMainContext{&prompter, &uiFont, &store, AppDir()});
     w->show();
     QCoreApplication::processEvents();
-    w->Page1->setCurrentIndex(1);
+    splitMain = Child<QSplitter>(*w, "SplitMain");
+    panLeft = Child<QWidget>(*w, "PanLeft");
+    tree = Child<QTreeWidget>(*w, "Tree");
+    redtPingYu = Child<QTextEdit>(*w, "RedtPingYu");
+    redtKavro = Child<QTextEdit>(*w, "RedtKavro");
+    btnPai = Child<QPushButton>(*w, "BtnPai");
+    Child<QTabWidget>(*w, "Page1")->setCurrentIndex(1);
     QCoreApplication::processEvents();
     PutBenchMoment(*w);
   }
@@ -186,7 +200,7 @@ struct Window {
     if (ready) return;
     WriteBytes(RemarkPath(), RemarkOneLine(1, 10));
     OpenCase(state);
-    ready = w->PanValid;
+    ready = w->Session().PanValid();
   }
   bool ready = false;
 
@@ -196,10 +210,10 @@ struct Window {
   // the window keep the new width (setSizes alone would be undone by the
   // next layout).
   void SetPane(bool narrowest) {
-    QSplitterHandle* bar = w->SplitMain->handle(1);
+    QSplitterHandle* bar = splitMain->handle(1);
     if (narrowest) {
       if (wideBarX < 0) wideBarX = bar->x();
-      Drag(bar, w->SplitMain->width());
+      Drag(bar, splitMain->width());
     } else if (wideBarX >= 0) {
       Drag(bar, wideBarX);
     }
@@ -223,33 +237,33 @@ struct Window {
 
   // The least width of the chart column, as the splitter allows it.
   int LeastColumn() const {
-    return w->PanLeft->minimumWidth() > 0 ? w->PanLeft->minimumWidth() : w->PanLeft->minimumSizeHint().width();
+    return panLeft->minimumWidth() > 0 ? panLeft->minimumWidth() : panLeft->minimumSizeHint().width();
   }
 
   // 打开案例 on the stored case, up to both panes painted.
   void OpenCase(benchmark::State& state) {
-    w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+    tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
     w->pop_ming_paiClick();
-    w->RedtPingYu->viewport()->repaint();
-    w->RedtKavro->viewport()->repaint();
+    redtPingYu->viewport()->repaint();
+    redtKavro->viewport()->repaint();
     Settle();
-    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+    if (!w->Session().PanValid()) state.SkipWithError(prompter.LastText().c_str());
   }
 
   // Qt finishes a long layout from the event loop: it is waited for, and
   // what the loop has pending done.
   void Settle() {
-    w->RedtPingYu->document()->documentLayout()->documentSize();
-    w->RedtKavro->document()->documentLayout()->documentSize();
+    redtPingYu->document()->documentLayout()->documentSize();
+    redtKavro->document()->documentLayout()->documentSize();
     QCoreApplication::processEvents();
   }
 
   // 排盘, up to the chart text painted.
   void Cast(benchmark::State& state) {
-    w->BtnPai->click();
-    w->RedtKavro->viewport()->repaint();
+    btnPai->click();
+    redtKavro->viewport()->repaint();
     Settle();
-    if (!w->PanValid) state.SkipWithError(prompter.LastText().c_str());
+    if (!w->Session().PanValid()) state.SkipWithError(prompter.LastText().c_str());
   }
 };
 
@@ -306,7 +320,7 @@ void BM_OpenRemark(benchmark::State& state, bool refusedRow) {
   Window& win = TheWindow();
   win.Ready(state);
   // A row that finds no chart shown measures a first cast too: it says so.
-  if (!win.w->PanValid) return state.SkipWithError("no chart is shown before the row");
+  if (!win.w->Session().PanValid()) return state.SkipWithError("no chart is shown before the row");
   const bool narrowest = state.range(2) == 1;
   win.SetPane(narrowest);
   SetIni("");
@@ -329,10 +343,10 @@ void BM_OpenRemark(benchmark::State& state, bool refusedRow) {
   const std::string said = win.prompter.LastText();
   CheckShown(state, refusedRow, said.find("评语太长") == std::string::npos, said);
   PerChar(state, n);
-  state.counters["editor_px"] = win.w->RedtPingYu->width();
+  state.counters["editor_px"] = win.redtPingYu->width();
   // The narrowest pane stays narrowest through the opening.
-  if (narrowest && win.w->PanLeft->width() != win.LeastColumn())
-    state.SkipWithError(("the chart column is " + std::to_string(win.w->PanLeft->width()) + " px, its least " +
+  if (narrowest && win.panLeft->width() != win.LeastColumn())
+    state.SkipWithError(("the chart column is " + std::to_string(win.panLeft->width()) + " px, its least " +
                          std::to_string(win.LeastColumn()) + " px")
                             .c_str());
   // The next benchmark starts from a small remark in a wide pane.
@@ -385,7 +399,7 @@ void BM_CastLongTailText(benchmark::State& state, bool refusedRow) {
   }
   const std::string said = win.prompter.LastText();
   const bool shown = said.find("命稿太长") == std::string::npos &&
-                     static_cast<size_t>(win.w->RedtKavro->document()->characterCount()) > n;
+                     static_cast<size_t>(win.redtKavro->document()->characterCount()) > n;
   CheckShown(state, refusedRow, shown, said);
   PerChar(state, n);
   state.counters["file_MB"] = fileMb;

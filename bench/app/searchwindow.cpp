@@ -32,6 +32,7 @@
 #include "search/findday.h"
 #include "search/kavrosearch.h"
 #include "search/ui/untgoodday.h"
+#include "tests/child.h"
 
 namespace fs = std::filesystem;
 
@@ -80,16 +81,16 @@ struct MainWindow {
     w->resize(1200, 850);
     w->show();
     QCoreApplication::processEvents();
-    w->Page1->setCurrentIndex(2);
-    QComboBox* const rows[2][5] = {{w->CboY1, w->CboM1, w->CboD1, w->CboH1, w->CboMin1},
-                                   {w->CboY2, w->CboM2, w->CboD2, w->CboH2, w->CboMin2}};
+    Child<QTabWidget>(*w, "Page1")->setCurrentIndex(2);
+    const char* const rows[2][5] = {{"CboY1", "CboM1", "CboD1", "CboH1", "CboMin1"},
+                                    {"CboY2", "CboM2", "CboD2", "CboH2", "CboMin2"}};
     for (int r = 0; r < 2; ++r) {
       const TDateRec& d = r == 0 ? kFrom : kTo;
-      rows[r][0]->setCurrentIndex(d.Year - MKavroSearch::kFirstYear);
-      rows[r][1]->setCurrentIndex(d.Month - 1);
-      rows[r][2]->setCurrentIndex(d.Day - 1);
-      rows[r][3]->setCurrentIndex(d.Hour);
-      rows[r][4]->setCurrentIndex(d.Minute);
+      Child<QComboBox>(*w, rows[r][0])->setCurrentIndex(d.Year - MKavroSearch::kFirstYear);
+      Child<QComboBox>(*w, rows[r][1])->setCurrentIndex(d.Month - 1);
+      Child<QComboBox>(*w, rows[r][2])->setCurrentIndex(d.Day - 1);
+      Child<QComboBox>(*w, rows[r][3])->setCurrentIndex(d.Hour);
+      Child<QComboBox>(*w, rows[r][4])->setCurrentIndex(d.Minute);
     }
     QCoreApplication::processEvents();
   }
@@ -107,12 +108,14 @@ void BM_WindowChartSearch(benchmark::State& state) {
   if (!g_window) g_window = std::make_unique<MainWindow>();
   MainWindow& mw = *g_window;
   mw.w->PanSearchCond = Condition(static_cast<int>(state.range(0)));
+  QPushButton* search = Child<QPushButton>(*mw.w, "BtoSearch");
   int64_t steps = 0;
   for (auto _ : state) {
-    mw.w->BtoSearch->click();
+    search->click();
     steps += mw.w->KavroSearch->StepCount;
   }
-  if (mw.w->LstSelTime->count() != mw.w->KavroSearch->HitCount) state.SkipWithError("list and hits differ");
+  if (Child<QListWidget>(*mw.w, "LstSelTime")->count() != mw.w->KavroSearch->HitCount)
+    state.SkipWithError("list and hits differ");
   state.counters["hits"] = mw.w->KavroSearch->HitCount;
   Counters(state, steps);
 }

@@ -45,6 +45,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/uifont.h"
 #include "tests/app/storefill.h"
+#include "tests/child.h"
 
 namespace fs = std::filesystem;
 
@@ -178,12 +179,14 @@ std::unique_ptr<CastWindow> g_window;
 void BM_CastFromButton(benchmark::State& state) {
   if (!g_window) g_window = std::make_unique<CastWindow>(DataFolder());
   CastWindow& cw = *g_window;
-  cw.w->CboPanShi->setCurrentIndex(static_cast<int>(state.range(0)));
+  Child<QComboBox>(*cw.w, "CboPanShi")->setCurrentIndex(static_cast<int>(state.range(0)));
   cw.w->CboPanShiClick();
+  QPushButton* pai = Child<QPushButton>(*cw.w, "BtnPai");
+  QWidget* text = Child<QTextEdit>(*cw.w, "RedtKavro")->viewport();
   for (auto _ : state) {
-    cw.w->BtnPai->click();
-    cw.w->RedtKavro->viewport()->repaint();
-    if (!cw.w->PanValid) state.SkipWithError(cw.prompter.LastText().c_str());
+    pai->click();
+    text->repaint();
+    if (!cw.w->Session().PanValid()) state.SkipWithError(cw.prompter.LastText().c_str());
   }
 }
 // 时家 (rotating plate, with picture and 求财 reading), 日家, 刻家.
@@ -204,14 +207,17 @@ void BM_HeldStep(benchmark::State& state) {
   if (!g_window) g_window = std::make_unique<CastWindow>(DataFolder());
   TFrmMain& w = *g_window->w;
   const auto interval = std::chrono::milliseconds(state.range(0));
-  QToolButton* next = w.TbtoTwo2_T;
+  QToolButton* next = Child<QToolButton>(w, "TbtoTwo2_T");
+  QComboBox* family = Child<QComboBox>(w, "CboPanShi");
+  QTabWidget* tabs = Child<QTabWidget>(w, "Page1");
+  QPushButton* pai = Child<QPushButton>(w, "BtnPai");
   int changes = 0;
   Clock::time_point lastChange;
-  const QMetaObject::Connection watch =
-      QObject::connect(w.RedtKavro->document(), &QTextDocument::contentsChange, [&](int, int, int) {
-        ++changes;
-        lastChange = Clock::now();
-      });
+  const QMetaObject::Connection watch = QObject::connect(Child<QTextEdit>(w, "RedtKavro")->document(),
+                                                         &QTextDocument::contentsChange, [&](int, int, int) {
+                                                           ++changes;
+                                                           lastChange = Clock::now();
+                                                         });
   int steps = 0;
   const QMetaObject::Connection counter = QObject::connect(next, &QToolButton::clicked, [&] { ++steps; });
   auto settle = [&] {
@@ -220,10 +226,10 @@ void BM_HeldStep(benchmark::State& state) {
   };
   double shows = 0, afterMs = 0, lateShows = 0, rate = 0;
   for (auto _ : state) {
-    w.CboPanShi->setCurrentIndex(0);
+    family->setCurrentIndex(0);
     w.CboPanShiClick();
-    w.Page1->setCurrentIndex(1);
-    w.BtnPai->click();
+    tabs->setCurrentIndex(1);
+    pai->click();
     settle();
     // The changes one shown chart text makes.
     changes = 0;
@@ -231,7 +237,7 @@ void BM_HeldStep(benchmark::State& state) {
     settle();
     const int perShow = std::max(1, changes);
     TDateRec from{};
-    const double jd0 = w.KavroEx->GetPanTime(from);
+    const double jd0 = w.Session().KavroEx()->GetPanTime(from);
 
     changes = 0;
     steps = 0;
@@ -266,7 +272,7 @@ void BM_HeldStep(benchmark::State& state) {
     afterMs += std::max(0.0, Ms(lastChange - releasedAt));
     rate += kHeldSteps / std::chrono::duration<double>(t1 - t0).count();
     TDateRec to{};
-    const double jd1 = w.KavroEx->GetPanTime(to);
+    const double jd1 = w.Session().KavroEx()->GetPanTime(to);
     if (std::abs((jd1 - jd0) - kHeldSteps / 12.0) > 1.0 / 1440.0) {
       state.SkipWithError("the chart is not one step on for every repeat");
       break;

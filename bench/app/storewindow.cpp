@@ -39,6 +39,7 @@
 #include "platform/qt/fontsetup.h"
 #include "platform/qt/uifont.h"
 #include "tests/app/storefill.h"
+#include "tests/child.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +132,7 @@ void BM_WindowShowAll(benchmark::State& state) {
     QCoreApplication::processEvents();
   }
   int shown = 0;
-  for (QTreeWidgetItemIterator it(m.w->Tree); *it; ++it) ++shown;
+  for (QTreeWidgetItemIterator it(Child<QTreeWidget>(*m.w, "Tree")); *it; ++it) ++shown;
   state.counters["nodes"] = shown;
 }
 BENCHMARK(BM_WindowShowAll)->Iterations(3)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -27,6 +27,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ class NewCase : public ::testing::Test {
     return w;
   }
   void Open(TFrmMain& w, int id) {
-    w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(id));
+    Child<QTreeWidget>(w, "Tree")->setCurrentItem(w.CaseTree->FindCaseNode(id));
     w.pop_ming_paiClick();
-    ASSERT_TRUE(w.PanValid) << prompter.LastText();
+    ASSERT_TRUE(w.Session().PanValid()) << prompter.LastText();
   }
 
   TempDir dir;
@@ -79,21 +80,21 @@ TEST_F(NewCase, NewRemarkStartsInTheEditorsOwnFormat) {
   auto w = Start(false);
   Open(*w, 1);
   {
-    QTextCursor c(w->RedtPingYu->document());
+    QTextCursor c(Child<QTextEdit>(*w, "RedtPingYu")->document());
     c.setPosition(1);
     ASSERT_TRUE(c.charFormat().fontItalic());  // the remark as stored
   }
   prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
-  ASSERT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
-  QTextCursor end = w->RedtPingYu->textCursor();
+  ASSERT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("输入自己的评语："));
+  QTextCursor end = Child<QTextEdit>(*w, "RedtPingYu")->textCursor();
   end.movePosition(QTextCursor::End);
-  w->RedtPingYu->setTextCursor(end);
-  w->RedtPingYu->insertPlainText(U("我写的"));  // as typed at the end
-  const QFont own = w->RedtPingYu->font();
-  const QColor text = w->RedtPingYu->palette().color(QPalette::Text);
-  for (int pos = 1; pos <= w->RedtPingYu->document()->characterCount() - 1; ++pos) {
-    QTextCursor c(w->RedtPingYu->document());
+  Child<QTextEdit>(*w, "RedtPingYu")->setTextCursor(end);
+  Child<QTextEdit>(*w, "RedtPingYu")->insertPlainText(U("我写的"));  // as typed at the end
+  const QFont own = Child<QTextEdit>(*w, "RedtPingYu")->font();
+  const QColor text = Child<QTextEdit>(*w, "RedtPingYu")->palette().color(QPalette::Text);
+  for (int pos = 1; pos <= Child<QTextEdit>(*w, "RedtPingYu")->document()->characterCount() - 1; ++pos) {
+    QTextCursor c(Child<QTextEdit>(*w, "RedtPingYu")->document());
     c.setPosition(pos);
     const QTextCharFormat f = c.charFormat();
     SCOPED_TRACE(pos);
@@ -111,9 +112,9 @@ TEST_F(NewCase, SavingANewCaseSelectsItsNode) {
   for (bool classView : {true, false}) {
     SCOPED_TRACE(classView);
     auto w = Start(classView);
-    w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
+    Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(2));
     Cast(*w);
-    ASSERT_TRUE(w->PanValid);
+    ASSERT_TRUE(w->Session().PanValid());
     w->CaseState().RunDialog = [](QDialog& d) {
       auto& f = static_cast<TFrmFenLei&>(d);
       f.CboFenLei->setEditText(QString::fromUtf8("天气"));
@@ -121,9 +122,9 @@ TEST_F(NewCase, SavingANewCaseSelectsItsNode) {
       return f.result();
     };
     w->SaveCase();
-    ASSERT_TRUE(w->CurCaseStored) << prompter.LastText();
-    EXPECT_EQ(w->GetSelectedCaseId(), w->CurCaseId);
-    EXPECT_EQ(w->Tree->currentItem(), w->CaseTree->FindCaseNode(w->CurCaseId));
+    ASSERT_TRUE(w->Session().CurCaseStored()) << prompter.LastText();
+    EXPECT_EQ(w->GetSelectedCaseId(), w->Session().CurCaseId());
+    EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->currentItem(), w->CaseTree->FindCaseNode(w->Session().CurCaseId()));
   }
 }
 
@@ -132,15 +133,15 @@ TEST_F(NewCase, SavingANewCaseSelectsItsNode) {
 TEST_F(NewCase, ClosingThePlaceEditorRefreshesTheCityList) {
   auto w = Start(false);
   const int province = 1;  // 北京市
-  w->cbodiZ->setCurrentIndex(province);
+  Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(province);
   w->cbodiZClick();
-  ASSERT_GE(w->cbodiC->count(), 3);
-  const QString gone = w->cbodiC->itemText(1), kept = w->cbodiC->itemText(2);
-  w->cbodiC->setCurrentIndex(2);
+  ASSERT_GE(Child<QComboBox>(*w, "cbodiC")->count(), 3);
+  const QString gone = Child<QComboBox>(*w, "cbodiC")->itemText(1), kept = Child<QComboBox>(*w, "cbodiC")->itemText(2);
+  Child<QComboBox>(*w, "cbodiC")->setCurrentIndex(2);
   w->ExecDialog = [&](QDialog& d) {
     // The user deletes the city with 删除 and closes the editor.
     auto& dili = static_cast<TFrmDiLi&>(d);
-    dili.CboSheng->setCurrentIndex(dili.CboSheng->findText(w->cbodiZ->itemText(province)));
+    dili.CboSheng->setCurrentIndex(dili.CboSheng->findText(Child<QComboBox>(*w, "cbodiZ")->itemText(province)));
     dili.CboShengClick();
     dili.CboShi->setCurrentIndex(dili.CboShi->findText(gone));
     dili.CboShiClick();
@@ -150,7 +151,7 @@ TEST_F(NewCase, ClosingThePlaceEditorRefreshesTheCityList) {
     return int(QDialog::Accepted);
   };
   w->mnuT_diliClick();
-  EXPECT_EQ(w->cbodiC->findText(gone), -1);
-  EXPECT_EQ(w->cbodiC->currentText(), kept);
-  EXPECT_EQ(w->CityLon.size(), static_cast<size_t>(w->cbodiC->count()));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->findText(gone), -1);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentText(), kept);
+  EXPECT_EQ(w->CityLon.size(), static_cast<size_t>(Child<QComboBox>(*w, "cbodiC")->count()));
 }

@@ -46,6 +46,7 @@
 #include "testutil.h"
 #include "programfolder.h"
 #include "qtapp.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -120,7 +121,7 @@ class CaseCommands : public ::testing::Test {
   // The node texts of the tree, top down (class nodes with a leading '#').
   static std::vector<std::string> Nodes(const TFrmMain& w) {
     std::vector<std::string> out;
-    for (QTreeWidgetItemIterator it(w.Tree); *it; ++it)
+    for (QTreeWidgetItemIterator it(Child<QTreeWidget>(w, "Tree")); *it; ++it)
       out.push_back(((*it)->parent() || TCaseTree::GetNodeCaseId(*it) >= 0 ? "" : "#") +
                     S((*it)->text(0)).substr(0, S((*it)->text(0)).find(' ')));
     return out;
@@ -128,7 +129,7 @@ class CaseCommands : public ::testing::Test {
   static void Select(TFrmMain& w, int id) {
     QTreeWidgetItem* n = w.CaseTree->FindCaseNode(id);
     ASSERT_NE(n, nullptr) << id;
-    w.Tree->setCurrentItem(n);
+    Child<QTreeWidget>(w, "Tree")->setCurrentItem(n);
   }
   void Exec(const std::string& sql) {
     sqlite3* h = nullptr;
@@ -167,15 +168,15 @@ class CaseCommands : public ::testing::Test {
 TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
   auto w = Start(true);
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  const RichDocument chart = ReadRichDocument(w->RedtKavro);
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  const RichDocument chart = ReadRichDocument(Child<QTextEdit>(*w, "RedtKavro"));
   const long box = chart.Find("┌", 0);
   ASSERT_GT(box, 0);
-  QTextCursor sel(w->RedtKavro->document());
+  QTextCursor sel(Child<QTextEdit>(*w, "RedtKavro")->document());
   sel.setPosition(static_cast<int>(box), QTextCursor::KeepAnchor);
-  w->RedtKavro->setTextCursor(sel);
-  w->RedtKavro->copy();
-  w->RedtPingYu->clear();
+  Child<QTextEdit>(*w, "RedtKavro")->setTextCursor(sel);
+  Child<QTextEdit>(*w, "RedtKavro")->copy();
+  Child<QTextEdit>(*w, "RedtPingYu")->clear();
   w->MenuItem4Click();  // 粘帖
 
   // Each character as the chart text shows it: its colour, weight and size.
@@ -201,27 +202,28 @@ TEST_F(CaseCommands, ChartHeaderPastedIntoTheRemarkKeepsItsLook) {
     EXPECT_EQ(differs, -1) << chart.TextRange(0, static_cast<size_t>(box));
     EXPECT_GE(colours.size(), 2u);  // the header is coloured
   };
-  sameAsChart(ReadRichDocument(w->RedtPingYu));
+  sameAsChart(ReadRichDocument(Child<QTextEdit>(*w, "RedtPingYu")));
 
   PlanClass("出行");
   w->SaveCase();
-  ASSERT_EQ(w->CurCaseId, 1) << prompter.LastText();
+  ASSERT_EQ(w->Session().CurCaseId(), 1) << prompter.LastText();
   RichDocument saved;
-  saved.SetDefaultFont(S(w->RedtPingYu->font().family()), w->RedtPingYu->font().pointSize());
+  saved.SetDefaultFont(S(Child<QTextEdit>(*w, "RedtPingYu")->font().family()),
+                       Child<QTextEdit>(*w, "RedtPingYu")->font().pointSize());
   ASSERT_TRUE(ReadRemarkFile(dir.File("Kavro_f/某人_202403051030.rtf"), saved));
   sameAsChart(saved);
-  w->RedtPingYu->setPlainText(U("别的"));
-  w->RedtPingYu->document()->setModified(false);
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("别的"));
+  Child<QTextEdit>(*w, "RedtPingYu")->document()->setModified(false);
   Select(*w, 1);
   w->pop_ming_paiClick();
-  sameAsChart(ReadRichDocument(w->RedtPingYu));
+  sameAsChart(ReadRichDocument(Child<QTextEdit>(*w, "RedtPingYu")));
 
   // A paste too tall for the remark editor is not made, and it says why.
-  const QString before = w->RedtPingYu->toPlainText();
+  const QString before = Child<QTextEdit>(*w, "RedtPingYu")->toPlainText();
   prompter.Clear();
   QApplication::clipboard()->setText(QString::fromUtf8("字\n").repeated(600000));
   w->MenuItem4Click();
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), before);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), before);
   EXPECT_EQ(Texts(), (std::vector<std::string>{
                          "粘贴的内容太长（600000个字，600001段），评语框显示不了，没有粘贴。"}));
 }
@@ -231,13 +233,13 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   w->SaveCase();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"请先排一个正确的盘后再保存"}));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   prompter.Clear();
   // Cancelled class dialog: nothing stored, no remark file.
   w->SaveCase();
   EXPECT_EQ(store.GetMaxId(), 0);
   EXPECT_TRUE(fs::is_empty(dir.File("Kavro_f")));
-  EXPECT_FALSE(w->CurCaseStored);
+  EXPECT_FALSE(w->Session().CurCaseStored());
   // A class not in the list is refused and the dialog stays open.
   dialogs.push_back([](QDialog& d) {
     auto& f = static_cast<TFrmFenLei&>(d);
@@ -248,11 +250,11 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
     f.BtnokClick();
     return f.result();
   });
-  w->RedtPingYu->setPlainText(U("我的评语 it's"));
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("我的评语 it's"));
   w->SaveCase();
-  ASSERT_EQ(w->CurCaseId, 1);
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  ASSERT_EQ(w->Session().CurCaseId(), 1);
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存旧"));
   EXPECT_EQ(w->CaseCount, 1);
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "某人"}));
   EXPECT_EQ(One("SELECT remarkText || '|' || className || '|' || remarkFile FROM case_data"),
@@ -264,7 +266,7 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
 
   // Overwriting asks with the saved name; No changes nothing.
   prompter.Clear();
-  w->RedtPingYu->setPlainText(U("改过的评语"));
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("改过的评语"));
   prompter.PlanResult(MsgResult::No);
   w->SaveCase();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"要修改“某人”这条记录吗？"}));
@@ -284,15 +286,15 @@ TEST_F(CaseCommands, SavingANewCaseThenOverwritingIt) {
   // 新建: the next save stores a new case.
   prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("输入自己的评语："));
+  EXPECT_FALSE(w->Session().PanValid());
   // A class that has no node yet gets a root node.
   Cast(*w);
   PlanClass("天气");
   w->SaveCase();
-  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(w->Session().CurCaseId(), 2);
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#天气", "某人"}));
   EXPECT_EQ(One("SELECT remarkFile FROM case_data WHERE id = 2"), "某人_202403051030_0");
 }
@@ -304,7 +306,7 @@ TEST_F(CaseCommands, FailedSavesSayWhyAndLeaveNoRemarkFile) {
   store.SetBusyTimeout(50);
   auto w = Start(true);
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const auto files = [this] {
     std::vector<std::string> out;
     for (auto& e : fs::directory_iterator(dir.File("Kavro_f"))) out.push_back(e.path().filename().string());
@@ -321,16 +323,16 @@ TEST_F(CaseCommands, FailedSavesSayWhyAndLeaveNoRemarkFile) {
   w->SaveCase();
   EXPECT_EQ(prompter.LastText(), "无法保存案例！（数据库正被其他程序使用）");
   EXPECT_EQ(files(), before);
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
 
   // 存旧 of a stored case, refused: its remark file stays as it was.
   Select(*w, 1);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->CurCaseStored);
+  ASSERT_TRUE(w->Session().CurCaseStored());
   const std::string remark = ReadFileBytes(dir.File("Kavro_f/甲_file.rtf"));
-  w->RedtPingYu->setPlainText(U("改过的评语"));
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("改过的评语"));
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
@@ -372,20 +374,20 @@ TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
   auto w = Start();
   Select(*w, 1);
   w->pop_ming_paiClick();
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_EQ(w->CurCaseId, 1);
-  EXPECT_EQ(w->EdtYear->text(), U("-101"));
-  EXPECT_EQ(w->LedtShengNian->text(), U("-120"));  // reads back as typed
-  EXPECT_EQ(w->EdtName->text(), U("古人"));
-  EXPECT_EQ(w->cbos->currentIndex(), 10);
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语古人"));
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
-  EXPECT_EQ(w->CurRemarkPath, dir.File("Kavro_f/古人_file.rtf"));
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_EQ(w->Session().CurCaseId(), 1);
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("-101"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtShengNian")->text(), U("-120"));  // reads back as typed
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("古人"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 10);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("文件里的评语古人"));
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存旧"));
+  EXPECT_EQ(w->Session().CurRemarkPath(), dir.File("Kavro_f/古人_file.rtf"));
 
   // An edited remark of the shown case is offered for saving first; No drops it.
-  w->RedtPingYu->setPlainText(U("改了"));
-  w->RedtPingYu->document()->setModified(true);  // as typing would
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("改了"));
+  Child<QTextEdit>(*w, "RedtPingYu")->document()->setModified(true);  // as typing would
   Select(*w, 2);
   prompter.Clear();
   prompter.PlanResult(MsgResult::No);
@@ -394,15 +396,15 @@ TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
   EXPECT_EQ(Texts().front(), "当前记录文本已改变，要保存吗？");
   EXPECT_EQ(One("SELECT remarkText FROM case_data WHERE id = 1"), "库里的评语古人");
   // A missing remark file: the text kept in the store.
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("库里的评语手工"));
-  EXPECT_EQ(w->CboPanShi->currentIndex(), w->CboPanShi->count() - 1);
-  EXPECT_EQ(w->CboCustom->currentIndex(), 13);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("库里的评语手工"));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanShi")->currentIndex(), Child<QComboBox>(*w, "CboPanShi")->count() - 1);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->currentIndex(), 13);
   // A manual number above 20 leaves the list as it was.
   Select(*w, 3);
   w->pop_ming_paiClick();
-  EXPECT_EQ(w->CboCustom->currentIndex(), 13);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->currentIndex(), 13);
   // Nothing selected: nothing happens.
-  w->Tree->clearSelection();
+  Child<QTreeWidget>(*w, "Tree")->clearSelection();
   prompter.Clear();
   w->pop_ming_paiClick();
   EXPECT_TRUE(prompter.asked().empty());
@@ -411,7 +413,7 @@ TEST_F(CaseCommands, OpeningACaseFillsThePanelAndCasts) {
 TEST_F(CaseCommands, DeletingCases) {
   Store({Case("甲", "出行"), Case("乙", "出行"), Case("丙", "疾病")});
   auto w = Start();
-  w->Tree->clearSelection();
+  Child<QTreeWidget>(*w, "Tree")->clearSelection();
   w->pop_ming_deleteClick();
   EXPECT_EQ(prompter.LastText(), "请先选择一个案例！");
   Select(*w, 2);
@@ -430,16 +432,16 @@ TEST_F(CaseCommands, DeletingCases) {
   // The case shown: a second question, then the chart goes.
   Select(*w, 3);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
   w->pop_ming_deleteClick();
   EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要删除“丙”这个案例吗？", "确定要删除当前正在查看的案例吗？"}));
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_FALSE(w->PanValid);
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_FALSE(w->Session().PanValid());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
   EXPECT_FALSE(fs::exists(dir.File("Kavro_f/丙_file.rtf")));
 
   // A store that refuses the deletion keeps the case, its file, its node,
@@ -455,8 +457,8 @@ TEST_F(CaseCommands, DeletingCases) {
   EXPECT_EQ(One("SELECT count(*) FROM case_data"), "1");
   EXPECT_TRUE(fs::exists(dir.File("Kavro_f/甲_file.rtf")));
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_TRUE(w->Session().PanValid());
 }
 
 // A delete whose remark file cannot be removed has still taken the case
@@ -466,7 +468,7 @@ TEST_F(CaseCommands, ADeleteThatLeavesTheRemarkFileDropsTheNode) {
   auto w = Start();
   Select(*w, 2);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->CurCaseStored && w->PanValid);
+  ASSERT_TRUE(w->Session().CurCaseStored() && w->Session().PanValid());
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
@@ -483,10 +485,10 @@ TEST_F(CaseCommands, ADeleteThatLeavesTheRemarkFileDropsTheNode) {
   EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1");
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"甲"}));
   EXPECT_EQ(w->CaseCount, 1);
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_FALSE(w->PanValid);
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_FALSE(w->Session().PanValid());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
 }
 
 TEST_F(CaseCommands, MovingACaseToAnotherClass) {
@@ -496,8 +498,8 @@ TEST_F(CaseCommands, MovingACaseToAnotherClass) {
   Select(*w, 1);
   w->pop_ming_paiClick();
   w->TreeMouseDown(Qt::RightButton);
-  ASSERT_EQ(w->pop_ming_move->actions().size(), 1);  // not its own class
-  QAction* to = w->pop_ming_move->actions().front();
+  ASSERT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions().size(), 1);  // not its own class
+  QAction* to = Child<QMenu>(*w, "pop_ming_move")->actions().front();
   EXPECT_EQ(to->text(), U("疾病"));
   EXPECT_EQ(to->property("Tag").toInt(), 1);
   prompter.Clear();
@@ -513,7 +515,7 @@ TEST_F(CaseCommands, MovingACaseToAnotherClass) {
   w->Action("N26")->trigger();
   Select(*w, 1);
   w->TreeMouseDown(Qt::RightButton);
-  EXPECT_TRUE(w->pop_ming_move->actions().isEmpty());
+  EXPECT_TRUE(Child<QMenu>(*w, "pop_ming_move")->actions().isEmpty());
 }
 
 // An old store may hold class names over several lines or with a tab: the
@@ -529,7 +531,8 @@ TEST_F(CaseCommands, ClassesOfAnOldStoreShowOnOneLineAndKeepTheirNames) {
   auto w = Start(true);
   auto classTexts = [&w] {
     std::vector<std::string> out;
-    for (int i = 0; i < w->Tree->topLevelItemCount(); ++i) out.push_back(S(w->Tree->topLevelItem(i)->text(0)));
+    for (int i = 0; i < Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(); ++i)
+      out.push_back(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(i)->text(0)));
     return out;
   };
   EXPECT_EQ(classTexts(), (std::vector<std::string>{"a b", " 出行", "疾病"}));
@@ -538,31 +541,31 @@ TEST_F(CaseCommands, ClassesOfAnOldStoreShowOnOneLineAndKeepTheirNames) {
   std::vector<QTreeWidgetItem*> nodes;
   w->CaseTree->GetClassNodes(names, nodes);
   EXPECT_EQ(names, (std::vector<std::string>{"a\nb", "\t出行", "疾病"}));
-  EXPECT_EQ(w->CaseTree->FindClassNode("\t出行"), w->Tree->topLevelItem(1));
+  EXPECT_EQ(w->CaseTree->FindClassNode("\t出行"), Child<QTreeWidget>(*w, "Tree")->topLevelItem(1));
   EXPECT_EQ(w->CaseTree->FindClassNode(" 出行"), nullptr);
 
   // 移动到 offers the other classes on one line and moves under the stored name.
   Select(*w, 3);
   w->TreeMouseDown(Qt::RightButton);
-  ASSERT_EQ(w->pop_ming_move->actions().size(), 2);
-  EXPECT_EQ(w->pop_ming_move->actions()[0]->text(), U("a b"));
-  EXPECT_EQ(w->pop_ming_move->actions()[1]->text(), U(" 出行"));
+  ASSERT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions().size(), 2);
+  EXPECT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions()[0]->text(), U("a b"));
+  EXPECT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions()[1]->text(), U(" 出行"));
   prompter.Clear();
-  w->pop_ming_move->actions()[1]->trigger();
+  Child<QMenu>(*w, "pop_ming_move")->actions()[1]->trigger();
   EXPECT_TRUE(prompter.asked().empty());
   EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 3"), "\t出行");
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#a", "甲", "#", "乙", "丙", "#疾病"}));
   // From a class over two lines to another: its own class is not offered.
   Select(*w, 1);
   w->TreeMouseDown(Qt::RightButton);
-  ASSERT_EQ(w->pop_ming_move->actions().size(), 2);
-  EXPECT_EQ(w->pop_ming_move->actions()[0]->text(), U(" 出行"));
-  w->pop_ming_move->actions()[0]->trigger();
+  ASSERT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions().size(), 2);
+  EXPECT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions()[0]->text(), U(" 出行"));
+  Child<QMenu>(*w, "pop_ming_move")->actions()[0]->trigger();
   EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 1"), "\t出行");
   // A refresh files them under the same node.
   w->pop_node_kaiClick();
   EXPECT_EQ(classTexts(), (std::vector<std::string>{" 出行"}));
-  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 3);
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->childCount(), 3);
 
   // A new case saved into such a class joins its node.
   Cast(*w);
@@ -570,7 +573,7 @@ TEST_F(CaseCommands, ClassesOfAnOldStoreShowOnOneLineAndKeepTheirNames) {
   w->SaveCase();
   EXPECT_EQ(One("SELECT className FROM case_data WHERE id = 4"), "\t出行");
   EXPECT_EQ(classTexts(), (std::vector<std::string>{" 出行"}));
-  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 4);
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->childCount(), 4);
 }
 
 // A right click on the tree opens its popup for the node already
@@ -578,30 +581,30 @@ TEST_F(CaseCommands, ClassesOfAnOldStoreShowOnOneLineAndKeepTheirNames) {
 TEST_F(CaseCommands, RightClickKeepsTheSelection) {
   Store({Case("甲", "出行"), Case("乙", "疾病")});
   auto w = Start(true);
-  w->Tree->expandAll();
+  Child<QTreeWidget>(*w, "Tree")->expandAll();
   Select(*w, 1);
   QTreeWidgetItem* other = w->CaseTree->FindCaseNode(2);
   ASSERT_NE(other, nullptr);
-  ASSERT_FALSE(w->Tree->visualItemRect(other).isEmpty());
-  const QPoint at = w->Tree->visualItemRect(other).center();
-  const QPoint global = w->Tree->viewport()->mapToGlobal(at);
+  ASSERT_FALSE(Child<QTreeWidget>(*w, "Tree")->visualItemRect(other).isEmpty());
+  const QPoint at = Child<QTreeWidget>(*w, "Tree")->visualItemRect(other).center();
+  const QPoint global = Child<QTreeWidget>(*w, "Tree")->viewport()->mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(w->Tree->viewport(), &press);
+  QApplication::sendEvent(Child<QTreeWidget>(*w, "Tree")->viewport(), &press);
   QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w->Tree->viewport(), &release);
+  QApplication::sendEvent(Child<QTreeWidget>(*w, "Tree")->viewport(), &release);
   EXPECT_EQ(w->GetSelectedCaseId(), 1);
   // The popup still comes, for the selected case: 移动到 offers the class
   // of the other case.
   QContextMenuEvent menu(QContextMenuEvent::Mouse, at, global);
-  QApplication::sendEvent(w->Tree->viewport(), &menu);
-  ASSERT_EQ(w->pop_ming_move->actions().size(), 1);
-  EXPECT_EQ(w->pop_ming_move->actions().front()->text(), U("疾病"));
-  w->PopShiLi->hide();
+  QApplication::sendEvent(Child<QTreeWidget>(*w, "Tree")->viewport(), &menu);
+  ASSERT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions().size(), 1);
+  EXPECT_EQ(Child<QMenu>(*w, "pop_ming_move")->actions().front()->text(), U("疾病"));
+  Child<QMenu>(*w, "PopShiLi")->hide();
   // The left button still selects.
   QMouseEvent left(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(w->Tree->viewport(), &left);
+  QApplication::sendEvent(Child<QTreeWidget>(*w, "Tree")->viewport(), &left);
   QMouseEvent leftUp(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w->Tree->viewport(), &leftUp);
+  QApplication::sendEvent(Child<QTreeWidget>(*w, "Tree")->viewport(), &leftUp);
   EXPECT_EQ(w->GetSelectedCaseId(), 2);
 }
 
@@ -656,8 +659,8 @@ TEST_F(CaseCommands, KeywordSearchAddsTheChosenCase) {
   w->N31Click();
   EXPECT_EQ(lines, (std::vector<std::string>{"张三     2008-03-05 出行"}));
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"李四", "张三"}));
-  EXPECT_EQ(w->CurCaseId, 1);
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_EQ(w->Session().CurCaseId(), 1);
+  EXPECT_TRUE(w->Session().PanValid());
   // Both boxes on: only the found cases.
   dialogs.push_back([](QDialog& d) {
     auto& f = static_cast<TFrmSameName&>(d);
@@ -670,7 +673,7 @@ TEST_F(CaseCommands, KeywordSearchAddsTheChosenCase) {
   prompter.PlanText("张");
   w->N31Click();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"张三", "张五"}));
-  EXPECT_EQ(w->CurCaseId, 3);
+  EXPECT_EQ(w->Session().CurCaseId(), 3);
 }
 
 TEST_F(CaseCommands, ConditionalSearchKeepsItsCriteria) {
@@ -688,7 +691,7 @@ TEST_F(CaseCommands, ConditionalSearchKeepsItsCriteria) {
   });
   w->pop_searchClick();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#疾病", "李四"}));
-  EXPECT_EQ(w->CurCaseId, 2);
+  EXPECT_EQ(w->Session().CurCaseId(), 2);
   EXPECT_EQ(w->CaseSearchCond.name, "李");
   EXPECT_EQ(w->CaseSearchCond.nameMode, kCaseMatchContains);
   // The next dialog shows them again.
@@ -731,8 +734,8 @@ TEST_F(CaseCommands, LoaderFillsTheTreeWithEveryCase) {
   }
   ASSERT_FALSE(w->CaseState().Loading);
   EXPECT_EQ(w->CaseCount, 1200);
-  EXPECT_EQ(w->Tree->topLevelItemCount(), 1200);
-  EXPECT_EQ(w->Tree->topLevelItem(0)->text(0).left(5), U("甲1199"));
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 1200);
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->text(0).left(5), U("甲1199"));
   EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
   EXPECT_FALSE(w->CaseTree->Busy());
   EXPECT_EQ(w->PendingWindowState, -1);
@@ -778,8 +781,8 @@ TEST_F(CaseCommands, ClassEditorChangesReloadTheTree) {
   w->N24Click();
   EXPECT_EQ(Nodes(*w), (std::vector<std::string>{"#出行", "甲"}));
   // The case shown went with its class: the next save stores it anew.
-  EXPECT_FALSE(w->CurCaseStored);
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(w->Session().CurCaseStored());
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
 }
 
 TEST_F(CaseCommands, DataMenu) {
@@ -809,14 +812,15 @@ TEST_F(CaseCommands, DataMenu) {
     static_cast<TFrmExportClass&>(d).BitBtn1Click();
     return d.result();
   });
-  w->RedtPingYu->setPlainText(U("当前的评语"));
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("当前的评语"));
   prompter.PlanText(target.path());
   prompter.PlanResult(MsgResult::Yes);
   w->db2Click();
   const std::string exported = target.path() + "/墨衡奇门遁甲_2024年3月5日9时7分2秒.db";
   EXPECT_EQ(prompter.LastText(), " 4 个案例文件已经保存到：" + exported + "，要打开所在文件夹吗？");
   EXPECT_EQ(opened, target.path() + "/");
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("当前的评语"));  // the remark is back after the progress
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(),
+            U("当前的评语"));  // the remark is back after the progress
   EXPECT_FALSE(st.ProgramEnded);
 
   // A desktop that cannot open the folder: said so, not left silent.
@@ -995,7 +999,7 @@ TEST_F(CaseCommands, CompactionFromFiveHundredIds) {
   prompter.PlanResult(MsgResult::Yes);
   w->N32Click();
   EXPECT_EQ(prompter.LastText(), " 250 个案例已经整理出来！");
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("整理进度：100％"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("整理进度：100％"));
   EXPECT_TRUE(w->CaseState().ProgramEnded);
   EXPECT_EQ(One("SELECT max(id) || '/' || count(*) FROM case_data"), "250/250");
 }
@@ -1057,9 +1061,9 @@ TEST_F(CaseCommands, OpeningACaseWhoseRemarkFileCannotServe) {
     Select(*w, id);
     prompter.Clear();
     w->pop_ming_paiClick();
-    EXPECT_TRUE(w->CurCaseStored);
+    EXPECT_TRUE(w->Session().CurCaseStored());
     const std::string name = id == 1 ? "长名" : "空文件";
-    EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "库里的评语" + name);
+    EXPECT_EQ(S(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText()), "库里的评语" + name);
     // 存旧: the stored text stays, and the case gets a remark file holding it.
     prompter.PlanResult(MsgResult::Yes);
     w->SaveCase();
@@ -1088,7 +1092,7 @@ TEST_F(CaseCommands, ADamagedIdIsReportedOnceAndSkipped) {
   Cast(*w);
   PlanClass("出行");
   w->SaveCase();
-  EXPECT_EQ(w->CurCaseId, 4) << prompter.LastText();
+  EXPECT_EQ(w->Session().CurCaseId(), 4) << prompter.LastText();
   EXPECT_EQ(One("SELECT group_concat(id) FROM case_data"), "1,2,3,4,2147483647");
   std::vector<int> ids;
   ASSERT_TRUE(store.FindText({"出行"}, ids));
@@ -1115,8 +1119,8 @@ TEST_F(CaseCommands, ADamagedStoreIsRefusedAndNotBackedUp) {
   std::vector<int> shown;
   w->GetShownCaseIds(shown);
   EXPECT_TRUE(shown.empty());
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
-  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), refused);
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 3);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(1)->text(0)), refused);
   TempDir target;
   prompter.PlanText(target.path());
   w->N2Click();
@@ -1188,12 +1192,12 @@ TEST_F(CaseCommands, ADamagedStoreSaysSoAndIsNeverWritten) {
       ++refused;
       EXPECT_TRUE(toldDamaged) << (said.empty() ? "nothing said" : said[0]);
       EXPECT_TRUE(shown.empty()) << shown.size() << " cases shown";
-      ASSERT_GT(w->Tree->topLevelItemCount(), 0);
-      EXPECT_TRUE(TCaseTree::IsNoticeNode(w->Tree->topLevelItem(0)));
+      ASSERT_GT(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 0);
+      EXPECT_TRUE(TCaseTree::IsNoticeNode(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)));
       // 存新: refused with the reason, before the class is asked for.
       prompter.Clear();
       Cast(*w);
-      ASSERT_TRUE(w->PanValid);
+      ASSERT_TRUE(w->Session().PanValid());
       EXPECT_EQ(w->SaveCase(), TFrmMain::TSaveResult::Failed);
       EXPECT_NE(prompter.LastText().find("损坏"), std::string::npos) << prompter.LastText();
     } else {
@@ -1228,13 +1232,13 @@ TEST_F(CaseCommands, ImportProgressIsShownAFewTimesASecondAndEndsWhole) {
     TFrmMain::TCaseState& st = w->CaseState();
     long long now = 0;
     st.ProgressClock = [&] { return now += r.stepMs; };
-    w->RedtPingYu->clear();
+    Child<QTextEdit>(*w, "RedtPingYu")->clear();
     int edits = 0;
-    QObject::connect(w->RedtPingYu->document(), &QTextDocument::contentsChanged, [&] { ++edits; });
+    QObject::connect(Child<QTextEdit>(*w, "RedtPingYu")->document(), &QTextDocument::contentsChanged, [&] { ++edits; });
     prompter.PlanText(source.File("other.db"));
     w->db1Click();
     EXPECT_EQ(prompter.LastText(), "共导入 50 个案例！请重启软件！");
     EXPECT_LE(edits, r.mostEdits);
-    EXPECT_EQ(w->RedtPingYu->toPlainText(), U(expected.c_str()));
+    EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U(expected.c_str()));
   }
 }

@@ -24,6 +24,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -66,10 +67,10 @@ class CaseShown : public ::testing::Test {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   }
   void Open(TFrmMain& w, int id) {
-    w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(id));
+    Child<QTreeWidget>(w, "Tree")->setCurrentItem(w.CaseTree->FindCaseNode(id));
     w.pop_ming_paiClick();
     Settle();
-    ASSERT_TRUE(w.PanValid) << prompter.LastText();
+    ASSERT_TRUE(w.Session().PanValid()) << prompter.LastText();
   }
   void CloseYes(std::unique_ptr<TFrmMain>& w) {
     prompter.PlanResult(MsgResult::Yes);
@@ -117,14 +118,14 @@ void CaseShown::FollowSaveButton(const std::string& skin) {
   ASSERT_EQ(qApp->styleSheet().isEmpty(), skin.empty());
   auto expectNew = [&](const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(w->SbtoSave->text(), U("存新"));
-    EXPECT_EQ(InkPixels(w->SbtoSave, Hue::Blue), 0);
-    EXPECT_GT(InkPixels(w->SbtoSave, plain), 5);
+    EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
+    EXPECT_EQ(InkPixels(Child<QToolButton>(*w, "SbtoSave"), Hue::Blue), 0);
+    EXPECT_GT(InkPixels(Child<QToolButton>(*w, "SbtoSave"), plain), 5);
   };
   auto expectStored = [&](const char* step) {
     SCOPED_TRACE(step);
-    EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
-    EXPECT_GT(InkPixels(w->SbtoSave, Hue::Blue), 5);
+    EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存旧"));
+    EXPECT_GT(InkPixels(Child<QToolButton>(*w, "SbtoSave"), Hue::Blue), 5);
   };
   expectNew("start");
   Open(*w, 1);
@@ -151,10 +152,11 @@ TEST_F(CaseShown, SaveButtonColourFollowsTheCaseUnderASkin) {
 // Where every control of the input panel stands, in the panel's frame.
 static std::map<std::string, QRect> InputPlaces(const TFrmMain& w) {
   std::map<std::string, QRect> out;
-  for (QWidget* c : w.PanInput->findChildren<QWidget*>())
-    if (c->isVisibleTo(w.PanInput) && !c->objectName().isEmpty())
-      out[c->objectName().toStdString()] = QRect(c->mapTo(w.PanInput, QPoint(0, 0)), c->size());
-  out["PanInput"] = QRect(w.PanInput->mapTo(w.ScrInput, QPoint(0, 0)), w.PanInput->size());
+  for (QWidget* c : Child<QWidget>(w, "PanInput")->findChildren<QWidget*>())
+    if (c->isVisibleTo(Child<QWidget>(w, "PanInput")) && !c->objectName().isEmpty())
+      out[c->objectName().toStdString()] = QRect(c->mapTo(Child<QWidget>(w, "PanInput"), QPoint(0, 0)), c->size());
+  out["PanInput"] = QRect(Child<QWidget>(w, "PanInput")->mapTo(Child<QScrollArea>(w, "ScrInput"), QPoint(0, 0)),
+                          Child<QWidget>(w, "PanInput")->size());
   return out;
 }
 
@@ -173,7 +175,7 @@ void CaseShown::KeepInputPanel(const std::string& skin) {
   w->BtnPaiClick();
   w->SaveCase();
   Settle();
-  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存旧"));
   EXPECT_EQ(InputPlaces(*w), before) << "stored";
   Open(*w, 1);
   EXPECT_EQ(InputPlaces(*w), before) << "opened";

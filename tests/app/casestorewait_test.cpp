@@ -32,6 +32,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace {
 
@@ -109,12 +110,12 @@ class StoreWait : public ::testing::Test {
   // Opens case 1 and edits its remark.
   void OpenAndEdit(TFrmMain& w, const char* remark) {
     prompter.Clear();
-    w.Tree->setCurrentItem(w.CaseTree->FindCaseNode(1));
+    Child<QTreeWidget>(w, "Tree")->setCurrentItem(w.CaseTree->FindCaseNode(1));
     w.pop_ming_paiClick();
-    ASSERT_TRUE(w.CurCaseStored);
-    w.RedtPingYu->selectAll();
-    w.RedtPingYu->insertPlainText(U(remark));  // as typed
-    ASSERT_TRUE(w.RedtPingYu->document()->isModified());
+    ASSERT_TRUE(w.Session().CurCaseStored());
+    Child<QTextEdit>(w, "RedtPingYu")->selectAll();
+    Child<QTextEdit>(w, "RedtPingYu")->insertPlainText(U(remark));  // as typed
+    ASSERT_TRUE(Child<QTextEdit>(w, "RedtPingYu")->document()->isModified());
   }
   // Another program's connection running sql (and keeping what it began).
   void Hold(const char* sql) {
@@ -184,8 +185,8 @@ TEST_F(StoreWait, AFailedSaveAtClosingKeepsTheWindowAndTheEdit) {
     c.on(*this);
     CloseSaving(*w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "新的评语");
-    EXPECT_TRUE(w->RedtPingYu->document()->isModified());
+    EXPECT_EQ(S(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText()), "新的评语");
+    EXPECT_TRUE(Child<QTextEdit>(*w, "RedtPingYu")->document()->isModified());
     EXPECT_NE(prompter.LastText().find(c.reason), std::string::npos) << prompter.LastText();
     EXPECT_NE(prompter.LastText().find("软件没有关闭"), std::string::npos) << prompter.LastText();
     EXPECT_EQ(StoredRemark(), "库里的评语");
@@ -235,14 +236,14 @@ TEST_F(StoreWait, NewAndOpenKeepTheEditWhenItsSaveFails) {
   prompter.Clear();
   for (int i = 0; i < 3; ++i) prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
-  EXPECT_TRUE(w->CurCaseStored);
-  EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "新的评语");
+  EXPECT_TRUE(w->Session().CurCaseStored());
+  EXPECT_EQ(S(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText()), "新的评语");
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
   prompter.PlanResult(MsgResult::Yes);
   w->pop_ming_paiClick();
-  EXPECT_EQ(S(w->RedtPingYu->toPlainText()), "新的评语");
-  EXPECT_TRUE(w->RedtPingYu->document()->isModified());
+  EXPECT_EQ(S(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText()), "新的评语");
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtPingYu")->document()->isModified());
   Release();
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);
@@ -263,7 +264,7 @@ TEST_F(StoreWait, AStoreWaitShowsTheBusyCursorAndPaints) {
   auto w = Start();
   OpenAndEdit(*w, "新的评语");
   PaintCount count;
-  w->Tree->viewport()->installEventFilter(&count);
+  Child<QTreeWidget>(*w, "Tree")->viewport()->installEventFilter(&count);
   Hold("BEGIN IMMEDIATE");
   bool cursorSeen = false, closeRefused = false;
   int steps = 0, sleepsUnpumped = 0, mostUnpumped = 0, pumpsUnpainted = 0;
@@ -280,7 +281,7 @@ TEST_F(StoreWait, AStoreWaitShowsTheBusyCursorAndPaints) {
       askedBefore = prompter.asked().size();
       w->close();
       closeRefused = w->isVisible() && prompter.asked().size() == askedBefore;
-      w->Tree->viewport()->update();
+      Child<QTreeWidget>(*w, "Tree")->viewport()->update();
       count.paints = 0;
       return;
     }
@@ -309,15 +310,15 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   store.SetBusyTimeout(50);
   Hold("BEGIN EXCLUSIVE");
   auto w = Start();
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
-  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
-  const std::string first = S(w->Tree->topLevelItem(1)->text(0));
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 3);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
+  const std::string first = S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(1)->text(0));
   EXPECT_EQ(first, "数据库正被其他程序使用，请稍后再试！");
-  EXPECT_EQ(S(w->Tree->topLevelItem(2)->text(0)), TCaseTree::kTryAgain);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(2)->text(0)), TCaseTree::kTryAgain);
   std::vector<int> ids;
   w->GetShownCaseIds(ids);
   EXPECT_TRUE(ids.empty());
-  w->Tree->setCurrentItem(w->Tree->topLevelItem(0));
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0));
   EXPECT_EQ(w->GetSelectedCaseId(), -1);
 
   // Still locked: 刷新显示 and a change of view say why and the tree keeps
@@ -325,12 +326,12 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   prompter.Clear();
   w->pop_node_kaiClick();
   EXPECT_EQ(MessageTexts(prompter), (std::vector<std::string>{"数据库正被其他程序使用，请稍后再试！"}));
-  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), first);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(1)->text(0)), first);
   prompter.Clear();
   w->ShowStyleClick(w->Action("N28"));
   EXPECT_EQ(MessageTexts(prompter), (std::vector<std::string>{"数据库正被其他程序使用，请稍后再试！"}));
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
-  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), first);
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 3);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(1)->text(0)), first);
 
   Release();
   prompter.Clear();
@@ -351,5 +352,5 @@ TEST_F(StoreWait, AStoreLockedAtStartOpensOnRefresh) {
   w->N31Click();
   w->GetShownCaseIds(ids);
   EXPECT_EQ(ids, (std::vector<int>{1}));
-  EXPECT_FALSE(TCaseTree::IsNoticeNode(w->Tree->topLevelItem(0)));
+  EXPECT_FALSE(TCaseTree::IsNoticeNode(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)));
 }

@@ -31,6 +31,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -127,15 +128,15 @@ TEST_F(Look, StartTextReadsOnItsBackgroundUnderEveryPalette) {
     SCOPED_TRACE(dark ? "dark palette" : "light palette");
     QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
     Start();
-    ASSERT_FALSE(w->RedtKavro->toPlainText().isEmpty());
-    const Ink seen = InkOf(w->RedtKavro->viewport()->grab().toImage());
+    ASSERT_FALSE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
+    const Ink seen = InkOf(Child<QTextEdit>(*w, "RedtKavro")->viewport()->grab().toImage());
     EXPECT_EQ(seen.face, QColor(0xD0, 0xCC, 0xC0));
     EXPECT_GE(seen.contrast, kReadableContrast);
     EXPECT_LT(seen.ink.lightness(), seen.face.lightness() - 100);
     // A background of the user's own keeps readable text too.
     prompter.Plan(ScriptedPrompter::Answer{{}, {}, {}, 0x202020u, true});
     w->OmnusetcolorClick();
-    const Ink chosen = InkOf(w->RedtKavro->viewport()->grab().toImage());
+    const Ink chosen = InkOf(Child<QTextEdit>(*w, "RedtKavro")->viewport()->grab().toImage());
     EXPECT_EQ(chosen.face, QColor(0x20, 0x20, 0x20));
     EXPECT_GE(chosen.contrast, kReadableContrast);
     prompter.PlanResult(MsgResult::Yes);
@@ -156,11 +157,11 @@ TEST_F(Look, StoredBlueReadsOnEverySkinsButtons) {
     if (row.darkPalette) QApplication::setPalette(DarkPalette());
     Start(*row.skin ? Skin(row.skin) : "");
     w->SetSaveButton(true);
-    const Ink stored = InkOf(w->SbtoSave->grab().toImage());
+    const Ink stored = InkOf(Child<QToolButton>(*w, "SbtoSave")->grab().toImage());
     EXPECT_GE(stored.contrast, 3.0);
     EXPECT_GT(stored.ink.blue(), std::max(stored.ink.red(), stored.ink.green()) + 40) << stored.ink.name().toStdString();
     w->SetSaveButton(false);
-    EXPECT_GE(InkOf(w->SbtoSave->grab().toImage()).contrast, 3.0);
+    EXPECT_GE(InkOf(Child<QToolButton>(*w, "SbtoSave")->grab().toImage()).contrast, 3.0);
     prompter.PlanResult(MsgResult::Yes);
     w->close();
     w.reset();
@@ -170,7 +171,7 @@ TEST_F(Look, StoredBlueReadsOnEverySkinsButtons) {
   // On the light face of the plain desktop it is the pure blue.
   Start();
   w->SetSaveButton(true);
-  EXPECT_EQ(w->SbtoSave->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->palette().color(QPalette::ButtonText), QColor(0, 0, 255));
 }
 
 // The picture tab's 择日 is a button as wide as its caption needs at the
@@ -179,10 +180,10 @@ TEST_F(Look, PictureStripKeepsItsDayButtonSmallAtTheRight) {
   for (const char* skin : {"", "Mx1"}) {
     SCOPED_TRACE(skin);
     Start(*skin ? Skin(skin) : "");
-    const QRect b = w->Button1->geometry();
-    EXPECT_EQ(b.right(), w->PanFast->width() - 1);
-    EXPECT_LE(b.width(), w->Button1->sizeHint().width() + 4);
-    EXPECT_GE(b.width(), w->Button1->sizeHint().width());
+    const QRect b = Child<QPushButton>(*w, "Button1")->geometry();
+    EXPECT_EQ(b.right(), Child<QWidget>(*w, "PanFast")->width() - 1);
+    EXPECT_LE(b.width(), Child<QPushButton>(*w, "Button1")->sizeHint().width() + 4);
+    EXPECT_GE(b.width(), Child<QPushButton>(*w, "Button1")->sizeHint().width());
     prompter.PlanResult(MsgResult::Yes);
     w->close();
     w.reset();
@@ -200,14 +201,14 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   Start();
   w->AskGongMove = [](TFrmMain&, int) { return -1; };
   Cast(*w);
-  ASSERT_TRUE(w->PanValid);
-  const double ratio = w->ImgKavro->devicePixelRatioF();
+  ASSERT_TRUE(w->Session().PanValid());
+  const double ratio = Child<TImageView>(*w, "ImgKavro")->devicePixelRatioF();
   ASSERT_EQ(ratio, 2.0) << "this test needs a screen of two device pixels a pixel (QT_SCALE_FACTOR=2)";
-  MKavroEx& shown = *w->KavroEx;
-  const QImage& image = w->ImgKavro->Image();
+  MKavroEx& shown = *w->Session().KavroEx();
+  const QImage& image = Child<TImageView>(*w, "ImgKavro")->Image();
   EXPECT_EQ(image.width(), std::lround(shown.PicWidth * ratio));
   EXPECT_EQ(image.height(), std::lround(shown.PicHeight * ratio));
-  EXPECT_EQ(w->ImgKavro->size(), QSize(shown.PicWidth, shown.PicHeight));
+  EXPECT_EQ(Child<TImageView>(*w, "ImgKavro")->size(), QSize(shown.PicWidth, shown.PicHeight));
 
   // The same chart on a canvas of one pixel a pixel.
   RichDocument doc;
@@ -217,9 +218,9 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
   QtCanvas canvas(&plainImage);
   plain.SetCanvas(&canvas);
   plain.SetFontSize(shown.FontSize);
-  ASSERT_TRUE(plain.PaiPan(&w->CurRecord)) << plain.ErrorText;
+  ASSERT_TRUE(plain.PaiPan(&w->Session().CurRecord())) << plain.ErrorText;
   ASSERT_EQ(plainImage.size(), QSize(shown.PicWidth, shown.PicHeight));
-  EXPECT_TRUE(w->ImgKavro->Plain() == plainImage);
+  EXPECT_TRUE(Child<TImageView>(*w, "ImgKavro")->Plain() == plainImage);
 
   // A click in each cell, through the widget at its logical position, hits
   // what it hits at ratio 1 and leaves the same picture.
@@ -227,9 +228,10 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
     SCOPED_TRACE(c);
     const MKavroEx::TRect r = plain.CellRect(c);
     const QPoint at((r.left + r.right) / 2, r.bottom - 3);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->ImgKavro->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w->ImgKavro, &press);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                      Child<TImageView>(*w, "ImgKavro")->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Child<TImageView>(*w, "ImgKavro"), &press);
     const int p = plain.ClickPan(at.x(), at.y());
     if (p != -1) plain.RedrawPan();
     EXPECT_EQ(shown.SelGong, plain.SelGong);
@@ -238,9 +240,9 @@ TEST_F(Look, PictureIsDrawnAtTheScreensPixelRatio) {
       std::string text;
       plain.GetGongJieShi(p, text);
       for (size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
-      EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), text);
+      EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), text);
     }
-    EXPECT_TRUE(w->ImgKavro->Plain() == plainImage);
+    EXPECT_TRUE(Child<TImageView>(*w, "ImgKavro")->Plain() == plainImage);
   }
 
   // Saved as a bitmap: the picture of ratio 1.
@@ -259,7 +261,7 @@ TEST_F(Look, FileDialogsStartWhereTheirKindWasLastUsed) {
   for (const char* d : {"texts", "pictures", "backups", "imports"}) fs::create_directories(dir.File(d));
   Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   auto started = [&](const char* kind) {
     for (auto it = prompter.asked().rbegin(); it != prompter.asked().rend(); ++it)
       if (it->kind == kind) return it->initialDir;

@@ -54,6 +54,7 @@
 #include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -105,8 +106,11 @@ class MainCommands : public ::testing::Test {
   }
   // The search tab's rows: whole days from 00:00.
   static void SearchDays(TFrmMain& w, TDayDate from, TDayDate to) {
-    QComboBox* const rows[2][5] = {{w.CboY1, w.CboM1, w.CboD1, w.CboH1, w.CboMin1},
-                                   {w.CboY2, w.CboM2, w.CboD2, w.CboH2, w.CboMin2}};
+    QComboBox* const rows[2][5] = {
+        {Child<QComboBox>(w, "CboY1"), Child<QComboBox>(w, "CboM1"), Child<QComboBox>(w, "CboD1"),
+         Child<QComboBox>(w, "CboH1"), Child<QComboBox>(w, "CboMin1")},
+        {Child<QComboBox>(w, "CboY2"), Child<QComboBox>(w, "CboM2"), Child<QComboBox>(w, "CboD2"),
+         Child<QComboBox>(w, "CboH2"), Child<QComboBox>(w, "CboMin2")}};
     for (int r = 0; r < 2; ++r) {
       const TDayDate& d = r == 0 ? from : to;
       rows[r][0]->setCurrentIndex(d.year - MKavroSearch::kFirstYear);
@@ -145,8 +149,8 @@ class MainCommands : public ::testing::Test {
 TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  const QString html = w->RedtKavro->toHtml();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  const QString html = Child<QTextEdit>(*w, "RedtKavro")->toHtml();
 
   prompter.filter = 1;  // Txt格式
   prompter.PlanText(dir.File("chart"));
@@ -154,14 +158,14 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
   EXPECT_EQ(prompter.LastText(), "已保存！");
   const std::string txt = ReadFileBytes(dir.File("chart.txt"));
   EXPECT_EQ(txt.find("{\\rtf"), std::string::npos);
-  std::string plain = w->RedtKavro->toPlainText().toStdString();
+  std::string plain = Child<QTextEdit>(*w, "RedtKavro")->toPlainText().toStdString();
   std::string crlf;
   for (char c : plain) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
   EXPECT_EQ(txt, Utf8ToGbkLossy(crlf));
-  EXPECT_EQ(w->RedtKavro->toHtml(), html);  // still the rich text
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toHtml(), html);  // still the rich text
 
   prompter.filter = 0;  // Rtf格式, a name that already ends in .rtf
   prompter.PlanText(dir.File("named.rtf"));
@@ -200,7 +204,7 @@ TEST_F(MainCommands, ChartTextSavesAsRtfOrGbkTextWithTheExtensionAlwaysAdded) {
 TEST_F(MainCommands, SavesIntoAFolderThatCannotBeWrittenSayWhy) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   const std::string ro = dir.File("只读");
   fs::create_directory(ro);
   ASSERT_EQ(chmod(ro.c_str(), 0555), 0);
@@ -238,19 +242,19 @@ TEST_F(MainCommands, ImportReadsRtfOrTextAndKeepsTheTextWhenTheFileFails) {
   ASSERT_TRUE(SaveRtfFile(dir.File("a.rtf"), doc));
   prompter.PlanText(dir.File("a.rtf"));
   w->RdyimportClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), U("粗体"));
-  QTextCursor c(w->RedtKavro->document());
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), U("粗体"));
+  QTextCursor c(Child<QTextEdit>(*w, "RedtKavro")->document());
   c.movePosition(QTextCursor::NextCharacter);
   EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
 
   WriteFileBytes(dir.File("b.txt"), Utf8ToGbkLossy("中文\r\n第二行"));
   prompter.PlanText(dir.File("b.txt"));
   w->RdyimportClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), U("中文\n第二行"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), U("中文\n第二行"));
   WriteFileBytes(dir.File("u.txt"), "utf-8 文字");
   prompter.PlanText(dir.File("u.txt"));
   w->RdyimportClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), U("utf-8 文字"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), U("utf-8 文字"));
   EXPECT_TRUE(prompter.asked().size() == 3u && Texts().empty());
 
   prompter.PlanText(dir.File("missing.rtf"));
@@ -259,16 +263,16 @@ TEST_F(MainCommands, ImportReadsRtfOrTextAndKeepsTheTextWhenTheFileFails) {
   EXPECT_EQ(prompter.asked().back().text, "导入文件出错,请重试一次");
   EXPECT_EQ(prompter.asked().back().caption, "重试一次");
   EXPECT_EQ(prompter.asked().back().icon, MsgIcon::None);
-  EXPECT_EQ(w->RedtKavro->toPlainText(), U("utf-8 文字"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), U("utf-8 文字"));
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, SelectionFontNeedsASelectionAndAppliesTheChoice) {
   auto w = Start();
-  for (QTextEdit* e : {w->RedtKavro, w->RedtPingYu}) {
+  for (QTextEdit* e : {Child<QTextEdit>(*w, "RedtKavro"), Child<QTextEdit>(*w, "RedtPingYu")}) {
     prompter.Clear();
     e->setPlainText("abcdef");
-    if (e == w->RedtKavro) w->RdtsetFClick(); else w->MenuItem29Click();
+    if (e == Child<QTextEdit>(*w, "RedtKavro")) w->RdtsetFClick(); else w->MenuItem29Click();
     EXPECT_TRUE(prompter.asked().empty());  // nothing selected: no dialog
 
     QTextCursor c(e->document());
@@ -281,7 +285,7 @@ TEST_F(MainCommands, SelectionFontNeedsASelectionAndAppliesTheChoice) {
     f.bold = true;
     f.colour = 0x0000FF;  // red
     prompter.Plan(ScriptedPrompter::Answer{{}, {}, f, {}, true});
-    if (e == w->RedtKavro) w->RdtsetFClick(); else w->MenuItem29Click();
+    if (e == Child<QTextEdit>(*w, "RedtKavro")) w->RdtsetFClick(); else w->MenuItem29Click();
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].kind, "font");
     QTextCursor at(e->document());
@@ -298,8 +302,8 @@ TEST_F(MainCommands, SelectionFontNeedsASelectionAndAppliesTheChoice) {
 TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  QTextDocument* doc = w->RedtKavro->document();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  QTextDocument* doc = Child<QTextEdit>(*w, "RedtKavro")->document();
   auto formatAt = [doc](int pos) {  // of the character at pos
     QTextCursor at(doc);
     at.setPosition(pos + 1);
@@ -326,7 +330,7 @@ TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) 
 
   // A selection that starts inside a coloured entry starts from its colour.
   QTextCursor c(doc);
-  w->RedtKavro->setPlainText("abc");
+  Child<QTextEdit>(*w, "RedtKavro")->setPlainText("abc");
   c.setPosition(0);
   c.setPosition(1, QTextCursor::KeepAnchor);
   QTextCharFormat red;
@@ -335,7 +339,7 @@ TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) 
   c.mergeCharFormat(red);
   c.setPosition(0);
   c.setPosition(3, QTextCursor::KeepAnchor);
-  w->RedtKavro->setTextCursor(c);
+  Child<QTextEdit>(*w, "RedtKavro")->setTextCursor(c);
   prompter.fontOk = false;
   w->RdtsetFClick();
   ASSERT_TRUE(prompter.fontShown);
@@ -346,21 +350,21 @@ TEST_F(MainCommands, SelectionFontOfAMixedSelectionStartsFromItsFirstCharacter) 
 
 TEST_F(MainCommands, EditCommandsOfBothPopups) {
   auto w = Start();
-  w->RedtPingYu->setPlainText("remark");
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText("remark");
   w->MenuItem27Click();
   w->MenuItem26Click();
-  EXPECT_TRUE(w->RedtPingYu->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText().isEmpty());
   w->MenuItem21Click();
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("remark"));
-  w->RedtKavro->setPlainText("chart");
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("remark"));
+  Child<QTextEdit>(*w, "RedtKavro")->setPlainText("chart");
   w->RpyselallClick();
   w->RpycutClick();
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
   w->RpypasteClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), U("chart"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), U("chart"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), U("chart"));
   // Every item of the three popups is wired.
-  for (QMenu* m : {w->PopMenuEdit, w->PopPingYu, w->PopImgKavro})
+  for (QMenu* m : {Child<QMenu>(*w, "PopMenuEdit"), Child<QMenu>(*w, "PopPingYu"), Child<QMenu>(*w, "PopImgKavro")})
     for (QAction* a : m->actions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
   // The remark saves as GBK text too.
   prompter.filter = 1;
@@ -405,8 +409,8 @@ TEST_F(MainCommands, OptionsOpenTheChartDialogsAndSetTheChartTextLook) {
   EXPECT_EQ(dialogs, (std::vector<std::string>{"TFrmSet", "TFrmEndfo", "TFrmCustomPan"}));
 
   w->OsetmoClick();
-  EXPECT_EQ(w->RedtKavro->palette().color(QPalette::Base), QColor(Qt::white));
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 12);
   EXPECT_EQ(prompter.LastText(), "设置完成");
 
   FontChoice f;
@@ -415,11 +419,11 @@ TEST_F(MainCommands, OptionsOpenTheChartDialogsAndSetTheChartTextLook) {
   f.bold = true;
   prompter.Plan(ScriptedPrompter::Answer{{}, {}, f, {}, true});
   w->OmnusetfontClick();
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 16);
-  EXPECT_FALSE(w->RedtKavro->font().bold());  // only the name and the size
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 16);
+  EXPECT_FALSE(Child<QTextEdit>(*w, "RedtKavro")->font().bold());  // only the name and the size
   prompter.Plan(ScriptedPrompter::Answer{{}, {}, {}, 0x00FF00u, true});
   w->OmnusetcolorClick();
-  EXPECT_EQ(w->RedtKavro->palette().color(QPalette::Base), QColor(0, 255, 0));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->palette().color(QPalette::Base), QColor(0, 255, 0));
   prompter.Clear();
   prompter.PlanCancel();
   w->OmnusetcolorClick();
@@ -437,35 +441,36 @@ TEST_F(MainCommands, ZoomNeedsAChartAndStopsAtTheLargestSize) {
   EXPECT_EQ(w->Action("N22")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
   EXPECT_EQ(w->Action("N23")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
-  const int width = w->ImgKavro->width();
+  ASSERT_TRUE(w->Session().PanValid());
+  const int width = Child<TImageView>(*w, "ImgKavro")->width();
   w->N22Click();
-  EXPECT_GT(w->ImgKavro->width(), width);
+  EXPECT_GT(Child<TImageView>(*w, "ImgKavro")->width(), width);
   w->N23Click();
-  EXPECT_EQ(w->ImgKavro->width(), width);
-  w->KavroEx->SetFontSize(25);
-  w->EdtYear->setText("2000");
+  EXPECT_EQ(Child<TImageView>(*w, "ImgKavro")->width(), width);
+  w->Session().KavroEx()->SetFontSize(25);
+  Child<QLineEdit>(*w, "EdtYear")->setText("2000");
   prompter.Clear();
   w->N22Click();
   EXPECT_EQ(prompter.LastText(), "尺寸不合理，星图不能再缩放了！");
-  EXPECT_EQ(w->CurRecord.year, 2024);  // not cast again
+  EXPECT_EQ(w->Session().CurRecord().year, 2024);  // not cast again
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, ZoomKeepsTheDateToolbarsShareOfTheStrip) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
-  const double share = static_cast<double>(w->ToolBar1->width()) / w->PanFast->width();
+  ASSERT_TRUE(w->Session().PanValid());
+  const double share =
+      static_cast<double>(Child<QWidget>(*w, "ToolBar1")->width()) / Child<QWidget>(*w, "PanFast")->width();
   for (int step : {+1, +1, +1, -1, -1, +1}) {
     if (step > 0)
       w->N22Click();
     else
       w->N23Click();
-    const int strip = w->PanFast->width();
+    const int strip = Child<QWidget>(*w, "PanFast")->width();
     // Each layout rounds down once, never more than a pixel.
-    EXPECT_NEAR(w->ToolBar1->width(), strip * share, 1.0) << strip;
-    EXPECT_EQ(w->Button1->geometry().right(), strip - 1);
+    EXPECT_NEAR(Child<QWidget>(*w, "ToolBar1")->width(), strip * share, 1.0) << strip;
+    EXPECT_EQ(Child<QPushButton>(*w, "Button1")->geometry().right(), strip - 1);
   }
   CloseYes(*w);
 }
@@ -476,7 +481,7 @@ TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
   WriteFileBytes(dir.File("skins/Qing.dark.skn"), "QWidget { color: #405060; }");
   {
     auto w = Start();
-    const auto items = w->Opt_Skin->actions();
+    const auto items = Child<QMenu>(*w, "Opt_Skin")->actions();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0]->text(), U("Mx1"));
     EXPECT_EQ(items[1]->text(), U("Qing"));  // up to the first dot
@@ -494,11 +499,11 @@ TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
     EXPECT_EQ(ini.ReadString("window", "skinname", ""), "Mx1");
 
     // Switching skins keeps the fonts the controls take from the window.
-    const QFont font = w->EdtYear->font();
+    const QFont font = Child<QLineEdit>(*w, "EdtYear")->font();
     items[3]->trigger();
     items[0]->trigger();
-    EXPECT_EQ(w->EdtYear->font(), font);
-    EXPECT_EQ(w->cbodiZ->font(), font);
+    EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->font(), font);
+    EXPECT_EQ(Child<QComboBox>(*w, "cbodiZ")->font(), font);
 
     // A skin file deleted after start: the message, and nothing changes.
     fs::remove(dir.File("skins/Qing.dark.skn"));
@@ -512,9 +517,9 @@ TEST_F(MainCommands, SkinMenuListsTheSkinsAndKeepsTheChoice) {
   {
     // The next start switches the skin on at its first showing.
     auto w = Start();
-    EXPECT_TRUE(w->Opt_Skin->actions()[0]->isChecked());
+    EXPECT_TRUE(Child<QMenu>(*w, "Opt_Skin")->actions()[0]->isChecked());
     EXPECT_EQ(qApp->styleSheet(), U("QWidget { color: #102030; }"));
-    w->Opt_Skin->actions().back()->trigger();
+    Child<QMenu>(*w, "Opt_Skin")->actions().back()->trigger();
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     IniFile ini(dir.File("dat/kvinit.ini"));
     EXPECT_FALSE(ini.ReadBool("window", "skined", true));
@@ -526,11 +531,11 @@ TEST_F(MainCommands, StoredCaseButtonStaysBlueUnderASkin) {
   fs::create_directories(dir.File("skins"));
   WriteFileBytes(dir.File("skins/Mx1.skn"), "QToolButton { color: #102030; }");
   auto w = Start();
-  w->Opt_Skin->actions()[0]->trigger();
+  Child<QMenu>(*w, "Opt_Skin")->actions()[0]->trigger();
   ASSERT_FALSE(qApp->styleSheet().isEmpty());
   // Pixels of the button's caption drawn in pure blue.
   auto bluePixels = [&] {
-    const QImage img = w->SbtoSave->grab().toImage();
+    const QImage img = Child<QToolButton>(*w, "SbtoSave")->grab().toImage();
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x) {
@@ -540,11 +545,11 @@ TEST_F(MainCommands, StoredCaseButtonStaysBlueUnderASkin) {
     return n;
   };
   w->SetSaveButton(true);
-  EXPECT_EQ(w->SbtoSave->text(), U("存旧"));
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存旧"));
   EXPECT_GT(bluePixels(), 5);
   w->SetSaveButton(false);
   EXPECT_EQ(bluePixels(), 0);
-  w->Opt_Skin->actions().back()->trigger();
+  Child<QMenu>(*w, "Opt_Skin")->actions().back()->trigger();
   CloseYes(*w);
 }
 
@@ -556,7 +561,7 @@ TEST_F(MainCommands, SaveButtonColourFollowsTheCaseWhenTheSkinIsSwitchedOff) {
   WriteFileBytes(dir.File("skins/Mx1.skn"), "QToolButton { color: #102030; }");
   auto w = Start();
   auto countPixels = [&](auto pred) {
-    const QImage img = w->SbtoSave->grab().toImage();
+    const QImage img = Child<QToolButton>(*w, "SbtoSave")->grab().toImage();
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
       for (int x = 0; x < img.width(); ++x)
@@ -568,12 +573,12 @@ TEST_F(MainCommands, SaveButtonColourFollowsTheCaseWhenTheSkinIsSwitchedOff) {
   for (bool last : {false, true}) {
     SCOPED_TRACE(last ? "存旧 last" : "存新 last");
     w->SetSaveButton(!last);
-    w->Opt_Skin->actions()[0]->trigger();
+    Child<QMenu>(*w, "Opt_Skin")->actions()[0]->trigger();
     ASSERT_FALSE(qApp->styleSheet().isEmpty());
     w->SetSaveButton(last);
-    w->Opt_Skin->actions().back()->trigger();
+    Child<QMenu>(*w, "Opt_Skin")->actions().back()->trigger();
     ASSERT_TRUE(qApp->styleSheet().isEmpty());
-    EXPECT_EQ(w->SbtoSave->text(), U(last ? "存旧" : "存新"));
+    EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U(last ? "存旧" : "存新"));
     if (last) {
       EXPECT_GT(countPixels(blue), 5);
     } else {
@@ -586,7 +591,7 @@ TEST_F(MainCommands, SaveButtonColourFollowsTheCaseWhenTheSkinIsSwitchedOff) {
 
 TEST_F(MainCommands, NoSkinFilesLeaveTheSkinMenuEmpty) {
   auto w = Start();
-  EXPECT_TRUE(w->Opt_Skin->actions().isEmpty());
+  EXPECT_TRUE(Child<QMenu>(*w, "Opt_Skin")->actions().isEmpty());
   CloseYes(*w);
 }
 
@@ -595,7 +600,7 @@ TEST_F(MainCommands, NoSkinFilesLeaveTheSkinMenuEmpty) {
 TEST_F(MainCommands, CalendarOpensAtTheChartsMomentAndCastsItsPick) {
   auto w = Start();
   // No chart: the input panel's year, up-down position 0 being 1 BC.
-  w->UpDyear->SetPosition(0);
+  Child<TUpDown>(*w, "UpDyear")->SetPosition(0);
   w->mnuT_wnlClick();
   ASSERT_TRUE(w->FrmWnl);
   EXPECT_TRUE(w->FrmWnl->isVisible());
@@ -603,8 +608,8 @@ TEST_F(MainCommands, CalendarOpensAtTheChartsMomentAndCastsItsPick) {
   TFrmWnl* first = w->FrmWnl;
 
   Cast(*w, 0, "-1", 6, 10, 8, 0);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  w->EdtYear->setText("1999");
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  Child<QLineEdit>(*w, "EdtYear")->setText("1999");
   w->mnuT_wnlClick();
   EXPECT_EQ(w->FrmWnl.data(), first);  // the same window, moved to the chart
   EXPECT_EQ(w->FrmWnl->EdtYear->text(), U("-1"));
@@ -612,17 +617,17 @@ TEST_F(MainCommands, CalendarOpensAtTheChartsMomentAndCastsItsPick) {
 
   // Its 排盘 casts the moment it shows as Gregorian input.
   w->FrmWnl->SetDate(TDateRec{2020, 5, 6, 7, 8});
-  w->Rdonl->setChecked(true);
-  w->Chkrun->setChecked(true);
+  Child<QRadioButton>(*w, "Rdonl")->setChecked(true);
+  Child<QCheckBox>(*w, "Chkrun")->setChecked(true);
   w->FrmWnl->BtnPaiClick();
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->EdtYear->text(), U("2020"));
-  EXPECT_TRUE(w->Rdogl->isChecked());
-  EXPECT_FALSE(w->Chkrun->isChecked());
-  EXPECT_EQ(w->CurRecord.month, 5);
-  EXPECT_EQ(w->CurRecord.day, 6);
-  EXPECT_EQ(w->CurRecord.hour, 7);
-  EXPECT_EQ(w->CurRecord.minute, 8);
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("2020"));
+  EXPECT_TRUE(Child<QRadioButton>(*w, "Rdogl")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*w, "Chkrun")->isChecked());
+  EXPECT_EQ(w->Session().CurRecord().month, 5);
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
+  EXPECT_EQ(w->Session().CurRecord().hour, 7);
+  EXPECT_EQ(w->Session().CurRecord().minute, 8);
   // Closing the main window closes the calendar.
   w->mnuT_wnlClick();
   CloseYes(*w);
@@ -674,32 +679,32 @@ TEST_F(MainCommands, HelpFileAndHelpWindow) {
 
 TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
   auto w = Start();
-  w->Button1->click();
+  Child<QPushButton>(*w, "Button1")->click();
   EXPECT_EQ(prompter.LastText(), "请先点“排盘”按钮排一个正确的盘才能开始择日！");
   EXPECT_EQ(prompter.asked().back().caption, "提示");
   EXPECT_TRUE(dialogs.empty());
 
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   onDialog = [](QDialog& d) {
     auto* g = qobject_cast<TFrmGoodDay*>(&d);
     if (!g) return static_cast<int>(QDialog::Rejected);
     g->PickedTime = TDateRec{0, 7, 8, 14, 0};  // 1 BC
     return static_cast<int>(QDialog::Accepted);
   };
-  w->Button2->click();
+  Child<QPushButton>(*w, "Button2")->click();
   EXPECT_EQ(dialogs, std::vector<std::string>{"TFrmGoodDay"});
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->EdtYear->text(), U("-1"));
-  EXPECT_EQ(w->UpDyear->Position(), 0);
-  EXPECT_EQ(w->CurRecord.year, 0);
-  EXPECT_EQ(w->CurRecord.month, 7);
-  EXPECT_EQ(w->CurRecord.hour, 14);
-  EXPECT_EQ(w->CurRecord.family, 1);  // the family of the input panel
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("-1"));
+  EXPECT_EQ(Child<TUpDown>(*w, "UpDyear")->Position(), 0);
+  EXPECT_EQ(w->Session().CurRecord().year, 0);
+  EXPECT_EQ(w->Session().CurRecord().month, 7);
+  EXPECT_EQ(w->Session().CurRecord().hour, 14);
+  EXPECT_EQ(w->Session().CurRecord().family, 1);  // the family of the input panel
 
   // Cancelled: nothing is cast.
   onDialog = nullptr;
-  w->EdtYear->setText("abc");
+  Child<QLineEdit>(*w, "EdtYear")->setText("abc");
   prompter.Clear();
   w->Button1Click();
   EXPECT_TRUE(prompter.asked().empty());
@@ -709,7 +714,7 @@ TEST_F(MainCommands, GoodDayNeedsAChartAndCastsThePickedMoment) {
 TEST_F(MainCommands, GoodDayDialogsBelongToTheDialogThatOpensThem) {
   auto w = Start();
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
+  ASSERT_TRUE(w->Session().PanValid());
   // 择日 opens 吉日查找, its 查找 opens 选择条件, whose 帮助 opens 说明: each
   // is owned by the one before, so none drops behind the main window.
   std::vector<std::pair<std::string, QWidget*>> opened;
@@ -734,8 +739,8 @@ TEST_F(MainCommands, GoodDayDialogsBelongToTheDialogThatOpensThem) {
 TEST_F(MainCommands, CustomChartViewerGetsTheInputAndClosesAtTheNextCast) {
   auto w = Start();
   Cast(*w, 1);
-  ASSERT_TRUE(w->PanValid);
-  const TPaiPanInfo shown = w->CurRecord.Pan();
+  ASSERT_TRUE(w->Session().PanValid());
+  const TPaiPanInfo shown = w->Session().CurRecord().Pan();
   Family(*w, 0);
   PutMoment(*w, "2023", 8, 9, 12, 0);
   w->SbtoCustomPanClick();
@@ -743,7 +748,7 @@ TEST_F(MainCommands, CustomChartViewerGetsTheInputAndClosesAtTheNextCast) {
   EXPECT_EQ(FrmShowCustom->PanInfo.year, 2023);
   EXPECT_EQ(FrmShowCustom->PanInfo.family, 0);
   // The record of the chart shown stays.
-  EXPECT_EQ(std::memcmp(&w->CurRecord.Pan(), &shown, sizeof shown), 0);
+  EXPECT_EQ(std::memcmp(&w->Session().CurRecord().Pan(), &shown, sizeof shown), 0);
   w->BtnPaiClick();
   EXPECT_EQ(FrmShowCustom, nullptr);
   w->SbtoCustomPanClick();
@@ -756,44 +761,44 @@ TEST_F(MainCommands, CustomChartViewerGetsTheInputAndClosesAtTheNextCast) {
 
 TEST_F(MainCommands, SearchTabHidesTheInputPanel) {
   auto w = Start();
-  w->Page1->setCurrentIndex(2);
-  EXPECT_FALSE(w->PanInput->isVisible());
-  w->Page1->setCurrentIndex(0);
-  EXPECT_TRUE(w->PanInput->isVisible());
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(2);
+  EXPECT_FALSE(Child<QWidget>(*w, "PanInput")->isVisible());
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(0);
+  EXPECT_TRUE(Child<QWidget>(*w, "PanInput")->isVisible());
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, SearchRunsOnlyAfterTheConditionDialogSaysOk) {
   auto w = Start();
-  w->Page1->setCurrentIndex(2);
-  w->BtoSearch->click();
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(2);
+  Child<QPushButton>(*w, "BtoSearch")->click();
   EXPECT_EQ(dialogs, std::vector<std::string>{"TFrmKvCond"});
   EXPECT_EQ(w->KavroSearch->StepCount, 0);
-  EXPECT_TRUE(w->PanSearchIn->isVisible());
-  EXPECT_FALSE(w->PanProcess->isVisible());
+  EXPECT_TRUE(Child<QWidget>(*w, "PanSearchIn")->isVisible());
+  EXPECT_FALSE(Child<QWidget>(*w, "PanProcess")->isVisible());
 
   // One day of 2024 with an empty condition.
-  w->CboY1->setCurrentIndex(124);
-  w->CboM1->setCurrentIndex(0);
-  w->CboD1->setCurrentIndex(0);
-  w->CboH1->setCurrentIndex(0);
-  w->CboMin1->setCurrentIndex(0);
-  w->CboY2->setCurrentIndex(124);
-  w->CboM2->setCurrentIndex(0);
-  w->CboD2->setCurrentIndex(1);
-  w->CboH2->setCurrentIndex(0);
-  w->CboMin2->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboY1")->setCurrentIndex(124);
+  Child<QComboBox>(*w, "CboM1")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboD1")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboH1")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboMin1")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboY2")->setCurrentIndex(124);
+  Child<QComboBox>(*w, "CboM2")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboD2")->setCurrentIndex(1);
+  Child<QComboBox>(*w, "CboH2")->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboMin2")->setCurrentIndex(0);
   EXPECT_EQ(w->SearchRowDate(2), (TDateRec{2024, 1, 2, 0, 0}));
-  w->MeoSelText->setPlainText("old");
+  Child<QPlainTextEdit>(*w, "MeoSelText")->setPlainText("old");
   bool sawBusy = false;
   w->KavroSearch->SetPump([&] {
     if (sawBusy) return;
     sawBusy = true;
-    EXPECT_TRUE(w->PanProcess->isVisible());
-    EXPECT_FALSE(w->PanSearchIn->isVisible());
+    EXPECT_TRUE(Child<QWidget>(*w, "PanProcess")->isVisible());
+    EXPECT_FALSE(Child<QWidget>(*w, "PanSearchIn")->isVisible());
     EXPECT_FALSE(w->Action("mnuT_wnl")->isEnabled());
-    EXPECT_FALSE(w->BtnPai->isEnabled());
-    EXPECT_TRUE(w->BtoSearchCan->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(*w, "BtnPai")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>(*w, "BtoSearchCan")->isEnabled());
     // Closing waits for the search.
     prompter.PlanResult(MsgResult::Yes);
     EXPECT_FALSE(w->close());
@@ -807,64 +812,64 @@ TEST_F(MainCommands, SearchRunsOnlyAfterTheConditionDialogSaysOk) {
   w->BtoSearchClick();
   EXPECT_TRUE(sawBusy);
   EXPECT_GT(w->KavroSearch->HitCount, 0);
-  EXPECT_EQ(w->LstSelTime->count(), w->KavroSearch->HitCount);
+  EXPECT_EQ(Child<QListWidget>(*w, "LstSelTime")->count(), w->KavroSearch->HitCount);
   EXPECT_EQ(prompter.LastText(), w->KavroSearch->DoneText);
-  EXPECT_TRUE(w->MeoSelText->toPlainText().isEmpty());
-  EXPECT_TRUE(w->PanSearchIn->isVisible());
-  EXPECT_FALSE(w->PanProcess->isVisible());
+  EXPECT_TRUE(Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QWidget>(*w, "PanSearchIn")->isVisible());
+  EXPECT_FALSE(Child<QWidget>(*w, "PanProcess")->isVisible());
   EXPECT_TRUE(w->Action("mnuT_wnl")->isEnabled());
   EXPECT_TRUE(fs::exists(dir.File("吉利时辰.txt")));
 
   // A hit's chart is appended; no selection adds nothing.
-  w->LstSelTime->clearSelection();
+  Child<QListWidget>(*w, "LstSelTime")->clearSelection();
   w->LstSelTimeDblClick();
-  EXPECT_TRUE(w->MeoSelText->toPlainText().isEmpty());
-  w->LstSelTime->setCurrentRow(0);
+  EXPECT_TRUE(Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText().isEmpty());
+  Child<QListWidget>(*w, "LstSelTime")->setCurrentRow(0);
   w->LstSelTimeDblClick();
-  const QString one = w->MeoSelText->toPlainText();
+  const QString one = Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText();
   EXPECT_TRUE(one.startsWith(U("第1条:"))) << one.toStdString();
   w->LstSelTimeDblClick();
-  EXPECT_EQ(w->MeoSelText->toPlainText(), one + one);
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText(), one + one);
 
   // A refused range: the search's message.
-  w->CboY2->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboY2")->setCurrentIndex(0);
   prompter.Clear();
   w->KavroSearch->SetPump({});
   w->BtoSearchClick();
   EXPECT_EQ(prompter.LastText(), w->KavroSearch->ErrorText);
   EXPECT_EQ(prompter.asked().back().caption, "输入错误");
   EXPECT_EQ(prompter.asked().back().icon, MsgIcon::Error);
-  EXPECT_TRUE(w->PanSearchIn->isVisible());
+  EXPECT_TRUE(Child<QWidget>(*w, "PanSearchIn")->isVisible());
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, SearchCanBeCancelledWhileItRuns) {
   auto w = Start();
-  w->Page1->setCurrentIndex(2);
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(2);
   SearchDays(*w, {2024, 1, 1}, {2025, 1, 1});
   // A step takes a millisecond: a pump before every fiftieth step.
   int64_t now = 0;
   w->KavroSearch->SetClock([&] { return now++; });
   int pumps = 0;
   w->KavroSearch->SetPump([&] {
-    if (++pumps == 3) w->BtoSearchCan->click();
+    if (++pumps == 3) Child<QPushButton>(*w, "BtoSearchCan")->click();
   });
   onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
   w->BtoSearchClick();
   EXPECT_TRUE(w->KavroSearch->Cancelled);
   // The step in progress at the third pump is the last; its hits stay.
   EXPECT_EQ(w->KavroSearch->StepCount, 101);
-  ASSERT_EQ(w->LstSelTime->count(), 101);
-  EXPECT_EQ(w->LstSelTime->item(100)->text(), U("101:2024-01-09 08:00"));
-  EXPECT_EQ(w->ProBar1->value(), 101);
+  ASSERT_EQ(Child<QListWidget>(*w, "LstSelTime")->count(), 101);
+  EXPECT_EQ(Child<QListWidget>(*w, "LstSelTime")->item(100)->text(), U("101:2024-01-09 08:00"));
+  EXPECT_EQ(Child<QProgressBar>(*w, "ProBar1")->value(), 101);
   EXPECT_EQ(prompter.LastText(), "\r\n搜索被手工中断！");
-  EXPECT_TRUE(w->PanSearchIn->isVisible());
+  EXPECT_TRUE(Child<QWidget>(*w, "PanSearchIn")->isVisible());
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, SearchShowsItsStateOnTheClockAndAddsHitsInBatches) {
   auto w = Start();
-  w->Page1->setCurrentIndex(2);
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(2);
   // 2024 with an empty condition: 4392 steps, each a hit.
   SearchDays(*w, {2024, 1, 1}, {2025, 1, 1});
   int64_t now = 0;
@@ -874,8 +879,9 @@ TEST_F(MainCommands, SearchShowsItsStateOnTheClockAndAddsHitsInBatches) {
     ++pumps;
     QCoreApplication::processEvents();
   });
-  QObject::connect(w->LstSelTime->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
-  QObject::connect(w->ProBar1, &QProgressBar::valueChanged, [&] { ++moves; });
+  QObject::connect(Child<QListWidget>(*w, "LstSelTime")->model(), &QAbstractItemModel::rowsInserted,
+                   [&] { ++insertions; });
+  QObject::connect(Child<QProgressBar>(*w, "ProBar1"), &QProgressBar::valueChanged, [&] { ++moves; });
   onDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
   w->BtoSearchClick();
   // A pump before the first step and before every fiftieth (88); one
@@ -886,27 +892,27 @@ TEST_F(MainCommands, SearchShowsItsStateOnTheClockAndAddsHitsInBatches) {
   EXPECT_EQ(insertions, 88);
   EXPECT_EQ(moves, 89);
   // The end state is every hit and a full bar.
-  ASSERT_EQ(w->LstSelTime->count(), 4392);
-  EXPECT_EQ(w->LstSelTime->item(0)->text(), U("1:2024-01-01 00:00"));
-  EXPECT_EQ(w->LstSelTime->item(4391)->text(), U("4392:2024-12-31 22:00"));
-  EXPECT_EQ(w->ProBar1->value(), 4392);
-  EXPECT_EQ(w->ProBar1->maximum(), 4392);
+  ASSERT_EQ(Child<QListWidget>(*w, "LstSelTime")->count(), 4392);
+  EXPECT_EQ(Child<QListWidget>(*w, "LstSelTime")->item(0)->text(), U("1:2024-01-01 00:00"));
+  EXPECT_EQ(Child<QListWidget>(*w, "LstSelTime")->item(4391)->text(), U("4392:2024-12-31 22:00"));
+  EXPECT_EQ(Child<QProgressBar>(*w, "ProBar1")->value(), 4392);
+  EXPECT_EQ(Child<QProgressBar>(*w, "ProBar1")->maximum(), 4392);
   EXPECT_EQ(prompter.LastText(), w->KavroSearch->DoneText);
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, ChuXingOfTheStartMoment) {
   auto w = Start();
-  w->CboY1->setCurrentIndex(124);
-  w->CboM1->setCurrentIndex(2);
-  w->CboD1->setCurrentIndex(4);
-  w->MeoSelText->setPlainText("old");
-  w->BtoChuXing->click();
-  EXPECT_TRUE(w->MeoSelText->toPlainText().startsWith(U("出行公历:2024年3月5日")))
-      << w->MeoSelText->toPlainText().toStdString();
-  EXPECT_FALSE(w->MeoSelText->toPlainText().contains('\r'));
-  w->CboM1->setCurrentIndex(1);
-  w->CboD1->setCurrentIndex(29);  // 2月30日
+  Child<QComboBox>(*w, "CboY1")->setCurrentIndex(124);
+  Child<QComboBox>(*w, "CboM1")->setCurrentIndex(2);
+  Child<QComboBox>(*w, "CboD1")->setCurrentIndex(4);
+  Child<QPlainTextEdit>(*w, "MeoSelText")->setPlainText("old");
+  Child<QPushButton>(*w, "BtoChuXing")->click();
+  EXPECT_TRUE(Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText().startsWith(U("出行公历:2024年3月5日")))
+      << Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText().toStdString();
+  EXPECT_FALSE(Child<QPlainTextEdit>(*w, "MeoSelText")->toPlainText().contains('\r'));
+  Child<QComboBox>(*w, "CboM1")->setCurrentIndex(1);
+  Child<QComboBox>(*w, "CboD1")->setCurrentIndex(29);  // 2月30日
   w->BtoChuXingClick();
   EXPECT_EQ(prompter.asked().back().caption, "输入错误");
   EXPECT_EQ(prompter.LastText(), w->KavroSearch->ErrorText);
@@ -917,7 +923,7 @@ TEST_F(MainCommands, ChuXingOfTheStartMoment) {
 
 TEST_F(MainCommands, SteppingNeedsAChart) {
   auto w = Start();
-  w->TbtoOne1->click();
+  Child<QToolButton>(*w, "TbtoOne1")->click();
   EXPECT_EQ(prompter.LastText(), "请先排一个正确的盘！");
   EXPECT_EQ(prompter.asked().back().caption, "先排盘");
   EXPECT_EQ(prompter.asked().back().icon, MsgIcon::Information);
@@ -929,25 +935,25 @@ TEST_F(MainCommands, SteppingByYearAndMonthStaysInTheCalendar) {
   struct Case {
     const char* year;
     int month;
-    QToolButton* TFrmMain::*button;
+    const char* button;
     const char* wantYear;
     int wantMonth;
   } cases[] = {
-      {"9999", 6, &TFrmMain::TbtoOne2_T, "9999", 6},    // next year past 9999: stays
-      {"-4713", 6, &TFrmMain::TbtoOne1_T, "-4713", 6},  // year before -4712: stays
-      {"2024", 1, &TFrmMain::TbtoTwo1_T, "2023", 12},   // January back: December before
-      {"2023", 12, &TFrmMain::TbtoTwo2_T, "2024", 1},
-      {"1", 5, &TFrmMain::TbtoOne1_T, "-1", 5},          // 1 AD back: 1 BC
+      {"9999", 6, "TbtoOne2_T", "9999", 6},    // next year past 9999: stays
+      {"-4713", 6, "TbtoOne1_T", "-4713", 6},  // year before -4712: stays
+      {"2024", 1, "TbtoTwo1_T", "2023", 12},   // January back: December before
+      {"2023", 12, "TbtoTwo2_T", "2024", 1},
+      {"1", 5, "TbtoOne1_T", "-1", 5},          // 1 AD back: 1 BC
   };
   for (const Case& c : cases) {
     Cast(*w, 3, c.year, c.month, 15, 12, 0);  // 年家
-    ASSERT_TRUE(w->PanValid) << c.year << " " << prompter.LastText();
+    ASSERT_TRUE(w->Session().PanValid()) << c.year << " " << prompter.LastText();
     EXPECT_EQ(w->StepMode, 1);
-    (w.get()->*c.button)->click();
-    EXPECT_TRUE(w->PanValid) << c.year << " " << prompter.LastText();
-    EXPECT_EQ(w->EdtYear->text(), U(c.wantYear)) << c.year;
-    EXPECT_EQ(w->cbom->currentIndex(), c.wantMonth - 1) << c.year;
-    EXPECT_EQ(w->cbod->currentIndex(), 14) << c.year;
+    Child<QToolButton>(*w, c.button)->click();
+    EXPECT_TRUE(w->Session().PanValid()) << c.year << " " << prompter.LastText();
+    EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U(c.wantYear)) << c.year;
+    EXPECT_EQ(Child<QComboBox>(*w, "cbom")->currentIndex(), c.wantMonth - 1) << c.year;
+    EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 14) << c.year;
   }
   CloseYes(*w);
 }
@@ -955,28 +961,28 @@ TEST_F(MainCommands, SteppingByYearAndMonthStaysInTheCalendar) {
 TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
   auto w = Start();
   Cast(*w, 0, "2024", 3, 5, 23, 30);
-  ASSERT_TRUE(w->PanValid);
-  w->TbtoTwo1->click();  // back one double hour
-  EXPECT_EQ(w->cbod->currentIndex(), 4);
-  EXPECT_EQ(w->cbos->currentIndex(), 21);
-  EXPECT_EQ(w->cbomin->currentIndex(), 30);
-  w->TbtoOne2->click();  // a day on
-  EXPECT_EQ(w->cbod->currentIndex(), 5);
-  EXPECT_EQ(w->cbos->currentIndex(), 21);
+  ASSERT_TRUE(w->Session().PanValid());
+  Child<QToolButton>(*w, "TbtoTwo1")->click();  // back one double hour
+  EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 4);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 21);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbomin")->currentIndex(), 30);
+  Child<QToolButton>(*w, "TbtoOne2")->click();  // a day on
+  EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 5);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 21);
   Cast(*w, 5, "2024", 3, 5, 23, 55);  // 刻家: ke and double hour
-  ASSERT_TRUE(w->PanValid);
-  w->TbtoTwo2_T->click();
-  EXPECT_EQ(w->cbod->currentIndex(), 5);
-  EXPECT_EQ(w->cbos->currentIndex(), 0);
-  EXPECT_EQ(w->cbomin->currentIndex(), 5);
-  w->TbtoOne1_T->click();
-  EXPECT_EQ(w->cbod->currentIndex(), 4);
-  EXPECT_EQ(w->cbos->currentIndex(), 22);
+  ASSERT_TRUE(w->Session().PanValid());
+  Child<QToolButton>(*w, "TbtoTwo2_T")->click();
+  EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 5);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 0);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbomin")->currentIndex(), 5);
+  Child<QToolButton>(*w, "TbtoOne1_T")->click();
+  EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 4);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 22);
   // Every step starts from the chart, not from the input panel.
-  w->EdtYear->setText("1990");
-  w->TbtoTwo1_T->click();
-  EXPECT_EQ(w->EdtYear->text(), U("2024"));
-  EXPECT_EQ(w->cbomin->currentIndex(), 55);
+  Child<QLineEdit>(*w, "EdtYear")->setText("1990");
+  Child<QToolButton>(*w, "TbtoTwo1_T")->click();
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("2024"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbomin")->currentIndex(), 55);
   CloseYes(*w);
 }
 
@@ -986,22 +992,22 @@ TEST_F(MainCommands, SteppingByDoubleHourDayAndKe) {
 TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
   auto w = Start();
   Cast(*w, 0, "2024", 3, 5, 10, 30);
-  ASSERT_TRUE(w->PanValid);
-  w->Page1->setCurrentIndex(1);
+  ASSERT_TRUE(w->Session().PanValid());
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(1);
   QApplication::processEvents();
   int changes = 0;
-  QObject::connect(w->RedtKavro->document(), &QTextDocument::contentsChange,
+  QObject::connect(Child<QTextEdit>(*w, "RedtKavro")->document(), &QTextDocument::contentsChange,
                    [&changes](int, int, int) { ++changes; });
   auto settle = [&] {
     do QApplication::processEvents();
     while (w->ChartTextPending());
   };
-  QToolButton* next = w->TbtoTwo2_T;  // 下一时
+  QToolButton* next = Child<QToolButton>(*w, "TbtoTwo2_T");  // 下一时
   next->click();
   settle();
   const int perShow = changes;
   ASSERT_GT(perShow, 0);
-  ASSERT_EQ(w->cbos->currentIndex(), 12);
+  ASSERT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 12);
 
   changes = 0;
   const QPointF mid(next->width() / 2.0, next->height() / 2.0);
@@ -1013,57 +1019,57 @@ TEST_F(MainCommands, SteppingHeldDownShowsTheLatestMomentOnce) {
   settle();
   EXPECT_EQ(changes, perShow);
   // Twelve double hours on: 2024-03-06 12:30, in the pane as cast.
-  EXPECT_EQ(w->cbod->currentIndex(), 5);
-  EXPECT_EQ(w->cbos->currentIndex(), 12);
-  EXPECT_EQ(w->CurRecord.day, 6);
-  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbod")->currentIndex(), 5);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->currentIndex(), 12);
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().toStdString(), w->Session().ChartDoc().PlainText("\n"));
   QApplication::processEvents();
   EXPECT_EQ(changes, perShow);
-  EXPECT_EQ(w->CurRecord.day, 6);
+  EXPECT_EQ(w->Session().CurRecord().day, 6);
 
   // A new case empties the pane while a step waits to be shown: it stays empty.
   next->click();
-  w->RedtKavro->clear();
+  Child<QTextEdit>(*w, "RedtKavro")->clear();
   settle();
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, PictureToolbarSwitchesAChartWithoutPictureBackToTheHourChart) {
   auto w = Start();
   Cast(*w, 1);  // 日家
-  ASSERT_TRUE(w->PanValid);
-  w->TbtoOne1->click();
+  ASSERT_TRUE(w->Session().PanValid());
+  Child<QToolButton>(*w, "TbtoOne1")->click();
   EXPECT_EQ(prompter.LastText(), "已经切换回时家、转盘，再次点击可以快速排盘！");
-  EXPECT_EQ(w->CboPanShi->currentIndex(), 0);
-  EXPECT_EQ(w->CboZhuanFei->currentIndex(), 0);
-  EXPECT_TRUE(w->CboPanJu->isEnabled());
-  EXPECT_EQ(w->CurRecord.family, 0);
-  EXPECT_EQ(w->CurRecord.day, 5);  // cast as it stood, no step
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanShi")->currentIndex(), 0);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboZhuanFei")->currentIndex(), 0);
+  EXPECT_TRUE(Child<QComboBox>(*w, "CboPanJu")->isEnabled());
+  EXPECT_EQ(w->Session().CurRecord().family, 0);
+  EXPECT_EQ(w->Session().CurRecord().day, 5);  // cast as it stood, no step
   Cast(*w, 1);
-  w->TbtoOne1_T->click();  // the text tab's toolbar steps
-  EXPECT_EQ(w->CurRecord.family, 1);
-  EXPECT_EQ(w->CurRecord.day, 4);
+  Child<QToolButton>(*w, "TbtoOne1_T")->click();  // the text tab's toolbar steps
+  EXPECT_EQ(w->Session().CurRecord().family, 1);
+  EXPECT_EQ(w->Session().CurRecord().day, 4);
   CloseYes(*w);
 }
 
 TEST_F(MainCommands, RandomManualChartNeverTakesABlankRow) {
   auto w = Start();
   Family(*w, 6);
-  EXPECT_TRUE(w->BtoCustom->isEnabled());
+  EXPECT_TRUE(Child<QToolButton>(*w, "BtoCustom")->isEnabled());
   PutMoment(*w, "2024", 3, 5, 10, 30);
   std::set<int> rows;
   for (int i = 0; i < 60; ++i) {
-    w->BtoCustom->click();
-    const int r = w->CboCustom->currentIndex();
+    Child<QToolButton>(*w, "BtoCustom")->click();
+    const int r = Child<QComboBox>(*w, "CboCustom")->currentIndex();
     EXPECT_TRUE(r % 10 != 0 && r > 0 && r < 20) << r;
-    EXPECT_EQ(w->CurRecord.manualJu, r);
+    EXPECT_EQ(w->Session().CurRecord().manualJu, r);
     rows.insert(r);
   }
-  EXPECT_TRUE(w->PanValid);
+  EXPECT_TRUE(w->Session().PanValid());
   EXPECT_GT(rows.size(), 5u);
   Family(*w, 0);
-  EXPECT_FALSE(w->BtoCustom->isEnabled());
+  EXPECT_FALSE(Child<QToolButton>(*w, "BtoCustom")->isEnabled());
   CloseYes(*w);
 }
 
@@ -1076,9 +1082,9 @@ TEST_F(MainCommands, CitySearchTakesTheFirstCloseName) {
     ini.WriteString("北京市", "西城区", "116:0*40:0");
   }
   auto w = Start();
-  w->cbodiZ->setCurrentIndex(1);
+  Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(1);
   w->cbodiZClick();
-  ASSERT_EQ(w->cbodiC->count(), 3);
+  ASSERT_EQ(Child<QComboBox>(*w, "cbodiC")->count(), 3);
   struct Case {
     const char* text;
     int from, want;
@@ -1089,10 +1095,10 @@ TEST_F(MainCommands, CitySearchTakesTheFirstCloseName) {
       {"", 2, 2},
   };
   for (const Case& c : cases) {
-    w->cbodiC->setCurrentIndex(c.from);
+    Child<QComboBox>(*w, "cbodiC")->setCurrentIndex(c.from);
     prompter.PlanText(c.text);
-    w->SpeedButton2->click();
-    EXPECT_EQ(w->cbodiC->currentIndex(), c.want) << c.text;
+    Child<QToolButton>(*w, "SpeedButton2")->click();
+    EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentIndex(), c.want) << c.text;
   }
   EXPECT_EQ(prompter.asked().back().caption, "输入");
   EXPECT_EQ(prompter.asked().back().text, "输入县、市、区名：");
@@ -1104,8 +1110,8 @@ TEST_F(MainCommands, CitySearchTakesTheFirstCloseName) {
 TEST_F(MainCommands, PictureCopiesSavesAndPrints) {
   auto w = Start();
   Cast(*w, 0);
-  ASSERT_TRUE(w->PanValid);
-  const QImage pic = w->ImgKavro->Image();
+  ASSERT_TRUE(w->Session().PanValid());
+  const QImage pic = Child<TImageView>(*w, "ImgKavro")->Image();
   w->MenuItem5Click();
   EXPECT_EQ(QGuiApplication::clipboard()->image().size(), pic.size());
 

@@ -41,6 +41,7 @@
 #include "mainwindowsteps.h"
 #include "programfolder.h"
 #include "qtapp.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -113,13 +114,13 @@ TEST_F(MainWindow, HasTheNamedControlsAndTitle) {
                            "MenuItem21", "MenuItem33", "MenuItem5", "pop_ming_pai", "N25", "N26",
                            "N28", "N30", "az1", "za1", "pop_s_full", "N1", "db2"})
     EXPECT_NE(w->Action(name), nullptr) << name;
-  EXPECT_EQ(w->Page1->tabText(0), U("奇门图形盘"));
-  EXPECT_EQ(w->Page1->tabText(1), U("奇门文字盘"));
-  EXPECT_EQ(w->Page1->tabText(2), U("奇门选择"));
-  EXPECT_EQ(w->CboCustom->count(), 21);
-  EXPECT_EQ(w->CboCustom->itemText(1), U("阴遁一局"));
-  EXPECT_EQ(w->CboCustom->itemText(19), U("阳遁九局"));
-  EXPECT_TRUE(w->CboCustom->itemText(10).isEmpty());
+  EXPECT_EQ(Child<QTabWidget>(*w, "Page1")->tabText(0), U("奇门图形盘"));
+  EXPECT_EQ(Child<QTabWidget>(*w, "Page1")->tabText(1), U("奇门文字盘"));
+  EXPECT_EQ(Child<QTabWidget>(*w, "Page1")->tabText(2), U("奇门选择"));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->count(), 21);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->itemText(1), U("阴遁一局"));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->itemText(19), U("阳遁九局"));
+  EXPECT_TRUE(Child<QComboBox>(*w, "CboCustom")->itemText(10).isEmpty());
 }
 
 TEST_F(MainWindow, FirstStartTakesTheDefaults) {
@@ -134,23 +135,23 @@ TEST_F(MainWindow, FirstStartTakesTheDefaults) {
   EXPECT_GT(w->height(), 400);
   EXPECT_LE(std::abs(w->geometry().center().x() - area.center().x()), 1);
   EXPECT_LE(std::abs(w->geometry().center().y() - area.center().y()), 1);
-  EXPECT_EQ(w->CboPanShi->currentIndex(), 1);  // 日家奇门
-  EXPECT_EQ(w->CboPanJu->currentIndex(), 0);   // 拆补
-  EXPECT_EQ(w->CboZhuanFei->currentIndex(), 0);
-  EXPECT_EQ(w->RedtKavro->font().family(), U("宋体"));
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
-  EXPECT_EQ(w->RedtKavro->palette().color(QPalette::Base), QColor(0xD0, 0xCC, 0xC0));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanShi")->currentIndex(), 1);  // 日家奇门
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanJu")->currentIndex(), 0);   // 拆补
+  EXPECT_EQ(Child<QComboBox>(*w, "CboZhuanFei")->currentIndex(), 0);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().family(), U("宋体"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 12);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->palette().color(QPalette::Base), QColor(0xD0, 0xCC, 0xC0));
   EXPECT_EQ(w->TreeShowStyle, 1);
   EXPECT_EQ(w->TreeSort, 0);
   EXPECT_TRUE(w->Action("N26")->isChecked());
   EXPECT_TRUE(w->Action("N30")->isChecked());
-  EXPECT_EQ(w->cbodiZ->currentIndex(), 34);  // 未知地
-  EXPECT_EQ(w->cbodiC->currentText(), U("未知地"));
-  EXPECT_EQ(w->cbos->itemText(0), U("0时子"));
-  EXPECT_EQ(w->cbos->itemText(1), U("1时丑"));
-  EXPECT_EQ(w->cbos->itemText(23), U("23时子"));
-  EXPECT_EQ(w->CboY1->itemText(0), U("1900"));
-  EXPECT_EQ(w->CboY2->count(), 151);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiZ")->currentIndex(), 34);  // 未知地
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentText(), U("未知地"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->itemText(0), U("0时子"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->itemText(1), U("1时丑"));
+  EXPECT_EQ(Child<QComboBox>(*w, "cbos")->itemText(23), U("23时子"));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboY1")->itemText(0), U("1900"));
+  EXPECT_EQ(Child<QComboBox>(*w, "CboY2")->count(), 151);
   // The good-day condition is seeded: today to the first of the month a year on.
   EXPECT_EQ(w->FindDayCond.start.year, QDate::currentDate().year());
   EXPECT_EQ(w->FindDayCond.start.day, QDate::currentDate().day());
@@ -165,22 +166,22 @@ TEST_F(MainWindow, StoredValuesOutOfRangeAreClamped) {
                  "[set]\r\npanshi=9\r\n[winpos]\r\ntreewid=5\r\npinghei=1\r\n"
                  "[minggao]\r\nsheng=99\r\nshi=500\r\nfsize=-3\r\n[tree]\r\nsort=7\r\n");
   auto w = Start();
-  EXPECT_EQ(w->CboPanShi->currentIndex(), 2);  // 月家奇门
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanShi")->currentIndex(), 2);  // 月家奇门
   // Kept at 30; on screen the tree column is as narrow as the matter
   // buttons' labels let it be.
   EXPECT_EQ(w->KvInit.treewid, 30);
-  EXPECT_EQ(w->PanTreeCol->width(), w->PanTreeCol->minimumWidth());
-  EXPECT_LT(w->PanTreeCol->width(), 180);
-  EXPECT_GE(w->RedtPingYu->height(), 20);
-  EXPECT_EQ(w->cbodiZ->currentIndex(), 0);  // a row past the list: the first
-  EXPECT_EQ(w->cbodiC->currentIndex(), 0);
-  EXPECT_GE(w->RedtKavro->font().pointSize(), TKvInit::kMinFontSize);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), Child<QWidget>(*w, "PanTreeCol")->minimumWidth());
+  EXPECT_LT(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
+  EXPECT_GE(Child<QTextEdit>(*w, "RedtPingYu")->height(), 20);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiZ")->currentIndex(), 0);  // a row past the list: the first
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentIndex(), 0);
+  EXPECT_GE(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), TKvInit::kMinFontSize);
   EXPECT_EQ(w->TreeSort, 0);
   // The family's dependent controls follow.
-  EXPECT_FALSE(w->CboPanJu->isEnabled());
-  EXPECT_FALSE(w->CboCustom->isEnabled());
+  EXPECT_FALSE(Child<QComboBox>(*w, "CboPanJu")->isEnabled());
+  EXPECT_FALSE(Child<QComboBox>(*w, "CboCustom")->isEnabled());
   EXPECT_EQ(w->StepMode, 1);
-  EXPECT_EQ(w->TbtoOne1->toolTip(), U("　上一年　"));
+  EXPECT_EQ(Child<QToolButton>(*w, "TbtoOne1")->toolTip(), U("　上一年　"));
 }
 
 TEST_F(MainWindow, AnsweringNoToCloseKeepsTheWindowAndWritesNothing) {
@@ -199,15 +200,16 @@ TEST_F(MainWindow, AnsweringNoToCloseKeepsTheWindowAndWritesNothing) {
 TEST_F(MainWindow, ClosingAStoredCaseWithAnEditedRemarkOffersToSaveIt) {
   auto w = Start();
   // No stored case: no question about the remark.
-  w->RedtPingYu->document()->setModified(true);
+  Child<QTextEdit>(*w, "RedtPingYu")->document()->setModified(true);
   prompter.PlanResult(MsgResult::No);
   EXPECT_FALSE(w->close());
   EXPECT_EQ(Texts(), (std::vector<std::string>{"确定要关闭软件吗？"}));
 
   // A stored case whose remark changed: asked after the close is confirmed.
-  w->CurCaseStored = true;
-  w->PanValid = true;
-  w->SavedRecord.name = std::string("某人");
+  TRecordData stored;
+  stored.name = std::string("某人");
+  w->Session().TakeStoredCase(0, stored, "");
+  w->BtnPaiClick();
   prompter.Clear();
   prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
   prompter.PlanResult(MsgResult::Yes);  // save the remark
@@ -225,12 +227,12 @@ TEST_F(MainWindow, ClosingAStoredCaseWithAnEditedRemarkOffersToSaveIt) {
 TEST_F(MainWindow, CloseWritesTheSettingsAndTheNextStartRestoresThem) {
   {
     auto w = Start();
-    w->CboPanShi->setCurrentIndex(5);
+    Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(5);
     w->CboPanShiClick();
-    w->CboPanJu->setCurrentIndex(2);
-    w->cbodiZ->setCurrentIndex(1);
+    Child<QComboBox>(*w, "CboPanJu")->setCurrentIndex(2);
+    Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(1);
     w->cbodiZClick();
-    w->cbodiC->setCurrentIndex(3);
+    Child<QComboBox>(*w, "cbodiC")->setCurrentIndex(3);
     w->move(40, 50);
     w->resize(900, 700);
     CloseYes(*w);
@@ -251,16 +253,16 @@ TEST_F(MainWindow, CloseWritesTheSettingsAndTheNextStartRestoresThem) {
 
   prompter.Clear();
   auto w = Start();
-  EXPECT_EQ(w->CboPanShi->currentIndex(), 5);
-  EXPECT_EQ(w->CboPanJu->currentIndex(), 2);
-  EXPECT_EQ(w->cbodiZ->currentIndex(), 1);
-  EXPECT_EQ(w->cbodiC->currentIndex(), 3);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanShi")->currentIndex(), 5);
+  EXPECT_EQ(Child<QComboBox>(*w, "CboPanJu")->currentIndex(), 2);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiZ")->currentIndex(), 1);
+  EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentIndex(), 3);
   EXPECT_EQ(w->pos(), QPoint(40, 50));
   // (Grown where the layout needs more, so the picture shows whole.)
   EXPECT_EQ(w->width(), 900);
   EXPECT_GE(w->height(), 700);
-  EXPECT_EQ(w->PanTreeCol->width(), treewid);
-  EXPECT_EQ(w->RedtPingYu->height(), pinghei);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), treewid);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), pinghei);
   CloseYes(*w);
 }
 
@@ -322,11 +324,11 @@ TEST_F(MainWindow, FailingCaseStoreShowsItsMessageAndTheWindowOpens) {
   // The reason in Chinese, without SQLite's English.
   EXPECT_EQ(prompter.asked()[0].text, "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::None);
-  EXPECT_TRUE(w->BtnPai->isEnabled());
+  EXPECT_TRUE(Child<QPushButton>(*w, "BtnPai")->isEnabled());
   // The tree says why it shows no case.
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 3);
-  EXPECT_EQ(S(w->Tree->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
-  EXPECT_EQ(S(w->Tree->topLevelItem(1)->text(0)), "这不是案例数据库，或者数据库文件已经损坏！");
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 3);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->text(0)), TCaseTree::kNotOpened);
+  EXPECT_EQ(S(Child<QTreeWidget>(*w, "Tree")->topLevelItem(1)->text(0)), "这不是案例数据库，或者数据库文件已经损坏！");
   EXPECT_EQ(w->CaseCount, 0);
   EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
   CloseYes(*w);
@@ -341,12 +343,12 @@ TEST_F(MainWindow, StartShowsTheThousandNewestCasesAndTheCountNote) {
   FillStore(dir.File("dat/Kavro.db"), 1500);
   auto w = Start();
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 1000);  // list view, no order: newest first
-  EXPECT_EQ(w->Tree->topLevelItem(0)->text(0).left(5), U("甲1499"));
-  EXPECT_EQ(w->Tree->topLevelItem(999)->text(0).left(4), U("甲500"));
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 1000);  // list view, no order: newest first
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->text(0).left(5), U("甲1499"));
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(999)->text(0).left(4), U("甲500"));
   EXPECT_EQ(w->CaseCount, 1000);
   EXPECT_EQ(w->Action("pMenuRecord")->text(), U("【 1000 条案例】"));
-  EXPECT_TRUE(w->RedtPingYu->toPlainText().endsWith(
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText().endsWith(
       U("案例总数大致：1500个，可以在树表上按鼠标右键，点击“显示全部案例“")));
   EXPECT_EQ(w->windowTitle(), U("墨衡奇门遁甲 2.9"));
   CloseYes(*w);
@@ -356,10 +358,10 @@ TEST_F(MainWindow, SmallStoreHasNoCountNote) {
   FillStore(dir.File("dat/Kavro.db"), 3);
   WriteFileBytes(KvInitPath(), "[tree]\r\nshowStyle=0\r\n");
   auto w = Start();
-  ASSERT_EQ(w->Tree->topLevelItemCount(), 1);  // class view: the one class
-  EXPECT_EQ(w->Tree->topLevelItem(0)->childCount(), 3);
+  ASSERT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItemCount(), 1);  // class view: the one class
+  EXPECT_EQ(Child<QTreeWidget>(*w, "Tree")->topLevelItem(0)->childCount(), 3);
   EXPECT_TRUE(w->Action("N25")->isChecked());
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("输入自己的评语："));
   CloseYes(*w);
 }
 
@@ -367,14 +369,14 @@ TEST_F(MainWindow, YearInputRules) {
   auto w = Start();
   PutMoment(*w, "-120", 3, 5, 10, 30);
   w->BtnPaiClick();
-  EXPECT_EQ(w->CurRecord.year, -119);
-  EXPECT_EQ(w->UpDyear->Position(), -119);
+  EXPECT_EQ(w->Session().CurRecord().year, -119);
+  EXPECT_EQ(Child<TUpDown>(*w, "UpDyear")->Position(), -119);
   w->UpDyearClick();
-  EXPECT_EQ(w->EdtYear->text(), U("-120"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("-120"));
 
   for (const char* bad : {"0", "-4714", "10000", "abc", ""}) {
     prompter.Clear();
-    w->EdtYear->setText(U(bad));
+    Child<QLineEdit>(*w, "EdtYear")->setText(U(bad));
     w->BtnPaiClick();
     ASSERT_EQ(prompter.asked().size(), 1u) << bad;
     EXPECT_EQ(prompter.asked()[0].text,
@@ -383,23 +385,23 @@ TEST_F(MainWindow, YearInputRules) {
         << bad;
     EXPECT_EQ(prompter.asked()[0].caption, "年份错误");
     EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Warning);
-    EXPECT_FALSE(w->PanValid);
+    EXPECT_FALSE(w->Session().PanValid());
   }
   prompter.Clear();
-  w->EdtYear->setText("2024");
-  w->LedtShengNian->setText("0");
+  Child<QLineEdit>(*w, "EdtYear")->setText("2024");
+  Child<QLineEdit>(*w, "LedtShengNian")->setText("0");
   w->BtnPaiClick();
   ASSERT_EQ(prompter.asked().size(), 1u);
   EXPECT_EQ(prompter.asked()[0].text.substr(0, prompter.asked()[0].text.find('\n')),
             "求测人生年必须在-4713到9999年之间，并且没有公元0年");
-  w->LedtShengNian->setText("-4713");
+  Child<QLineEdit>(*w, "LedtShengNian")->setText("-4713");
   prompter.Clear();
   w->BtnPaiClick();
-  EXPECT_EQ(w->CurRecord.birthYear, -4713);  // the birth year stays as typed
+  EXPECT_EQ(w->Session().CurRecord().birthYear, -4713);  // the birth year stays as typed
 
-  w->UpDyear->SetPosition(0);
+  Child<TUpDown>(*w, "UpDyear")->SetPosition(0);
   w->UpDyearClick();
-  EXPECT_EQ(w->EdtYear->text(), U("-1"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("-1"));
   CloseYes(*w);
 }
 
@@ -426,20 +428,21 @@ TEST_F(MainWindow, TheYearBeforeTheRangeCastsTheFirstChartDay) {
     SCOPED_TRACE(c.what);
     PutMoment(*w, "-4714", c.month, c.day, c.hour, 0);
     if (c.lunar) {
-      w->Rdonl->setChecked(true);
-      w->cbom->setCurrentIndex(c.month - 1);
-      w->cbod->setCurrentIndex(c.day - 1);
+      Child<QRadioButton>(*w, "Rdonl")->setChecked(true);
+      Child<QComboBox>(*w, "cbom")->setCurrentIndex(c.month - 1);
+      Child<QComboBox>(*w, "cbod")->setCurrentIndex(c.day - 1);
     }
     prompter.Clear();
     w->BtnPaiClick();
     if (c.error) {
-      EXPECT_FALSE(w->PanValid);
+      EXPECT_FALSE(w->Session().PanValid());
       EXPECT_EQ(prompter.LastText(), c.error);
       continue;
     }
-    ASSERT_TRUE(w->PanValid) << prompter.LastText();
-    EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("农历:前四七一四年 十月 廿二日"))) << c.what;
-    EXPECT_EQ(w->KavroEx->LunarDate.Year, -4713);
+    ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+    EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().contains(U("农历:前四七一四年 十月 廿二日")))
+        << c.what;
+    EXPECT_EQ(w->Session().KavroEx()->LunarDate.Year, -4713);
   }
   CloseYes(*w);
 }
@@ -447,86 +450,86 @@ TEST_F(MainWindow, TheYearBeforeTheRangeCastsTheFirstChartDay) {
 TEST_F(MainWindow, NamesAndMattersAreCleaned) {
   auto w = Start();
   PutMoment(*w, "2024", 3, 5, 10, 30);
-  w->EdtName->setText(U("a*b"));
+  Child<QLineEdit>(*w, "EdtName")->setText(U("a*b"));
   w->BtnPaiClick();
   ASSERT_FALSE(prompter.asked().empty());
   EXPECT_EQ(prompter.asked()[0].text,
             "姓名中包含：\"、*、<、>、?、\\、/、|、'、：等字符。已经处理为合适的文本！");
-  EXPECT_EQ(w->EdtName->text(), U("ab"));
-  EXPECT_EQ(w->CurRecord.name.Str(), "ab");
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("ab"));
+  EXPECT_EQ(w->Session().CurRecord().name.Str(), "ab");
 
   prompter.Clear();
-  w->EdtName->setText(U("   "));
+  Child<QLineEdit>(*w, "EdtName")->setText(U("   "));
   w->BtnPaiClick();
   ASSERT_FALSE(prompter.asked().empty());
   EXPECT_EQ(prompter.asked()[0].text.substr(0, 15), "姓名中包含");
-  EXPECT_EQ(w->EdtName->text(), U("甲"));
-  EXPECT_EQ(w->CurRecord.name.Str(), "甲");
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("甲"));
+  EXPECT_EQ(w->Session().CurRecord().name.Str(), "甲");
 
   prompter.Clear();
-  w->LedtEvent->setText(U("问<财>"));
+  Child<QLineEdit>(*w, "LedtEvent")->setText(U("问<财>"));
   w->BtnPaiClick();
   ASSERT_FALSE(prompter.asked().empty());
   EXPECT_EQ(prompter.asked()[0].text.substr(0, 21), "占问事宜中包含");
-  EXPECT_EQ(w->LedtEvent->text(), U("问财"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtEvent")->text(), U("问财"));
   CloseYes(*w);
 }
 
 TEST_F(MainWindow, ManualChartNeedsANumber) {
   auto w = Start();
-  w->CboPanShi->setCurrentIndex(6);
+  Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(6);
   w->CboPanShiClick();
-  EXPECT_TRUE(w->CboCustom->isEnabled());
+  EXPECT_TRUE(Child<QComboBox>(*w, "CboCustom")->isEnabled());
   for (int blank : {0, 10, 20}) {
     prompter.Clear();
-    w->CboCustom->setCurrentIndex(blank);
+    Child<QComboBox>(*w, "CboCustom")->setCurrentIndex(blank);
     w->BtnPaiClick();
     ASSERT_EQ(prompter.asked().size(), 1u);
     EXPECT_EQ(prompter.asked()[0].text, "手工定局，要选择局数");
-    EXPECT_FALSE(w->PanValid);
+    EXPECT_FALSE(w->Session().PanValid());
   }
   prompter.Clear();
   w->CboCustomClick();
   EXPECT_EQ(prompter.LastText(), "未选择！");
   prompter.Clear();
   PutMoment(*w, "2024", 3, 5, 10, 30);
-  w->CboCustom->setCurrentIndex(13);
+  Child<QComboBox>(*w, "CboCustom")->setCurrentIndex(13);
   w->CboCustomClick();
-  EXPECT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->CurRecord.family, kFamilyManual);
-  EXPECT_EQ(w->CurRecord.manualJu, 13);
+  EXPECT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(w->Session().CurRecord().family, kFamilyManual);
+  EXPECT_EQ(w->Session().CurRecord().manualJu, 13);
   CloseYes(*w);
 }
 
 TEST_F(MainWindow, CastShowsTheChartTextInTheChartFont) {
   auto w = Start();
-  w->CboPanShi->setCurrentIndex(0);
+  Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(0);
   w->CboPanShiClick();
-  w->cbodiZ->setCurrentIndex(0);
+  Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(0);
   w->cbodiZClick();
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->BtnPaiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
-  EXPECT_EQ(w->RedtKavro->toPlainText().toStdString(), w->ChartDoc->PlainText("\n"));
-  EXPECT_TRUE(QFontInfo(w->RedtKavro->document()->defaultFont()).family().contains("UMing"));
-  EXPECT_EQ(w->CurRecord.place.Str(), "福建省-福州市");
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().toStdString(), w->Session().ChartDoc().PlainText("\n"));
+  EXPECT_TRUE(QFontInfo(Child<QTextEdit>(*w, "RedtKavro")->document()->defaultFont()).family().contains("UMing"));
+  EXPECT_EQ(w->Session().CurRecord().place.Str(), "福建省-福州市");
   // The good-day condition follows the cast's place.
-  EXPECT_FLOAT_EQ(w->FindDayCond.longitude, w->CurRecord.longitude);
-  EXPECT_FLOAT_EQ(w->FindDayCond.latitude, w->CurRecord.latitude);
-  EXPECT_NEAR(w->CurRecord.longitude, 119.3f, 1e-4);
-  EXPECT_NEAR(w->CurRecord.latitude, 26.0 + 5 / 60.0, 1e-4);
+  EXPECT_FLOAT_EQ(w->FindDayCond.longitude, w->Session().CurRecord().longitude);
+  EXPECT_FLOAT_EQ(w->FindDayCond.latitude, w->Session().CurRecord().latitude);
+  EXPECT_NEAR(w->Session().CurRecord().longitude, 119.3f, 1e-4);
+  EXPECT_NEAR(w->Session().CurRecord().latitude, 26.0 + 5 / 60.0, 1e-4);
   // A rotating-plate hour chart shows the 求财 reading; the buttons switch it.
-  ASSERT_TRUE(w->KavroEx->IsZhuanPan());
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(1)));
-  EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
+  ASSERT_TRUE(w->Session().KavroEx()->IsZhuanPan());
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), Lf(w->Session().Analysis().Analyse(1)));
+  EXPECT_FALSE(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().isEmpty());
   w->findChild<QPushButton*>("BtoMatter0")->click();
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(w->Analysis->Analyse(0)));
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), Lf(w->Session().Analysis().Analyse(0)));
   // The matter guides read the same chart.
   w->Action("N14")->trigger();
   std::string guide;
-  ASSERT_TRUE(w->Duan->Duan(0, guide)) << w->Duan->ErrorText;
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), Lf(guide));
+  ASSERT_TRUE(w->Session().Duan().Duan(0, guide)) << w->Session().Duan().ErrorText;
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), Lf(guide));
   EXPECT_TRUE(prompter.asked().empty()) << prompter.LastText();
   CloseYes(*w);
 }
@@ -535,9 +538,9 @@ TEST_F(MainWindow, RefusedCastShowsTheEnginesMessage) {
   auto w = Start();
   PutMoment(*w, "2023", 2, 30, 10, 0);
   w->BtnPaiClick();
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
   ASSERT_EQ(prompter.asked().size(), 1u);
-  EXPECT_EQ(prompter.asked()[0].text, w->KavroEx->ErrorText);
+  EXPECT_EQ(prompter.asked()[0].text, w->Session().KavroEx()->ErrorText);
   EXPECT_EQ(prompter.asked()[0].caption, "错误");
   EXPECT_EQ(prompter.asked()[0].icon, MsgIcon::Error);
   // The matter guides then have no chart.
@@ -561,14 +564,14 @@ TEST_F(MainWindow, FamilyListSetsTheDependentControls) {
       {6, false, false, true, 3, "　上一时　"},
   };
   for (const Case& c : cases) {
-    w->CboPanShi->setCurrentIndex(c.row);
+    Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(c.row);
     w->CboPanShiClick();
-    EXPECT_EQ(w->CboPanJu->isEnabled(), c.ju) << c.row;
-    EXPECT_EQ(w->CboZhuanFei->isEnabled(), c.plate) << c.row;
-    EXPECT_EQ(w->CboCustom->isEnabled(), c.custom) << c.row;
+    EXPECT_EQ(Child<QComboBox>(*w, "CboPanJu")->isEnabled(), c.ju) << c.row;
+    EXPECT_EQ(Child<QComboBox>(*w, "CboZhuanFei")->isEnabled(), c.plate) << c.row;
+    EXPECT_EQ(Child<QComboBox>(*w, "CboCustom")->isEnabled(), c.custom) << c.row;
     EXPECT_EQ(w->StepMode, c.mode) << c.row;
-    EXPECT_EQ(w->TbtoOne1_T->toolTip(), U(c.hint1)) << c.row;
-    EXPECT_EQ(w->TbtoOne1_T->text(), U(c.hint1)) << c.row;
+    EXPECT_EQ(Child<QToolButton>(*w, "TbtoOne1_T")->toolTip(), U(c.hint1)) << c.row;
+    EXPECT_EQ(Child<QToolButton>(*w, "TbtoOne1_T")->text(), U(c.hint1)) << c.row;
   }
   // The matter buttons: five a row, two rows.
   auto* b0 = w->findChild<QPushButton*>("BtoMatter0");
@@ -585,10 +588,11 @@ TEST_F(MainWindow, FontStepScalesTheWindowButNotThePicture) {
   uiFont.iFontSizeVar = 2;
   auto w = Start();
   EXPECT_EQ(w->font().pointSize(), 11);
-  EXPECT_EQ(w->EdtYear->font().pointSize(), 11);
-  EXPECT_EQ(w->ImgKavro->size(), QSize(w->KavroEx->PicWidth, w->KavroEx->PicHeight));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->font().pointSize(), 11);
+  EXPECT_EQ(Child<TImageView>(*w, "ImgKavro")->size(),
+            QSize(w->Session().KavroEx()->PicWidth, w->Session().KavroEx()->PicHeight));
   // The chart text takes its own font from the settings afterwards.
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 12);
   CloseYes(*w);
 }
 
@@ -604,18 +608,18 @@ TEST_F(MainWindow, FailedSettingsWriteIsReportedAndTheWindowCloses) {
 
 TEST_F(MainWindow, DayChartShowsTheTextTabAndTheMatterButtonsDoNothing) {
   auto w = Start();
-  w->Page1->setCurrentIndex(0);
-  w->ImgKavro->Image().fill(Qt::black);
-  w->CboPanShi->setCurrentIndex(1);
+  Child<QTabWidget>(*w, "Page1")->setCurrentIndex(0);
+  Child<TImageView>(*w, "ImgKavro")->Image().fill(Qt::black);
+  Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(1);
   w->CboPanShiClick();
   PutMoment(*w, "2024", 3, 5, 10, 30);
   w->BtnPaiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->Page1->currentIndex(), 1);
-  EXPECT_EQ(w->ImgKavro->Image().pixelColor(5, 5), QColor(Qt::white));
-  w->MeoInfo->setPlainText("keep");
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QTabWidget>(*w, "Page1")->currentIndex(), 1);
+  EXPECT_EQ(Child<TImageView>(*w, "ImgKavro")->Image().pixelColor(5, 5), QColor(Qt::white));
+  Child<QPlainTextEdit>(*w, "MeoInfo")->setPlainText("keep");
   for (int i = 0; i < 10; ++i) w->findChild<QPushButton*>(("BtoMatter" + std::to_string(i)).c_str())->click();
-  EXPECT_EQ(w->MeoInfo->toPlainText(), U("keep"));
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), U("keep"));
   CloseYes(*w);
 }
 
@@ -631,18 +635,18 @@ TEST_F(MainWindow, MatterGuidesNeedAChart) {
 
 TEST_F(MainWindow, CustomChartButtonChecks) {
   auto w = Start();
-  w->CboPanShi->setCurrentIndex(1);
+  Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(1);
   w->SbtoCustomPanClick();
   EXPECT_EQ(prompter.LastText(), "只能使用时家转盘法排自定义盘");
   EXPECT_EQ(prompter.asked().back().caption, "选择盘式");
   prompter.Clear();
-  w->CboPanShi->setCurrentIndex(0);
-  w->LedtEvent->setText("");
+  Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(0);
+  Child<QLineEdit>(*w, "LedtEvent")->setText("");
   w->SbtoCustomPanClick();
   EXPECT_EQ(prompter.LastText(), "占问事宜不能为空");
   EXPECT_EQ(prompter.asked().back().caption, "提示");
   prompter.Clear();
-  w->EdtName->setText("");
+  Child<QLineEdit>(*w, "EdtName")->setText("");
   w->SbtoCustomPanClick();
   EXPECT_EQ(prompter.LastText(), "姓名不能为空");
   CloseYes(*w);
@@ -656,19 +660,19 @@ TEST_F(MainWindow, PlacesComeFromThePlaceList) {
     ini.WriteString("北京市", "乙", "bad");
   }
   auto w = Start();
-  w->cbodiZ->setCurrentIndex(1);
+  Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(1);
   w->cbodiZClick();
-  ASSERT_EQ(w->cbodiC->count(), 2);
+  ASSERT_EQ(Child<QComboBox>(*w, "cbodiC")->count(), 2);
   EXPECT_FLOAT_EQ(w->CityLon[0], 116.5f);
   EXPECT_FLOAT_EQ(w->CityLat[0], 40.0f);
   EXPECT_FLOAT_EQ(w->CityLon[1], 120.0f);  // a malformed value reads as 120:0*30:0
   EXPECT_FLOAT_EQ(w->CityLat[1], 30.0f);
   // A province without places, and 未知地, give the one place 未知地.
   for (int p : {0, 34}) {
-    w->cbodiZ->setCurrentIndex(p);
+    Child<QComboBox>(*w, "cbodiZ")->setCurrentIndex(p);
     w->cbodiZClick();
-    ASSERT_EQ(w->cbodiC->count(), 1);
-    EXPECT_EQ(w->cbodiC->currentText(), U("未知地"));
+    ASSERT_EQ(Child<QComboBox>(*w, "cbodiC")->count(), 1);
+    EXPECT_EQ(Child<QComboBox>(*w, "cbodiC")->currentText(), U("未知地"));
     EXPECT_FLOAT_EQ(w->CityLon[0], 120.0f);
     EXPECT_FLOAT_EQ(w->CityLat[0], 30.0f);
   }
@@ -677,14 +681,14 @@ TEST_F(MainWindow, PlacesComeFromThePlaceList) {
 
 TEST_F(MainWindow, NowButtonPutsTheCurrentMomentIn) {
   auto w = Start();
-  w->Rdonl->setChecked(true);
-  w->Chkrun->setChecked(true);
-  w->EdtYear->setText("1");
+  Child<QRadioButton>(*w, "Rdonl")->setChecked(true);
+  Child<QCheckBox>(*w, "Chkrun")->setChecked(true);
+  Child<QLineEdit>(*w, "EdtYear")->setText("1");
   w->SbtoNowClick();
-  EXPECT_TRUE(w->Rdogl->isChecked());
-  EXPECT_FALSE(w->Chkrun->isChecked());
-  EXPECT_EQ(w->EdtYear->text().toInt(), QDate::currentDate().year());
-  EXPECT_EQ(w->UpDyear->Position(), QDate::currentDate().year());
-  EXPECT_EQ(w->cbom->currentIndex(), QDate::currentDate().month() - 1);
+  EXPECT_TRUE(Child<QRadioButton>(*w, "Rdogl")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*w, "Chkrun")->isChecked());
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text().toInt(), QDate::currentDate().year());
+  EXPECT_EQ(Child<TUpDown>(*w, "UpDyear")->Position(), QDate::currentDate().year());
+  EXPECT_EQ(Child<QComboBox>(*w, "cbom")->currentIndex(), QDate::currentDate().month() - 1);
   CloseYes(*w);
 }

@@ -18,6 +18,7 @@
 #include "cases/recordbase.h"
 #include "common/appdir.h"
 #include "platform/prompter.h"
+#include "child.h"
 
 // The main window on the program folder AppDir() names, shown.
 inline std::unique_ptr<TFrmMain> ShowMainWindow(Prompter& prompter, MUiFont& uiFont, MRecordBase& store) {
@@ -28,17 +29,17 @@ inline std::unique_ptr<TFrmMain> ShowMainWindow(Prompter& prompter, MUiFont& uiF
 
 // A Gregorian moment in the input panel (year as typed).
 inline void PutMoment(TFrmMain& w, const char* year, int month, int day, int hour, int minute) {
-  w.EdtYear->setText(QString::fromUtf8(year));
-  w.cbom->setCurrentIndex(month - 1);
-  w.cbod->setCurrentIndex(day - 1);
-  w.cbos->setCurrentIndex(hour);
-  w.cbomin->setCurrentIndex(minute);
-  w.Rdogl->setChecked(true);
+  Child<QLineEdit>(w, "EdtYear")->setText(QString::fromUtf8(year));
+  Child<QComboBox>(w, "cbom")->setCurrentIndex(month - 1);
+  Child<QComboBox>(w, "cbod")->setCurrentIndex(day - 1);
+  Child<QComboBox>(w, "cbos")->setCurrentIndex(hour);
+  Child<QComboBox>(w, "cbomin")->setCurrentIndex(minute);
+  Child<QRadioButton>(w, "Rdogl")->setChecked(true);
 }
 
 // The chart family of a row of 盘式 (0: the hour chart).
 inline void Family(TFrmMain& w, int row) {
-  w.CboPanShi->setCurrentIndex(row);
+  Child<QComboBox>(w, "CboPanShi")->setCurrentIndex(row);
   w.CboPanShiClick();
 }
 
@@ -53,22 +54,22 @@ inline void Cast(TFrmMain& w, int family = 0, const char* year = "2024", int mon
 // Casts a 时家 chart of the moment shown (the rotating plate by default)
 // and turns to the picture's tab.
 inline void CastToPicture(TFrmMain& w) {
-  w.CboPanShi->setCurrentIndex(0);
+  Child<QComboBox>(w, "CboPanShi")->setCurrentIndex(0);
   w.CboPanShiClick();
   w.BtnPaiClick();
-  w.Page1->setCurrentWidget(w.TabPic);
+  Child<QTabWidget>(w, "Page1")->setCurrentWidget(Child<QWidget>(w, "TabPic"));
 }
 
 // The part of a control of the picture's tab that shows before anything is
 // scrolled, in the tab's pixels: the control cut by the tab, and by the
 // scroll box's viewport for what lies in the box.
 inline QRect ShownOnPictureTab(const TFrmMain& w, const QWidget* c) {
-  QRect r(c->mapTo(w.TabPic, QPoint(0, 0)), c->size());
-  if (w.ScrollBox1->isAncestorOf(c)) {
-    const QWidget* port = w.ScrollBox1->viewport();
-    r &= QRect(port->mapTo(w.TabPic, QPoint(0, 0)), port->size());
+  QRect r(c->mapTo(Child<QWidget>(w, "TabPic"), QPoint(0, 0)), c->size());
+  if (Child<QScrollArea>(w, "ScrollBox1")->isAncestorOf(c)) {
+    const QWidget* port = Child<QScrollArea>(w, "ScrollBox1")->viewport();
+    r &= QRect(port->mapTo(Child<QWidget>(w, "TabPic"), QPoint(0, 0)), port->size());
   }
-  return r & w.TabPic->rect();
+  return r & Child<QWidget>(w, "TabPic")->rect();
 }
 
 // A stored hour chart case of 2024-03-05 10:30 at 未知地 (120°E, 30°N).

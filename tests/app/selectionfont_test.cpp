@@ -32,6 +32,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace {
 
@@ -157,19 +158,19 @@ class SelectionFont : public ::testing::Test {
 TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  w->RedtPingYu->setPlainText(U("平常的一行\n红字粗斜的一行"));
-  SelectBlock(w->RedtPingYu, 1);
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("平常的一行\n红字粗斜的一行"));
+  SelectBlock(Child<QTextEdit>(*w, "RedtPingYu"), 1);
   prompter.hand = Choose("粗偏斜体", "红色");
   w->MenuItem29Click();
-  const int second = w->RedtPingYu->document()->findBlockByNumber(1).position();
-  ExpectRedBoldItalic(w->RedtPingYu, second, true);
-  ExpectRedBoldItalic(w->RedtPingYu, second + 6, true);
-  ExpectRedBoldItalic(w->RedtPingYu, 0, false);
+  const int second = Child<QTextEdit>(*w, "RedtPingYu")->document()->findBlockByNumber(1).position();
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), second, true);
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), second + 6, true);
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), 0, false);
 
   w->SaveCase();
-  ASSERT_TRUE(w->CurCaseStored) << prompter.LastText();
-  const std::string path = w->CurRemarkPath;
+  ASSERT_TRUE(w->Session().CurCaseStored()) << prompter.LastText();
+  const std::string path = w->Session().CurRemarkPath();
   // The file holds the style and a red entry of its colour table for the
   // second line.
   const std::string rtf = ReadFileBytes(path);
@@ -197,12 +198,12 @@ TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
   w = Start();
   QTreeWidgetItem* node = w->CaseTree->FindCaseNode(1);
   ASSERT_NE(node, nullptr);
-  w->Tree->setCurrentItem(node);
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(node);
   w->pop_ming_paiClick();
-  ASSERT_EQ(w->RedtPingYu->toPlainText(), U("平常的一行\n红字粗斜的一行"));
-  ExpectRedBoldItalic(w->RedtPingYu, second, true);
-  ExpectRedBoldItalic(w->RedtPingYu, second + 6, true);
-  ExpectRedBoldItalic(w->RedtPingYu, 0, false);
+  ASSERT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("平常的一行\n红字粗斜的一行"));
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), second, true);
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), second + 6, true);
+  ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtPingYu"), 0, false);
   prompter.PlanResult(MsgResult::Yes);
   w->close();
 }
@@ -210,18 +211,18 @@ TEST_F(SelectionFont, RemarkLineInRedBoldItalicIsSavedReopenedAndShownSo) {
 TEST_F(SelectionFont, ChartTextSelectionTakesTheChosenColourAndStyle) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  QTextCursor c(w->RedtKavro->document());
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  QTextCursor c(Child<QTextEdit>(*w, "RedtKavro")->document());
   c.setPosition(0);
   c.setPosition(4, QTextCursor::KeepAnchor);
-  w->RedtKavro->setTextCursor(c);
-  const QTextCharFormat before = At(w->RedtKavro, 6);
+  Child<QTextEdit>(*w, "RedtKavro")->setTextCursor(c);
+  const QTextCharFormat before = At(Child<QTextEdit>(*w, "RedtKavro"), 6);
   prompter.hand = Choose("粗偏斜体", "红色");
   w->RdtsetFClick();
-  for (int pos : {0, 3}) ExpectRedBoldItalic(w->RedtKavro, pos, true);
+  for (int pos : {0, 3}) ExpectRedBoldItalic(Child<QTextEdit>(*w, "RedtKavro"), pos, true);
   // Past the selection nothing changed.
-  EXPECT_EQ(At(w->RedtKavro, 6).foreground().color(), before.foreground().color());
-  EXPECT_EQ(At(w->RedtKavro, 6).fontWeight(), before.fontWeight());
+  EXPECT_EQ(At(Child<QTextEdit>(*w, "RedtKavro"), 6).foreground().color(), before.foreground().color());
+  EXPECT_EQ(At(Child<QTextEdit>(*w, "RedtKavro"), 6).fontWeight(), before.fontWeight());
   prompter.PlanResult(MsgResult::Yes);
   w->close();
 }
@@ -229,21 +230,21 @@ TEST_F(SelectionFont, ChartTextSelectionTakesTheChosenColourAndStyle) {
 TEST_F(SelectionFont, RemarkTextOfNoColourKeepsNoneWhenOnlyItsStyleIsChosen) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  w->RedtPingYu->setPlainText(U("平常的一行\n粗体的一行"));
-  SelectBlock(w->RedtPingYu, 1);
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  Child<QTextEdit>(*w, "RedtPingYu")->setPlainText(U("平常的一行\n粗体的一行"));
+  SelectBlock(Child<QTextEdit>(*w, "RedtPingYu"), 1);
   prompter.hand = ChooseStyle("粗体");
   w->MenuItem29Click();
-  const int second = w->RedtPingYu->document()->findBlockByNumber(1).position();
-  const QTextCharFormat f = At(w->RedtPingYu, second);
+  const int second = Child<QTextEdit>(*w, "RedtPingYu")->document()->findBlockByNumber(1).position();
+  const QTextCharFormat f = At(Child<QTextEdit>(*w, "RedtPingYu"), second);
   EXPECT_GE(f.fontWeight(), QFont::Bold);
   // Still drawn in the editor's text colour, whatever the palette.
   EXPECT_FALSE(f.hasProperty(QTextFormat::ForegroundBrush)) << f.foreground().color().name().toStdString();
   // A colour chosen on such text is taken.
-  SelectBlock(w->RedtPingYu, 0);
+  SelectBlock(Child<QTextEdit>(*w, "RedtPingYu"), 0);
   prompter.hand = Choose("常规", "红色");
   w->MenuItem29Click();
-  EXPECT_EQ(At(w->RedtPingYu, 0).foreground().color(), QColor(Qt::red));
+  EXPECT_EQ(At(Child<QTextEdit>(*w, "RedtPingYu"), 0).foreground().color(), QColor(Qt::red));
   prompter.PlanResult(MsgResult::Yes);
   w->close();
 }

@@ -40,6 +40,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -84,38 +85,38 @@ class TextPanes : public ::testing::Test {
 TEST_F(TextPanes, UndoAfterACastKeepsTheChartAndTheReading) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  const QString chart = w->RedtKavro->toPlainText();
-  const QString reading = w->MeoInfo->toPlainText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  const QString chart = Child<QTextEdit>(*w, "RedtKavro")->toPlainText();
+  const QString reading = Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText();
   ASSERT_TRUE(chart.contains(U("┌")));
   ASSERT_FALSE(reading.isEmpty());
   w->ppyundoClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), chart);
-  w->MeoInfo->undo();
-  EXPECT_EQ(w->MeoInfo->toPlainText(), reading);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), chart);
+  Child<QPlainTextEdit>(*w, "MeoInfo")->undo();
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), reading);
 
   // What the user types is undone, and only that.
-  QTextCursor c(w->RedtKavro->document());
+  QTextCursor c(Child<QTextEdit>(*w, "RedtKavro")->document());
   c.movePosition(QTextCursor::End);
-  w->RedtKavro->setTextCursor(c);
-  Type(w->RedtKavro, U("批注"));
-  ASSERT_NE(w->RedtKavro->toPlainText(), chart);
+  Child<QTextEdit>(*w, "RedtKavro")->setTextCursor(c);
+  Type(Child<QTextEdit>(*w, "RedtKavro"), U("批注"));
+  ASSERT_NE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), chart);
   w->ppyundoClick();
   w->ppyundoClick();
-  EXPECT_EQ(w->RedtKavro->toPlainText(), chart);
-  EXPECT_FALSE(w->RedtKavro->document()->isUndoAvailable());
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), chart);
+  EXPECT_FALSE(Child<QTextEdit>(*w, "RedtKavro")->document()->isUndoAvailable());
 
   // A reading of a matter button and a new case leave nothing either.
   w->BtoMatterClick(5);
-  const QString marriage = w->MeoInfo->toPlainText();
-  w->MeoInfo->undo();
-  EXPECT_EQ(w->MeoInfo->toPlainText(), marriage);
+  const QString marriage = Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText();
+  Child<QPlainTextEdit>(*w, "MeoInfo")->undo();
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), marriage);
   prompter.PlanResult(MsgResult::Yes);
   w->BtoNewClick();
   w->MenuItem21Click();
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("输入自己的评语："));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("输入自己的评语："));
   w->ppyundoClick();
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
 }
 
 TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
@@ -129,13 +130,13 @@ TEST_F(TextPanes, UndoAfterOpeningACaseKeepsItsRemark) {
   }
   const std::string before = ReadFileBytes(remark);
   auto w = Start();
-  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(1));
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  ASSERT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  ASSERT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("文件里的评语"));
   w->MenuItem21Click();
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), U("文件里的评语"));
-  EXPECT_FALSE(w->RedtPingYu->document()->isModified());
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), U("文件里的评语"));
+  EXPECT_FALSE(Child<QTextEdit>(*w, "RedtPingYu")->document()->isModified());
 
   // Closing asks only whether to close; the remark file stays as it was.
   prompter.Clear();
@@ -155,13 +156,13 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
   auto w = Start();
   for (QSize size : {QSize(800, 600), QSize(400, 400)}) {
     w->resize(size);
-    w->Page1->setCurrentIndex(1);
+    Child<QTabWidget>(*w, "Page1")->setCurrentIndex(1);
     Cast(*w);
-    ASSERT_TRUE(w->PanValid) << prompter.LastText();
+    ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
     QApplication::processEvents();
-    QTextDocument* doc = w->RedtKavro->document();
+    QTextDocument* doc = Child<QTextEdit>(*w, "RedtKavro")->document();
     doc->documentLayout()->documentSize();  // lays the text out
-    const int pane = w->RedtKavro->viewport()->width();
+    const int pane = Child<QTextEdit>(*w, "RedtKavro")->viewport()->width();
     int boxLines = 0, wrapped = 0;
     bool inChart = true;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -180,7 +181,7 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
     }
     EXPECT_EQ(boxLines, 16);
     EXPECT_GT(wrapped, 3) << size.width();
-    EXPECT_GT(w->RedtKavro->horizontalScrollBar()->maximum(), 0) << size.width();
+    EXPECT_GT(Child<QTextEdit>(*w, "RedtKavro")->horizontalScrollBar()->maximum(), 0) << size.width();
   }
 }
 
@@ -190,7 +191,7 @@ TEST_F(TextPanes, NarrowPaneKeepsTheBoxWholeAndWrapsTheReadings) {
 TEST_F(TextPanes, ChartFontTakesTheChosenNameAndSize) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   auto font = [](const char* family, int size) {
     ScriptedPrompter::Answer a;
     a.font = FontChoice{};
@@ -201,16 +202,16 @@ TEST_F(TextPanes, ChartFontTakesTheChosenNameAndSize) {
   prompter.Plan(font("宋体", 14));
   w->OmnusetfontClick();
   EXPECT_EQ(Texts(), std::vector<std::string>{"设置完成"});
-  EXPECT_EQ(w->RedtKavro->font().family(), U("宋体"));
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 14);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().family(), U("宋体"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 14);
 
   // Another face is the user's to choose, box lines or not.
   prompter.Clear();
   prompter.Plan(font("DejaVu Sans", 12));
   w->OmnusetfontClick();
   EXPECT_EQ(Texts(), std::vector<std::string>{"设置完成"});
-  EXPECT_EQ(w->RedtKavro->font().family(), U("DejaVu Sans"));
-  EXPECT_EQ(w->RedtKavro->font().pointSize(), 12);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().family(), U("DejaVu Sans"));
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->font().pointSize(), 12);
 }
 
 // ---- limited fields of the input panel ----
@@ -229,41 +230,41 @@ TEST_F(TextPanes, PasteKeepsWhatFitsAndSaysWhatWasLeftOut) {
   };
 
   // 10,000 characters into 事宜 after its 12 bytes: 119 more fit in 250.
-  paste(w->LedtEvent, QString(10000, QChar(0x5B57)), false);
-  EXPECT_EQ(w->LedtEvent->text(), U("关心的事情。") + QString(119, QChar(0x5B57)));
+  paste(Child<QLineEdit>(*w, "LedtEvent"), QString(10000, QChar(0x5B57)), false);
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtEvent")->text(), U("关心的事情。") + QString(119, QChar(0x5B57)));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("占问事宜最长250个字节"), std::string::npos) << Texts()[0];
   EXPECT_NE(Texts()[0].find("超出的9881个字"), std::string::npos) << Texts()[0];
   EXPECT_EQ(prompter.asked()[0].caption, "提示");
 
   // A character without a GBK form is left out, the rest kept.
-  paste(w->EdtName, U("张😀三"), true);
-  EXPECT_EQ(w->EdtName->text(), U("张三"));
+  paste(Child<QLineEdit>(*w, "EdtName"), U("张😀三"), true);
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("张三"));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("GBK"), std::string::npos) << Texts()[0];
   EXPECT_NE(Texts()[0].find("😀"), std::string::npos) << Texts()[0];
 
   // Characters count in the year fields; a paste that fits says nothing.
-  paste(w->EdtYear, U("-12345"), true);
-  EXPECT_EQ(w->EdtYear->text(), U("-1234"));
+  paste(Child<QLineEdit>(*w, "EdtYear"), U("-12345"), true);
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtYear")->text(), U("-1234"));
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("年份最长5个字符"), std::string::npos) << Texts()[0];
-  paste(w->LedtShengNian, U("1980"), true);
-  EXPECT_EQ(w->LedtShengNian->text(), U("1980"));
+  paste(Child<QLineEdit>(*w, "LedtShengNian"), U("1980"), true);
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtShengNian")->text(), U("1980"));
   EXPECT_TRUE(Texts().empty());
 
   // Typing at the limit takes no more and says nothing, at every key.
-  w->EdtName->setText(QString(9, QChar(0x56FD)));
+  Child<QLineEdit>(*w, "EdtName")->setText(QString(9, QChar(0x56FD)));
   prompter.Clear();
-  w->EdtName->end(false);
-  Type(w->EdtName, U("国a国国"));
+  Child<QLineEdit>(*w, "EdtName")->end(false);
+  Type(Child<QLineEdit>(*w, "EdtName"), U("国a国国"));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w->EdtName->text(), QString(10, QChar(0x56FD)));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), QString(10, QChar(0x56FD)));
   EXPECT_TRUE(Texts().empty());
   // The program's own filling of a field is kept whole, without a word.
-  TInputLimit::Fill(w->LedtEvent, QString(300, QChar(0x5B57)));
+  TInputLimit::Fill(Child<QLineEdit>(*w, "LedtEvent"), QString(300, QChar(0x5B57)));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w->LedtEvent->text(), QString(300, QChar(0x5B57)));
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtEvent")->text(), QString(300, QChar(0x5B57)));
   EXPECT_TRUE(Texts().empty());
 }
 
@@ -290,23 +291,23 @@ TEST_F(TextPanes, RemarkTooTallForTheEditorIsRefusedAndKept) {
   WriteRemarkText(dir.File("Kavro_f/长评_file.rtf"), line, false);
 
   auto w = Start();
-  const QString remark = w->RedtPingYu->toPlainText();
-  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  const QString remark = Child<QTextEdit>(*w, "RedtPingYu")->toPlainText();
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(1));
   w->pop_ming_paiClick();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("评语太长（25000个字，25001段）"), std::string::npos) << Texts()[0];
   EXPECT_NE(Texts()[0].find("案例没有打开"), std::string::npos) << Texts()[0];
-  EXPECT_FALSE(w->PanValid);
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), remark);
-  EXPECT_EQ(w->SbtoSave->text(), U("存新"));
+  EXPECT_FALSE(w->Session().PanValid());
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), remark);
+  EXPECT_EQ(Child<QToolButton>(*w, "SbtoSave")->text(), U("存新"));
   EXPECT_EQ(ReadFileBytes(dir.File("Kavro_f/高评_file.rtf")), before);
 
   prompter.Clear();
-  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(2));
   w->pop_ming_paiClick();
   EXPECT_TRUE(Texts().empty());
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(S(w->RedtPingYu->toPlainText()), line);
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(S(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText()), line);
 }
 
 // A remark that fits the remark editor as wide as it is, but not once the
@@ -336,22 +337,22 @@ TEST_F(TextPanes, RemarkTooTallAtTheNarrowestPaneIsRefused) {
   WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nwidth=1400\r\nheight=800\r\n");
   auto w = Start();
   QApplication::processEvents();
-  ASSERT_GT(w->RedtPingYu->width(), 600);
-  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(1));
+  ASSERT_GT(Child<QTextEdit>(*w, "RedtPingYu")->width(), 600);
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(1));
   w->pop_ming_paiClick();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("评语太长（100000个字，1段）"), std::string::npos) << Texts()[0];
-  EXPECT_FALSE(w->PanValid);
+  EXPECT_FALSE(w->Session().PanValid());
 
   prompter.Clear();
-  w->Tree->setCurrentItem(w->CaseTree->FindCaseNode(2));
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(w->CaseTree->FindCaseNode(2));
   w->pop_ming_paiClick();
   EXPECT_TRUE(Texts().empty());
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   // Narrowed to its least, the pane lays the remark out at once.
   w->resize(w->minimumSizeHint().width(), 800);
   QApplication::processEvents();
-  EXPECT_GT(w->RedtPingYu->document()->size().height(), 0);
+  EXPECT_GT(Child<QTextEdit>(*w, "RedtPingYu")->document()->size().height(), 0);
 }
 
 // A tail text that makes the chart text too tall for its pane leaves the
@@ -364,11 +365,11 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   WriteFileBytes(dir.File("dat/EndInfo.txt"), tail);
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("命稿太长"), std::string::npos) << Texts()[0];
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
-  EXPECT_FALSE(w->MeoInfo->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
+  EXPECT_FALSE(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().isEmpty());
 
   // A tail far beyond that is read no further than the refusal needs; the
   // message still gives the whole chart's size: the tail's lines, and the
@@ -377,7 +378,7 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   prompter.Clear();
   Cast(*w);
   size_t chars = 0, paragraphs = 0;
-  ASSERT_EQ(std::sscanf(TextSizeWords(*w->ChartDoc).c_str(), "%zu个字，%zu段", &chars, &paragraphs), 2);
+  ASSERT_EQ(std::sscanf(TextSizeWords(w->Session().ChartDoc()).c_str(), "%zu个字，%zu段", &chars, &paragraphs), 2);
   constexpr size_t kLines = 1500000;
   tail.clear();
   for (size_t i = 0; i < kLines; ++i) tail += "\xBC\xD7\r\n";
@@ -389,18 +390,18 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
                             std::to_string(paragraphs + kLines) + "段）"),
             std::string::npos)
       << Texts()[0];
-  EXPECT_LT(w->ChartDoc->Length(), kLines);
-  EXPECT_TRUE(w->RedtKavro->toPlainText().isEmpty());
+  EXPECT_LT(w->Session().ChartDoc().Length(), kLines);
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().isEmpty());
 
   WriteFileBytes(dir.File("dat/EndInfo.txt"), std::string(100000, 'y') + "\r\n");
   prompter.Clear();
   Cast(*w);
   EXPECT_TRUE(Texts().empty());
-  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(U("┌")));
-  EXPECT_TRUE(w->RedtKavro->toPlainText().contains(QString(100000, QChar(0x79))));
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().contains(U("┌")));
+  EXPECT_TRUE(Child<QTextEdit>(*w, "RedtKavro")->toPlainText().contains(QString(100000, QChar(0x79))));
 
   // So is a text file that tall, imported into the chart text.
-  const QString shown = w->RedtKavro->toPlainText();
+  const QString shown = Child<QTextEdit>(*w, "RedtKavro")->toPlainText();
   WriteFileBytes(dir.File("tall.txt"), tail);
   prompter.Clear();
   prompter.PlanText(dir.File("tall.txt"));
@@ -408,7 +409,7 @@ TEST_F(TextPanes, ChartTooTallForItsPaneIsNotShown) {
   ASSERT_EQ(Texts().size(), 1u);
   EXPECT_NE(Texts()[0].find("这个文件太长（"), std::string::npos) << Texts()[0];
   EXPECT_NE(Texts()[0].find("没有导入"), std::string::npos) << Texts()[0];
-  EXPECT_EQ(w->RedtKavro->toPlainText(), shown);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), shown);
 }
 
 }  // namespace

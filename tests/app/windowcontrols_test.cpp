@@ -33,6 +33,7 @@
 #include "qtapp.h"
 #include "testutil.h"
 #include "userinput.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ class WindowControls : public ::testing::Test {
   }
   // The lines of the chart text from its 求测人 line on.
   static QStringList FromQuerent(const TFrmMain& w) {
-    QStringList lines = w.RedtKavro->toPlainText().split(QChar('\n'));
+    QStringList lines = Child<QTextEdit>(w, "RedtKavro")->toPlainText().split(QChar('\n'));
     while (!lines.isEmpty() && !lines.front().startsWith(U("求测人:"))) lines.pop_front();
     return lines;
   }
@@ -82,32 +83,34 @@ class WindowControls : public ::testing::Test {
 TEST_F(WindowControls, TabGoesOnPastTheReadingBox) {
   auto w = Start();
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  const QString reading = w->MeoInfo->toPlainText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  const QString reading = Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText();
   ASSERT_FALSE(reading.isEmpty());
-  const QString chart = w->RedtKavro->toPlainText();
-  const QString remark = w->RedtPingYu->toPlainText();
+  const QString chart = Child<QTextEdit>(*w, "RedtKavro")->toPlainText();
+  const QString remark = Child<QTextEdit>(*w, "RedtPingYu")->toPlainText();
 
-  w->BtnPai->setFocus(Qt::TabFocusReason);
+  Child<QPushButton>(*w, "BtnPai")->setFocus(Qt::TabFocusReason);
   std::vector<QWidget*> visited;
-  for (int i = 0; i < 200 && (visited.empty() || QApplication::focusWidget() != w->BtnPai); ++i) {
+  for (int i = 0; i < 200 && (visited.empty() || QApplication::focusWidget() != Child<QPushButton>(*w, "BtnPai"));
+       ++i) {
     visited.push_back(QApplication::focusWidget());
     PressTab();
   }
-  EXPECT_EQ(QApplication::focusWidget(), w->BtnPai) << "Tab came back round to 排盘";
-  for (QWidget* memo : std::vector<QWidget*>{w->MeoInfo, w->RedtKavro, w->RedtPingYu}) {
+  EXPECT_EQ(QApplication::focusWidget(), Child<QPushButton>(*w, "BtnPai")) << "Tab came back round to 排盘";
+  for (QWidget* memo : std::vector<QWidget*>{Child<QPlainTextEdit>(*w, "MeoInfo"), Child<QTextEdit>(*w, "RedtKavro"),
+                                             Child<QTextEdit>(*w, "RedtPingYu")}) {
     const auto at = std::find(visited.begin(), visited.end(), memo);
     ASSERT_NE(at, visited.end()) << S(memo->objectName());
     EXPECT_EQ(std::count(visited.begin(), visited.end(), memo), 1) << S(memo->objectName());
   }
-  EXPECT_EQ(w->MeoInfo->toPlainText(), reading);
-  EXPECT_EQ(w->RedtKavro->toPlainText(), chart);
-  EXPECT_EQ(w->RedtPingYu->toPlainText(), remark);
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), reading);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtKavro")->toPlainText(), chart);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->toPlainText(), remark);
 
-  w->MeoInfo->setFocus(Qt::TabFocusReason);
+  Child<QPlainTextEdit>(*w, "MeoInfo")->setFocus(Qt::TabFocusReason);
   PressTab(true);
-  EXPECT_NE(QApplication::focusWidget(), w->MeoInfo);
-  EXPECT_EQ(w->MeoInfo->toPlainText(), reading);
+  EXPECT_NE(QApplication::focusWidget(), Child<QPlainTextEdit>(*w, "MeoInfo"));
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), reading);
 }
 
 // "李⏎四⏎王五" pasted into 姓名 is one line there; the cast cleans its blanks
@@ -121,14 +124,14 @@ TEST_F(WindowControls, APastedNameIsOneLineAndALongClassIsPickedWhole) {
     ASSERT_TRUE(s.SetClassList({"出行", "一二三四五六七八"}));
   }
   auto w = Start();
-  w->EdtName->setFocus();
-  w->EdtName->selectAll();
-  PasteKeys(w->EdtName, U("李\r\n四\r\n王五"));
+  Child<QLineEdit>(*w, "EdtName")->setFocus();
+  Child<QLineEdit>(*w, "EdtName")->selectAll();
+  PasteKeys(Child<QLineEdit>(*w, "EdtName"), U("李\r\n四\r\n王五"));
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(w->EdtName->text(), U("李 四 王五"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("李 四 王五"));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->EdtName->text(), U("李四王五"));
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("李四王五"));
   const QStringList lines = FromQuerent(*w);
   ASSERT_FALSE(lines.isEmpty());
   EXPECT_TRUE(lines[0].startsWith(U("求测人:李四王五(1978年-"))) << S(lines[0]);
@@ -170,12 +173,12 @@ TEST_F(WindowControls, ANameWithAControlCharacterNeverReachesTheRecord) {
     ASSERT_TRUE(s.SetClassList({"出行"}));
   }
   auto w = Start();
-  w->EdtName->setText(U("\x1b[31m红"));
-  EXPECT_EQ(w->EdtName->text(), U("[31m红"));
+  Child<QLineEdit>(*w, "EdtName")->setText(U("\x1b[31m红"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("[31m红"));
   Cast(*w);
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
   EXPECT_TRUE(Texts().empty()) << prompter.LastText();
-  EXPECT_EQ(w->EdtName->text(), U("[31m红"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("[31m红"));
   dialog = [](QDialog& d) {
     auto& f = static_cast<TFrmFenLei&>(d);
     f.BtnokClick();
@@ -250,12 +253,12 @@ TEST_F(WindowControls, AStoredCaseOverSeveralLinesOpensOnOneLine) {
   auto w = Start();
   QTreeWidgetItem* node = w->CaseTree->FindCaseNode(1);
   ASSERT_NE(node, nullptr);
-  w->Tree->setCurrentItem(node);
+  Child<QTreeWidget>(*w, "Tree")->setCurrentItem(node);
   w->pop_ming_paiClick();
-  ASSERT_TRUE(w->PanValid) << prompter.LastText();
-  EXPECT_EQ(w->EdtName->text(), U("李 四"));
-  EXPECT_EQ(w->LedtEvent->text(), U("问 事"));
-  const QString chart = w->RedtKavro->toPlainText();
+  ASSERT_TRUE(w->Session().PanValid()) << prompter.LastText();
+  EXPECT_EQ(Child<QLineEdit>(*w, "EdtName")->text(), U("李 四"));
+  EXPECT_EQ(Child<QLineEdit>(*w, "LedtEvent")->text(), U("问 事"));
+  const QString chart = Child<QTextEdit>(*w, "RedtKavro")->toPlainText();
   EXPECT_TRUE(chart.contains(U("占问事宜:问 事\n求测人:李 四(1978年-"))) << S(chart);
   const QStringList lines = FromQuerent(*w);
   ASSERT_FALSE(lines.isEmpty());

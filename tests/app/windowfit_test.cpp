@@ -69,6 +69,7 @@
 #include "search/ui/untselectcond.h"
 #include "search/ui/untselectplace.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
     // The reading box keeps its designed height, scaled.
     double rw = 1, rh = 1;
     if (step != 0) font.GetScale(w->font().pointSize() - step, rw, rh);
-    EXPECT_GE(w->MeoInfo->height(), static_cast<int>(32 * rh) - 1) << step;
+    EXPECT_GE(Child<QPlainTextEdit>(*w, "MeoInfo")->height(), static_cast<int>(32 * rh) - 1) << step;
     w->show();
     prompter.PlanResult(MsgResult::Yes);
     w->close();
@@ -337,22 +338,23 @@ TEST_F(WindowFit, TheMainWindowFitsAndShowsEveryControlWholeAtEveryFontStep) {
 TEST_F(WindowFit, AFirstStartShowsTheWholePictureAndItsStripsOnALowScreen) {
   MUiFont font(0, false);
   auto w = ShowCastPicture(font);
-  ASSERT_TRUE(w->PanValid);
-  const int size = w->KavroEx->FontSize;
+  ASSERT_TRUE(w->Session().PanValid());
+  const int size = w->Session().KavroEx()->FontSize;
   EXPECT_LT(size, 14);
   EXPECT_EQ(ReadChartFontSize(IniFile(dir.File("dat/set.ini"))), size);
-  for (QWidget* c : std::initializer_list<QWidget*>{w->ImgKavro, w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1,
-                                                    w->TbtoTwo2, w->Button1}) {
+  for (QWidget* c : std::initializer_list<QWidget*>{
+           Child<TImageView>(*w, "ImgKavro"), Child<QToolButton>(*w, "TbtoOne1"), Child<QToolButton>(*w, "TbtoOne2"),
+           Child<QToolButton>(*w, "TbtoTwo1"), Child<QToolButton>(*w, "TbtoTwo2"), Child<QPushButton>(*w, "Button1")}) {
     const QRect seen = ShownOnPictureTab(*w, c);
     EXPECT_EQ(seen.size(), c->size()) << c->objectName().toStdString() << " shows " << seen.width() << "x"
                                       << seen.height() << " of " << c->width() << "x" << c->height();
   }
-  EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
-  EXPECT_FALSE(w->ScrollBox1->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(Child<QScrollArea>(*w, "ScrollBox1")->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(Child<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar()->isVisible());
   const QRect area = w->screen()->availableGeometry();
   EXPECT_TRUE(area.contains(w->windowHandle()->frameGeometry()));
   // The largest that fits.
-  w->KavroEx->SetFontSize(size + 1);
+  w->Session().KavroEx()->SetFontSize(size + 1);
   EXPECT_GT(w->ChartColumnHeight(), area.height() - (w->frameGeometry().height() - w->height()));
   prompter.PlanResult(MsgResult::Yes);
   w->close();
@@ -364,14 +366,16 @@ TEST_F(WindowFit, AZoomedPictureScrollsUnderItsDateStrip) {
   MUiFont font(0, false);
   auto w = ShowCastPicture(font);
   for (int i = 0; i < 6; ++i) w->N22Click();
-  w->Page1->setCurrentWidget(w->TabPic);
+  Child<QTabWidget>(*w, "Page1")->setCurrentWidget(Child<QWidget>(*w, "TabPic"));
   Settle();
-  ASSERT_TRUE(w->ScrollBox1->verticalScrollBar()->isVisible());
-  for (QScrollBar* bar : {w->ScrollBox1->verticalScrollBar(), w->ScrollBox1->horizontalScrollBar()})
+  ASSERT_TRUE(Child<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar()->isVisible());
+  for (QScrollBar* bar : {Child<QScrollArea>(*w, "ScrollBox1")->verticalScrollBar(),
+                          Child<QScrollArea>(*w, "ScrollBox1")->horizontalScrollBar()})
     bar->setValue(bar->maximum());
   Settle();
-  for (QWidget* c :
-       std::initializer_list<QWidget*>{w->TbtoOne1, w->TbtoOne2, w->TbtoTwo1, w->TbtoTwo2, w->Button1}) {
+  for (QWidget* c : std::initializer_list<QWidget*>{
+           Child<QToolButton>(*w, "TbtoOne1"), Child<QToolButton>(*w, "TbtoOne2"), Child<QToolButton>(*w, "TbtoTwo1"),
+           Child<QToolButton>(*w, "TbtoTwo2"), Child<QPushButton>(*w, "Button1")}) {
     const QRect seen = ShownOnPictureTab(*w, c);
     EXPECT_EQ(seen.size(), c->size()) << c->objectName().toStdString();
   }
@@ -458,9 +462,9 @@ TEST_F(WindowFit, DraggingTheTreeWideLeavesTheChartColumnsControlsWhole) {
     auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
     w->show();
     Settle();
-    const int before = w->PanTreeCol->width();
-    const bool room = w->PanLeft->width() > w->PanLeft->minimumWidth();
-    QWidget* h = w->SplitMain->handle(1);
+    const int before = Child<QWidget>(*w, "PanTreeCol")->width();
+    const bool room = Child<QWidget>(*w, "PanLeft")->width() > Child<QWidget>(*w, "PanLeft")->minimumWidth();
+    QWidget* h = Child<QSplitter>(*w, "SplitMain")->handle(1);
     const QPoint at = h->rect().center(), to = at + QPoint(kScreenWidth, 0);
     QMouseEvent press(QEvent::MouseButtonPress, at, h->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -472,19 +476,22 @@ TEST_F(WindowFit, DraggingTheTreeWideLeavesTheChartColumnsControlsWhole) {
     QApplication::sendEvent(h, &release);
     Settle();
     if (room) {
-      EXPECT_GT(w->PanTreeCol->width(), before);  // the bar moved
+      EXPECT_GT(Child<QWidget>(*w, "PanTreeCol")->width(), before);  // the bar moved
     }
-    EXPECT_EQ(w->PanLeft->width(), w->PanLeft->minimumWidth());  // as far as the chart column lets it
-    EXPECT_EQ(w->PanTreeCol->width() + w->PanLeft->width() + w->ScrInput->width() + 2 * w->SplitMain->handleWidth(),
-              w->SplitMain->width());
+    EXPECT_EQ(Child<QWidget>(*w, "PanLeft")->width(),
+              Child<QWidget>(*w, "PanLeft")->minimumWidth());  // as far as the chart column lets it
+    EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width() + Child<QWidget>(*w, "PanLeft")->width() +
+                  Child<QScrollArea>(*w, "ScrInput")->width() + 2 * Child<QSplitter>(*w, "SplitMain")->handleWidth(),
+              Child<QSplitter>(*w, "SplitMain")->width());
     for (int tab : {0, 1}) {
-      w->Page1->setCurrentIndex(tab);
+      Child<QTabWidget>(*w, "Page1")->setCurrentIndex(tab);
       Settle();
       const QString strip = tab == 0 ? "ToolBar1" : "ToolBar2";
       std::vector<QAbstractButton*> buttons;
-      for (auto* b : w->Page1->widget(tab)->findChildren<QToolButton*>())
+      for (auto* b : Child<QTabWidget>(*w, "Page1")->widget(tab)->findChildren<QToolButton*>())
         if (b->parentWidget()->objectName() == strip) buttons.push_back(b);
-      buttons.push_back(w->Page1->widget(tab)->findChild<QPushButton*>(tab == 0 ? "Button1" : "Button2"));
+      buttons.push_back(
+          Child<QTabWidget>(*w, "Page1")->widget(tab)->findChild<QPushButton*>(tab == 0 ? "Button1" : "Button2"));
       ASSERT_EQ(buttons.size(), 5u);
       for (QAbstractButton* b : buttons) {
         SCOPED_TRACE(b->objectName().toStdString());
@@ -495,7 +502,7 @@ TEST_F(WindowFit, DraggingTheTreeWideLeavesTheChartColumnsControlsWhole) {
       }
     }
     // The tab bar shows every name without scrolling.
-    const QTabBar* bar = w->Page1->tabBar();
+    const QTabBar* bar = Child<QTabWidget>(*w, "Page1")->tabBar();
     for (int i = 0; i < bar->count(); ++i) EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << i;
     prompter.PlanResult(MsgResult::Yes);
     w->close();

@@ -48,6 +48,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 extern char** environ;
 
@@ -504,16 +505,19 @@ TEST(WindowManagerChild, WholePicture) {
   ASSERT_TRUE(WaitFor(w.windowHandle(), [&] { return w.windowHandle()->isExposed() && !w.windowHandle()->frameMargins().isNull(); }));
   CastToPicture(w);
   const QRect area = w.screen()->availableGeometry();
-  const std::vector<QWidget*> shown{w.ImgKavro, w.TbtoOne1, w.TbtoOne2, w.TbtoTwo1, w.TbtoTwo2, w.Button1};
+  const std::vector<QWidget*> shown{Child<TImageView>(w, "ImgKavro"),  Child<QToolButton>(w, "TbtoOne1"),
+                                    Child<QToolButton>(w, "TbtoOne2"), Child<QToolButton>(w, "TbtoTwo1"),
+                                    Child<QToolButton>(w, "TbtoTwo2"), Child<QPushButton>(w, "Button1")};
   const bool whole = WaitFor(w.windowHandle(), [&] {
     for (QWidget* c : shown)
       if (ShownOnPictureTab(w, c).size() != c->size()) return false;
-    return !w.ScrollBox1->verticalScrollBar()->isVisible() && !w.ScrollBox1->horizontalScrollBar()->isVisible() &&
+    return !Child<QScrollArea>(w, "ScrollBox1")->verticalScrollBar()->isVisible() &&
+           !Child<QScrollArea>(w, "ScrollBox1")->horizontalScrollBar()->isVisible() &&
            area.contains(w.windowHandle()->frameGeometry());
   });
-  EXPECT_TRUE(whole) << "picture " << Rect(ShownOnPictureTab(w, w.ImgKavro)) << " of " << w.ImgKavro->width() << "x"
-                     << w.ImgKavro->height() << ", frame " << Rect(w.windowHandle()->frameGeometry()) << " in "
-                     << Rect(area);
+  EXPECT_TRUE(whole) << "picture " << Rect(ShownOnPictureTab(w, Child<TImageView>(w, "ImgKavro"))) << " of "
+                     << Child<TImageView>(w, "ImgKavro")->width() << "x" << Child<TImageView>(w, "ImgKavro")->height()
+                     << ", frame " << Rect(w.windowHandle()->frameGeometry()) << " in " << Rect(area);
   prompter.PlanResult(MsgResult::Yes);  // "确定要关闭软件吗？"
   EXPECT_TRUE(w.close());
 }

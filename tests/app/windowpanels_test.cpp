@@ -25,6 +25,7 @@
 #include "programfolder.h"
 #include "qtapp.h"
 #include "testutil.h"
+#include "child.h"
 
 namespace {
 
@@ -94,8 +95,9 @@ class WindowPanels : public ::testing::Test {
   }
   // The chart tabs take what the other columns leave.
   static void ExpectChartTakesTheRest(const TFrmMain& w) {
-    const int across = w.SplitMain->width() - 2 * w.SplitMain->handleWidth();
-    EXPECT_EQ(w.PanLeft->width(), across - w.PanTreeCol->width() - w.ScrInput->width());
+    const int across = Child<QSplitter>(w, "SplitMain")->width() - 2 * Child<QSplitter>(w, "SplitMain")->handleWidth();
+    EXPECT_EQ(Child<QWidget>(w, "PanLeft")->width(),
+              across - Child<QWidget>(w, "PanTreeCol")->width() - Child<QScrollArea>(w, "ScrInput")->width());
   }
 
   TempDir dir;
@@ -113,9 +115,9 @@ TEST_F(WindowPanels, AFirstStartShowsTheDefaultPanelsWholeAndKeepsThem) {
   // No size kept yet: the window takes the size its layout needs within the
   // screen, so the default panels show at their sizes; the file keeps them.
   auto w = Start();
-  EXPECT_EQ(w->PanTreeCol->width(), 180);
-  EXPECT_EQ(w->PanSel->height(), reading);
-  EXPECT_EQ(w->RedtPingYu->height(), 80);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
+  EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), 80);
   ExpectChartTakesTheRest(*w);
   Close(w);
   const Kept k = Written();
@@ -132,20 +134,20 @@ TEST_F(WindowPanels, AFirstStartShowsTheWholePictureOfATimeChart) {
   auto w = Start();
   CastToPicture(*w);
   Settle();
-  ASSERT_TRUE(w->PanValid);
-  QWidget* port = w->ScrollBox1->viewport();
+  ASSERT_TRUE(w->Session().PanValid());
+  QWidget* port = Child<QScrollArea>(*w, "ScrollBox1")->viewport();
   const QRect seen = port->rect();
-  const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+  const QRect pic(Child<QWidget>(*w, "PanPicPan")->mapTo(port, QPoint(0, 0)), Child<QWidget>(*w, "PanPicPan")->size());
   EXPECT_GE(pic.left(), seen.left()) << pic.left();
   EXPECT_LE(pic.right(), seen.right()) << pic.right() << " > " << seen.right();
-  const QRect button = ShownOnPictureTab(*w, w->Button1);
-  EXPECT_EQ(button.size(), w->Button1->size()) << button.left() << "," << button.top() << " " << button.width()
-                                               << "x" << button.height();
-  EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+  const QRect button = ShownOnPictureTab(*w, Child<QPushButton>(*w, "Button1"));
+  EXPECT_EQ(button.size(), Child<QPushButton>(*w, "Button1")->size())
+      << button.left() << "," << button.top() << " " << button.width() << "x" << button.height();
+  EXPECT_FALSE(Child<QScrollArea>(*w, "ScrollBox1")->horizontalScrollBar()->isVisible());
   // The whole window, the picture's height included, fits this screen.
   EXPECT_TRUE(seen.contains(pic)) << pic.height() << " > " << seen.height();
   EXPECT_TRUE(w->screen()->availableGeometry().contains(w->geometry()));
-  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
   Close(w);
 }
 
@@ -156,8 +158,8 @@ TEST_F(WindowPanels, AFileWithoutTheWindowsSizeKeepsTheDefaultPanels) {
   auto w = Start();
   EXPECT_EQ(w->KvInit.treewid, 180);
   EXPECT_EQ(w->KvInit.leftwid, 100);
-  EXPECT_EQ(w->PanTreeCol->width(), 180);
-  EXPECT_EQ(w->PanSel->height(), reading);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
+  EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading);
   Close(w);
   const Kept k = Written();
   EXPECT_EQ(k.treewid, 180);
@@ -181,9 +183,9 @@ TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
     if (c.roomy) {
       // (A kept size smaller than the layout needs opens at that.)
       ASSERT_EQ(w->size(), QSize(c.width, c.height).expandedTo(w->LayoutSize()));
-      EXPECT_EQ(w->PanTreeCol->width(), 180);
-      EXPECT_EQ(w->PanSel->height(), reading);
-      EXPECT_EQ(w->RedtPingYu->height(), 80);
+      EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
+      EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading);
+      EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), 80);
       ExpectChartTakesTheRest(*w);
     }
     Close(w);
@@ -198,18 +200,18 @@ TEST_F(WindowPanels, StartCloseCyclesAtSeveralSizesKeepTheGivenPanels) {
 TEST_F(WindowPanels, ASizeChangeGoesToTheChartTabs) {
   auto w = Start();
   Resize(*w, 1000, 700);
-  EXPECT_EQ(w->PanTreeCol->width(), 180);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
   ExpectChartTakesTheRest(*w);
   // Narrower than the panels, then wide again: the tree comes back whole.
   Resize(*w, 380, 300);
-  EXPECT_LT(w->PanTreeCol->width(), 180);
+  EXPECT_LT(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
   // (760 pixels hold the tree, the chart column at its least and the input
   // panel.)
   for (QSize size : {QSize(760, 500), QSize(1100, 800)}) {
     Resize(*w, size.width(), size.height());
-    EXPECT_EQ(w->PanTreeCol->width(), 180);
-    EXPECT_EQ(w->PanSel->height(), reading);
-    EXPECT_EQ(w->RedtPingYu->height(), 80);
+    EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 180);
+    EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading);
+    EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), 80);
     ExpectChartTakesTheRest(*w);
   }
   Close(w);
@@ -219,12 +221,12 @@ TEST_F(WindowPanels, ASizeChangeGoesToTheChartTabs) {
 TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
   StoreSize(1000, 700);
   auto w = Start();
-  Drag(w->SplitMain, 1, 60);
-  Drag(w->SplitTree, 1, -30);
-  Drag(w->SplitCentre, 1, -40);
-  EXPECT_EQ(w->PanTreeCol->width(), 240);
-  EXPECT_EQ(w->PanSel->height(), reading + 30);
-  EXPECT_EQ(w->RedtPingYu->height(), 120);
+  Drag(Child<QSplitter>(*w, "SplitMain"), 1, 60);
+  Drag(Child<QSplitter>(*w, "SplitTree"), 1, -30);
+  Drag(Child<QSplitter>(*w, "SplitCentre"), 1, -40);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 240);
+  EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading + 30);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), 120);
   Close(w);
   // The chart tabs take what the others leave: their width is not kept,
   // and the file's leftwid goes back as it was.
@@ -246,9 +248,9 @@ TEST_F(WindowPanels, DraggedPanelsAreKeptAcrossSmallAndLargeStarts) {
 
   StoreSize(1000, 700);
   w = Start();
-  EXPECT_EQ(w->PanTreeCol->width(), 240);
-  EXPECT_EQ(w->PanSel->height(), reading + 30);
-  EXPECT_EQ(w->RedtPingYu->height(), 120);
+  EXPECT_EQ(Child<QWidget>(*w, "PanTreeCol")->width(), 240);
+  EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), reading + 30);
+  EXPECT_EQ(Child<QTextEdit>(*w, "RedtPingYu")->height(), 120);
   ExpectChartTakesTheRest(*w);
   Close(w);
 }
@@ -263,14 +265,14 @@ TEST_F(WindowPanels, TheReadingBoxShowsEightLinesUnlessAHeightIsKept) {
     auto w = std::make_unique<TFrmMain>(TMainContext{&prompter, &font, &store, AppDir()});
     w->show();
     Settle();
-    const int line = w->MeoInfo->fontMetrics().lineSpacing();
-    EXPECT_GE(w->MeoInfo->viewport()->height(), TKvInit::kReadingLines * line)
-        << w->MeoInfo->viewport()->height() << " for lines of " << line;
+    const int line = Child<QPlainTextEdit>(*w, "MeoInfo")->fontMetrics().lineSpacing();
+    EXPECT_GE(Child<QPlainTextEdit>(*w, "MeoInfo")->viewport()->height(), TKvInit::kReadingLines * line)
+        << Child<QPlainTextEdit>(*w, "MeoInfo")->viewport()->height() << " for lines of " << line;
     Close(w);
   }
   WriteFileBytes(dir.File("dat/kvinit.ini"), "[winpos]\r\nwidth=1000\r\nheight=700\r\nselhei=90\r\n");
   auto w = Start();
-  EXPECT_EQ(w->PanSel->height(), 90);
+  EXPECT_EQ(Child<QWidget>(*w, "PanSel")->height(), 90);
   Close(w);
   EXPECT_EQ(Written().selhei, 90);
 }
@@ -298,18 +300,19 @@ TEST_F(WindowPanels, TheOpeningWindowShowsTheWholePictureAtEveryFontStep) {
       Settle();
       CastToPicture(*w);
       Settle();
-      ASSERT_TRUE(w->PanValid);
+      ASSERT_TRUE(w->Session().PanValid());
       const QRect area = w->screen()->availableGeometry();
       const QSize need = w->LayoutSize();
       EXPECT_TRUE(need.width() <= area.width() && need.height() <= area.height())
           << "the window's layout needs " << need.width() << "x" << need.height() << ", the screen's work area is "
           << area.width() << "x" << area.height() << ": this row cannot check the picture";
-      QWidget* port = w->ScrollBox1->viewport();
-      const QRect pic(w->PanPicPan->mapTo(port, QPoint(0, 0)), w->PanPicPan->size());
+      QWidget* port = Child<QScrollArea>(*w, "ScrollBox1")->viewport();
+      const QRect pic(Child<QWidget>(*w, "PanPicPan")->mapTo(port, QPoint(0, 0)),
+                      Child<QWidget>(*w, "PanPicPan")->size());
       EXPECT_TRUE(port->rect().contains(pic)) << pic.width() << "x" << pic.height() << " in " << port->width()
                                               << "x" << port->height() << ", window " << w->width() << "x"
                                               << w->height();
-      EXPECT_FALSE(w->ScrollBox1->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(Child<QScrollArea>(*w, "ScrollBox1")->horizontalScrollBar()->isVisible());
       Close(w);
     }
   }

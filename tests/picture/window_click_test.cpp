@@ -22,6 +22,7 @@
 #include "testutil.h"
 #include "app/programfolder.h"
 #include "qtapp.h"
+#include "child.h"
 
 namespace fs = std::filesystem;
 
@@ -46,17 +47,17 @@ class PictureClicks : public ::testing::Test {
     w->AskGongMove = AskPlanned;
     asked = 0;
     // 2024-01-01 12:00, an hour chart on the rotating plate.
-    w->EdtYear->setText("2024");
-    w->cbom->setCurrentIndex(0);
-    w->cbod->setCurrentIndex(0);
-    w->cbos->setCurrentIndex(12);
-    w->cbomin->setCurrentIndex(0);
-    w->Rdogl->setChecked(true);
-    w->CboPanShi->setCurrentIndex(0);
-    w->CboZhuanFei->setCurrentIndex(0);
-    w->BtnPai->click();
-    ASSERT_TRUE(w->PanValid);
-    engine = w->KavroEx.get();
+    Child<QLineEdit>(*w, "EdtYear")->setText("2024");
+    Child<QComboBox>(*w, "cbom")->setCurrentIndex(0);
+    Child<QComboBox>(*w, "cbod")->setCurrentIndex(0);
+    Child<QComboBox>(*w, "cbos")->setCurrentIndex(12);
+    Child<QComboBox>(*w, "cbomin")->setCurrentIndex(0);
+    Child<QRadioButton>(*w, "Rdogl")->setChecked(true);
+    Child<QComboBox>(*w, "CboPanShi")->setCurrentIndex(0);
+    Child<QComboBox>(*w, "CboZhuanFei")->setCurrentIndex(0);
+    Child<QPushButton>(*w, "BtnPai")->click();
+    ASSERT_TRUE(w->Session().PanValid());
+    engine = w->Session().KavroEx();
   }
   void TearDown() override {
     prompter.PlanResult(MsgResult::Yes);
@@ -76,7 +77,7 @@ class PictureClicks : public ::testing::Test {
 };
 
 TEST_F(PictureClicks, PalaceClickShowsItsExplanationAndShadesIt) {
-  const QImage before = w->ImgKavro->Image().copy();
+  const QImage before = Child<TImageView>(*w, "ImgKavro")->Image().copy();
   w->ImgKavroMouseDown(Qt::LeftButton, CellX(1), CellY(1));
   EXPECT_EQ(engine->SelGong, 1);
   std::string expected;
@@ -84,28 +85,32 @@ TEST_F(PictureClicks, PalaceClickShowsItsExplanationAndShadesIt) {
   ASSERT_FALSE(expected.empty());
   // The memo keeps line breaks as "\n".
   for (size_t i; (i = expected.find("\r\n")) != std::string::npos;) expected.erase(i, 1);
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), expected);
-  EXPECT_NE(w->ImgKavro->Image(), before);  // redrawn with the selection
-  EXPECT_EQ(WinFromQColor(w->ImgKavro->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)), 0xF3E3CA);
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), expected);
+  EXPECT_NE(Child<TImageView>(*w, "ImgKavro")->Image(), before);  // redrawn with the selection
+  EXPECT_EQ(
+      WinFromQColor(Child<TImageView>(*w, "ImgKavro")->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)),
+      0xF3E3CA);
 
   // The same palace again clears the selection (code 9) and keeps the text.
   w->ImgKavroMouseDown(Qt::LeftButton, CellX(1), CellY(1));
   EXPECT_EQ(engine->SelGong, -1);
-  EXPECT_EQ(w->MeoInfo->toPlainText().toStdString(), expected);
-  EXPECT_EQ(WinFromQColor(w->ImgKavro->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)), 0xFFFFFFu);
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText().toStdString(), expected);
+  EXPECT_EQ(
+      WinFromQColor(Child<TImageView>(*w, "ImgKavro")->Image().pixelColor(CellX(1), engine->CellRect(1).bottom - 3)),
+      0xFFFFFFu);
   // Other buttons than the left do nothing.
   w->ImgKavroMouseDown(Qt::RightButton, CellX(0), CellY(0));
   EXPECT_EQ(engine->SelGong, -1);
 }
 
 TEST_F(PictureClicks, CentreClickChangesTheStyleAndLeavesTheText) {
-  w->MeoInfo->setPlainText("x");
+  Child<QPlainTextEdit>(*w, "MeoInfo")->setPlainText("x");
   const MKavroEx::TRect g = engine->GridRect;
   const int cw = (g.right - g.left) / 3, ch = (g.bottom - g.top) / 3;
   w->ImgKavroMouseDown(Qt::LeftButton, static_cast<int>(g.left + 1.5 * cw), static_cast<int>(g.top + 1.5 * ch));
   EXPECT_EQ(engine->PicStyle, 1);
   EXPECT_EQ(engine->GridRect.left, 3 * (engine->PicWidth / 30));  // redrawn in style 1
-  EXPECT_EQ(w->MeoInfo->toPlainText(), "x");
+  EXPECT_EQ(Child<QPlainTextEdit>(*w, "MeoInfo")->toPlainText(), "x");
 }
 
 TEST_F(PictureClicks, PalaceShiftAskedOnTheButton) {
@@ -114,16 +119,16 @@ TEST_F(PictureClicks, PalaceShiftAskedOnTheButton) {
   const TPanData cast = engine->Pan;
   // Cancelled: nothing moves, the choice stays.
   plannedTurn = -1;
-  const int before = w->GongMove;
+  const int before = w->Session().GongMove();
   w->ImgKavroMouseDown(Qt::LeftButton, x, y);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(w->GongMove, before);
+  EXPECT_EQ(w->Session().GongMove(), before);
   EXPECT_EQ(engine->Pan.yiXing, 0);
   EXPECT_EQ(std::memcmp(&engine->Pan, &cast, sizeof cast), 0);
   // Three palaces counter-clockwise.
   plannedTurn = 10;
   w->ImgKavroMouseDown(Qt::LeftButton, x, y);
-  EXPECT_EQ(w->GongMove, 10);
+  EXPECT_EQ(w->Session().GongMove(), 10);
   EXPECT_EQ(engine->Pan.yiXing, -3);
 }
 
@@ -135,7 +140,7 @@ TEST_F(PictureClicks, ZoomRecastsAtTheNewSizeWithinItsBounds) {
   w->ZoomPicture(+1);
   EXPECT_EQ(engine->FontSize, size + 1);
   EXPECT_GT(engine->PicWidth, width);
-  EXPECT_EQ(w->ImgKavro->Image().width(), engine->PicWidth);
+  EXPECT_EQ(Child<TImageView>(*w, "ImgKavro")->Image().width(), engine->PicWidth);
   EXPECT_EQ(engine->SelGong, -1);  // cast again
   EXPECT_EQ(engine->ReadFontSize(), size + 1);
   // At the largest size only the message, and the settings file stays.
