@@ -78,6 +78,7 @@ struct FontEntry {
   int charset = 1;
   int codePage = 0;
   bool closed = false;
+  char32_t high = 0;  // a \u high surrogate waiting for the low half after it
 };
 
 constexpr size_t kMaxDepth = 4096;
@@ -351,8 +352,15 @@ class RtfReader {
       if (!f.closed) {
         FlushFontName(f);
         char32_t cp = static_cast<char32_t>(p < 0 ? p + 65536 : p);
-        bool bad = cp == 0 || cp > 0xFFFF || (cp >= 0xD800 && cp <= 0xDFFF);
-        Utf8Append(f.name, bad ? 0xFFFD : cp);  // no pairs are joined in font names
+        if (f.high && cp >= 0xDC00 && cp <= 0xDFFF) {
+          cp = 0x10000 + ((f.high - 0xD800) << 10) + (cp - 0xDC00);
+          f.high = 0;
+        } else {
+          EndHalfPair(f);
+          if (cp >= 0xD800 && cp <= 0xDBFF) f.high = cp;
+        }
+        const bool bad = cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF);
+        if (!f.high) Utf8Append(f.name, bad ? 0xFFFD : cp);
       }
       skipChars_ = St().uc;
     }
@@ -465,6 +473,7 @@ class RtfReader {
       case Dest::FontTable:
         if (curFont_ < 0) return;
         lastFont_ = -2;
+        EndHalfPair(fonts_[curFont_]);
         if (c == ';') fonts_[curFont_].closed = true;
         else if (!fonts_[curFont_].closed) fonts_[curFont_].nameBytes += c;
         return;
@@ -640,6 +649,13 @@ class RtfReader {
     return CharsetCodePage(f->charset, ansiCodePage_);
   }
 
+  // A high surrogate of a font name that no low half followed: U+FFFD.
+  static void EndHalfPair(FontEntry& f) {
+    if (!f.high) return;
+    Utf8Append(f.name, 0xFFFD);
+    f.high = 0;
+  }
+
   void FlushFontName(FontEntry& f) {
     if (f.nameBytes.empty()) return;
     int cp = f.codePage > 0 ? f.codePage : CharsetCodePage(f.charset, ansiCodePage_);
@@ -650,6 +666,7 @@ class RtfReader {
   std::string FontName(int font) {
     auto it = fonts_.find(font < 0 ? defaultFont_ : font);
     if (it == fonts_.end()) return std::string();
+    EndHalfPair(it->second);
     FlushFontName(it->second);
     return it->second.name;
   }

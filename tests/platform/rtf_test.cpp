@@ -281,6 +281,29 @@ TEST(Rtf, RefusesWhatIsNotRtf) {
   EXPECT_FALSE(ReadRtf(deep, d, &err));
 }
 
+// A face name beyond the BMP travels as a pair of \uN and reads back as
+// it was written; a half without the other reads as U+FFFD.
+TEST(Rtf, AFaceNameBeyondTheBmpReadsBackWhole) {
+  RichDocument d = Blank();
+  d.InsertAttr().font = "\xF0\xA0\x80\x80字";  // U+20000 字
+  d.Append("甲");
+  RichDocument back = Blank();
+  ASSERT_TRUE(ReadRtf(WriteRtf(d), back));
+  EXPECT_EQ(back.AttrAt(0).font, "\xF0\xA0\x80\x80字");
+
+  const char* const halves[][2] = {
+      {"\\u-10240?;", "\xEF\xBF\xBD"},         // a high half at the end of the name
+      {"\\u-10240?A;", "\xEF\xBF\xBD" "A"},     // a high half before a letter
+      {"\\u-9216?B;", "\xEF\xBF\xBD" "B"},      // a low half alone
+  };
+  for (const auto& h : halves) {
+    SCOPED_TRACE(h[0]);
+    RichDocument r = Blank();
+    ASSERT_TRUE(ReadRtf(std::string("{\\rtf1\\ansi{\\fonttbl{\\f1 ") + h[0] + "}}\\f1 x}", r));
+    EXPECT_EQ(r.AttrAt(0).font, h[1]);
+  }
+}
+
 TEST(Rtf, OwnWriterRoundTrips) {
   RichDocument d = Blank();
   d.Append("张三 {说}: \\n 'quote'\r\n");
