@@ -199,12 +199,12 @@ class TFrmMain : public QMainWindow {
   // Lists skins/*.skn in the menu, then "系统默认"; run once at start.
   void BuildSkinMenu(QMenu* menu);
   void SkinItemClick(QAction* item);
-  void N22Click() { ZoomPicture(+1); }
-  void N23Click() { ZoomPicture(-1); }
+  void N22Click() { ZoomPicture(+1); }  // 放大星盘 (Ctrl+D)
+  void N23Click() { ZoomPicture(-1); }  // 缩小星盘 (Ctrl+X)
 
   // 辅助工具 and 帮助.
   void mnuT_wnlClick();
-  void N8Click();
+  void N8Click();  // 相关知识
   void mnuH_helpClick();
   // 择日 on both chart tabs: the good-day dialog; a picked moment is cast.
   void Button1Click();
@@ -241,15 +241,15 @@ class TFrmMain : public QMainWindow {
   void MenuItem5Click();  // copy the picture
   void MenuItem6Click();  // save the picture as .bmp or .jpg
   void MenuItem7Click();  // print the picture
-  void MenuItem21Click();
-  void MenuItem3Click();
-  void MenuItem4Click();
-  void MenuItem25Click();
-  void MenuItem26Click();
-  void MenuItem27Click();
-  void MenuItem29Click();
-  void MenuItem32Click();
-  void MenuItem33Click();
+  void MenuItem21Click();  // remark popup: 撤销
+  void MenuItem3Click();  // remark popup: 复制
+  void MenuItem4Click();  // remark popup: 粘帖
+  void MenuItem25Click();  // remark popup: 剪切
+  void MenuItem26Click();  // remark popup: 删除
+  void MenuItem27Click();  // remark popup: 全选
+  void MenuItem29Click();  // remark popup: 设置选中文本
+  void MenuItem32Click();  // remark popup: 另存为
+  void MenuItem33Click();  // remark popup: 打印
 
   // Writes an editor's text to path: rich text for asText false, GBK plain
   // text otherwise. False with the reason.
@@ -541,9 +541,9 @@ class TFrmMain : public QMainWindow {
   // Views, refresh, the searches and the class editor.
   void ShowStyleClick(QAction* item);
   void pop_node_kaiClick();
-  void N24Click();
+  void N24Click();  // 编辑类别
   void pop_s_fullClick();
-  void N31Click();
+  void N31Click();  // 模糊查找
   void pop_searchClick();
   // Maximal runs of bytes other than the ASCII blank.
   static void SplitKeywords(const std::string& text, std::vector<std::string>& list);
@@ -564,12 +564,12 @@ class TFrmMain : public QMainWindow {
   void StoreWaits(bool waiting);
 
   // The data menu.
-  void N1Click();
-  void N2Click();
-  void N7Click();
-  void N32Click();
-  void db1Click();
-  void db2Click();
+  void N1Click();  // 还原案例数据
+  void N2Click();  // 备份案例数据
+  void N7Click();  // 删除案例数据
+  void N32Click();  // 整理数据
+  void db1Click();  // 导入导出 > 添加db文件
+  void db2Click();  // 导入导出 > 导出db文件
 
  private:
   static TCaseState* MakeCaseState(TFrmMain* window);

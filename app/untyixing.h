@@ -19,7 +19,7 @@ class TFrmYiXing : public QDialog {
   // Refills CboGong and selects iGongMove (run when the dialog is shown).
   void FormShow();
   // 确定: takes the combo's row and closes with OK.
-  void BitBtn2Click();
+  void BitBtn2Click();  // 确定
 
   QComboBox* CboGong = nullptr;
   QPushButton* BitBtn2 = nullptr;  // 确定

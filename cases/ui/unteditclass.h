@@ -30,13 +30,13 @@ class TFrmEditClass : public QDialog {
   // The class of the selected line; false when no line is selected.
   bool GetSelClass(std::string& cls) const;
   void MoveClass(int step);
-  void Button1Click() { MoveClass(-1); }
-  void Button2Click() { MoveClass(1); }
-  void Button3Click();
+  void Button1Click() { MoveClass(-1); }  // ▲ 上移
+  void Button2Click() { MoveClass(1); }  // ▼ 下移
+  void Button3Click();  // 增加
   void BtoDeleteClick();
   void BtoRenameClick();
   void BtoMoveClick();
-  void Button6Click() { close(); }
+  void Button6Click() { close(); }  // 返回
   // Writes the class list when it changed. Runs when the dialog closes.
   void FormClose();
   void SaveClassList();

@@ -21,7 +21,7 @@ class TFrmExportClass : public QDialog {
   void CheckAll(bool state);
   void ChkAllClick();
   // Closes with OK when at least one class is checked; otherwise says so.
-  void BitBtn1Click();
+  void BitBtn1Click();  // 确定导出
   // The checked classes in list order, and whether every class is.
   std::vector<std::string> CheckedClasses() const;
   bool AllChecked() const;

@@ -55,10 +55,10 @@ class TFrmSet : public QDialog {
   // The same with a given recommended step.
   void FillUiSize(int recommended);
   // Every control to its default; nothing is written.
-  void Button1Click();
+  void Button1Click();  // 默认值
   // Checks 文本左距, writes every key and closes; stays open after a refusal
   // or a failed write.
-  void BitBtn1Click();
+  void BitBtn1Click();  // 保存设置
   // Frees the settings file object.
   void FormClose();
 

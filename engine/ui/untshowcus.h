@@ -52,7 +52,7 @@ class TFrmShowCustom : public QWidget {
   void FormShow();
   // 查看: casts PanInfo and shows it with the selected set.
   void BtoCustomPanClick();
-  void Button1Click();
+  void Button1Click();  // 关闭
 
   // The chart input, as a 时家 chart; written by the main window.
   TPaiPanInfo PanInfo{};

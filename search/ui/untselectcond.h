@@ -48,9 +48,9 @@ class TFrmSelectCond : public QDialog {
   void ChkJiAllClick();
   void ChkXiongAllClick();
   // 清空条件.
-  void Button1Click();
+  void Button1Click();  // 清空条件
   // 确定: collects and closes with OK, or stays open.
-  void BitBtn1Click();
+  void BitBtn1Click();  // 确定
   bool GetCond();
   // Edits one palace set in TFrmSelectPlace; the dialog's result.
   int SelectPlace(TPlaceSet& set);

@@ -22,7 +22,7 @@ class TFrmSelectPlace : public QDialog {
   void FormShow();
   void ChkAllClick();
   // 选定.
-  void BitBtn1Click();
+  void BitBtn1Click();  // 选定
 
   // The box of a grid cell (nullptr for the centre).
   QCheckBox* Box(int cell) const { return cell >= 0 && cell < 9 ? chk_[cell] : nullptr; }
